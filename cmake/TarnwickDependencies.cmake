@@ -1,0 +1,26 @@
+# Every external library as an imported target, found once for the whole tree.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
+pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xi xext xrandr xres)
+pkg_check_modules(IMAGELIBS REQUIRED IMPORTED_TARGET libpng spng libturbojpeg)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
+# cpp-httplib is header-only; Debian installs it without a CMake package in some versions.
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(tarnwick_httplib INTERFACE)
+target_include_directories(tarnwick_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(tarnwick_httplib INTERFACE Threads::Threads PkgConfig::OPENSSL)

@@ -1,0 +1,55 @@
+# tarnwick_add_module(name DEPS ... [SOURCES ...])
+#   One folder = one static library `tarnwick_<name>`. Without SOURCES, every .cpp file of the folder
+#   (not its subfolders: those are modules of their own) is compiled. Includes are rooted at src/.
+# tarnwick_add_test_suite(name DEPS ... [LABELS ...])
+#   One GoogleTest executable `tarnwick_<name>_tests` from the folder's *_test.cpp files, registered
+#   with CTest through gtest_discover_tests.
+
+add_library(tarnwick_warnings INTERFACE)
+target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
+
+add_library(tarnwick_sanitizers INTERFACE)
+if(TARNWICK_SANITIZE)
+  target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(tarnwick_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  set(target tarnwick_${name})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE tarnwick_warnings tarnwick_sanitizers)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+function(tarnwick_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  endif()
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  set(target tarnwick_${name}_tests)
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
+                                          tarnwick_warnings tarnwick_sanitizers)
+  target_link_options(${target} PRIVATE -rdynamic)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,86 @@
+#include "core/runtime.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "core/panic.h"
+
+namespace tarnwick::core {
+
+Runtime::Runtime(std::size_t blocking_threads) {
+  if (blocking_threads == 0) blocking_threads = std::max(2u, std::thread::hardware_concurrency());
+  for (std::size_t index = 0; index < blocking_threads; ++index) {
+    auto thread = spawn_thread("blocking-" + std::to_string(index), [this] { run_pool_worker(); });
+    if (!thread) panic("unable to start the blocking pool: " + thread.error().message);
+    m_pool.push_back(std::move(*thread));
+  }
+}
+
+Runtime::~Runtime() {
+  wait_idle();
+  {
+    std::lock_guard guard(m_mutex);
+    m_stopping = true;
+  }
+  m_changed.notify_all();
+  for (auto& thread : m_pool) thread.join();
+}
+
+Result<void> Runtime::spawn(std::string name, std::function<void()> task) {
+  {
+    std::lock_guard guard(m_mutex);
+    ++m_running_tasks;
+  }
+  auto thread = spawn_thread(std::move(name), [this, task = std::move(task)] {
+    run_guarded(task);
+    {
+      std::lock_guard guard(m_mutex);
+      --m_running_tasks;
+    }
+    m_changed.notify_all();
+  });
+  if (!thread) {
+    {
+      std::lock_guard guard(m_mutex);
+      --m_running_tasks;
+    }
+    m_changed.notify_all();
+    return thread.error();
+  }
+  thread->detach();
+  return ok();
+}
+
+void Runtime::spawn_blocking(std::function<void()> work) {
+  enqueue([work = std::move(work)] { run_guarded(work); });
+}
+
+void Runtime::enqueue(std::function<void()> work) {
+  {
+    std::lock_guard guard(m_mutex);
+    m_blocking_queue.push_back(std::move(work));
+  }
+  m_changed.notify_all();
+}
+
+void Runtime::wait_idle() {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [&] { return m_running_tasks == 0 && m_blocking_queue.empty(); });
+}
+
+void Runtime::run_pool_worker() {
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [&] { return m_stopping || !m_blocking_queue.empty(); });
+      if (m_blocking_queue.empty()) return;
+      work = std::move(m_blocking_queue.front());
+      m_blocking_queue.pop_front();
+    }
+    work();
+    m_changed.notify_all();
+  }
+}
+
+}  // namespace tarnwick::core

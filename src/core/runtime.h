@@ -1,0 +1,71 @@
+#pragma once
+// Runs the program's asynchronous work. `spawn` starts a named task on a thread of its own (tasks do
+// plain blocking calls: network requests, waits of up to minutes), and `spawn_blocking` queues CPU
+// work on a fixed pool. A panic ends only its task and is reported. The destructor waits for every
+// task still running, so nothing outlives the objects it was given. Thread-safe.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/result.h"
+#include "core/thread.h"
+
+namespace tarnwick::core {
+
+class Runtime {
+ public:
+  explicit Runtime(std::size_t blocking_threads = 0);  // 0: one per core, at least two
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  ~Runtime();
+
+  // Starts `task` on its own thread named `name`. Fails only when the system refuses a thread.
+  Result<void> spawn(std::string name, std::function<void()> task);
+
+  // Queues `work` on the blocking pool.
+  void spawn_blocking(std::function<void()> work);
+
+  // Runs `work` on the blocking pool and waits for its value; a panic inside re-throws here.
+  template <typename F>
+  auto run_blocking(F work) -> std::invoke_result_t<F> {
+    using Value = std::invoke_result_t<F>;
+    auto promise = std::make_shared<std::promise<Value>>();
+    auto future = promise->get_future();
+    enqueue([promise, work = std::move(work)]() mutable {
+      try {
+        if constexpr (std::is_void_v<Value>) {
+          work();
+          promise->set_value();
+        } else {
+          promise->set_value(work());
+        }
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+    return future.get();
+  }
+
+  // Waits until no spawned task is running (tests use it to let background work settle).
+  void wait_idle();
+
+ private:
+  void enqueue(std::function<void()> work);
+  void run_pool_worker();
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<std::function<void()>> m_blocking_queue;  // Guarded by m_mutex.
+  std::size_t m_running_tasks = 0;                      // Guarded by m_mutex.
+  bool m_stopping = false;                              // Guarded by m_mutex.
+  std::vector<Thread> m_pool;
+};
+
+}  // namespace tarnwick::core

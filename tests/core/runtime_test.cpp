@@ -1,0 +1,54 @@
+#include "core/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "core/panic.h"
+
+namespace tarnwick::core {
+namespace {
+
+TEST(Runtime, TasksRunNamedAndAPanicEndsOnlyItsTask) {
+  std::vector<std::string> reports;
+  std::mutex mutex;
+  set_panic_hook([&](const PanicInfo& info) {
+    std::lock_guard guard(mutex);
+    reports.push_back(format_panic_report(thread_report_name(), info));
+  });
+  std::atomic<int> finished = 0;
+  std::string seen_name;
+  {
+    Runtime runtime(2);
+    ASSERT_TRUE(runtime.spawn("upload-1", [&] {
+      seen_name = current_thread_name().value_or("");
+      ++finished;
+    }));
+    ASSERT_TRUE(runtime.spawn("upload-2", [] { panic("bad step"); }));
+    ASSERT_TRUE(runtime.spawn("upload-3", [&] { ++finished; }));
+    EXPECT_EQ(runtime.run_blocking([] { return 6 * 7; }), 42);
+    runtime.wait_idle();
+  }
+  set_panic_hook(nullptr);
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(seen_name, "upload-1");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("PANIC on thread upload-2: ", 0), 0u);
+}
+
+TEST(Runtime, RunBlockingRethrowsIntoTheCaller) {
+  Runtime runtime(1);
+  EXPECT_THROW(runtime.run_blocking([]() -> int { panic("encoder failed"); }), Panic);
+}
+
+TEST(Thread, LongNamesAreKeptWholeAndStackSizeIsHonoured) {
+  std::string seen;
+  auto thread = spawn_thread("ax-observer-123456789", [&] { seen = current_thread_name().value_or(""); },
+                             8 * 1024 * 1024);
+  ASSERT_TRUE(thread);
+  EXPECT_EQ(thread->join(), ThreadExit::Finished);
+  EXPECT_EQ(seen, "ax-observer-123456789");
+}
+
+}  // namespace
+}  // namespace tarnwick::core

@@ -1,0 +1,20 @@
+#include "tests/support/temp_folder.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+namespace tarnwick::test {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;  // a folder that can't be removed must not fail the test that used it
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+}  // namespace tarnwick::test
