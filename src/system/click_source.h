@@ -1,0 +1,27 @@
+#pragma once
+// Left-button presses anywhere on the desktop, at their global position in points. The source calls
+// the handler on a thread of its own; the handler must be quick and must not throw. Starting fails when
+// the display server or its record extension is unavailable.
+
+#include <functional>
+
+#include "core/result.h"
+#include "system/geometry.h"
+
+namespace tarnwick::system {
+
+struct ClickPress {
+  Point position;  // global points
+};
+
+class ClickSource {
+ public:
+  using Handler = std::function<void(const ClickPress&)>;
+
+  virtual ~ClickSource() = default;
+
+  // Starts delivering presses to `handler` until the source is destroyed. Only one start per source.
+  virtual core::Result<void> start(Handler handler) = 0;
+};
+
+}  // namespace tarnwick::system
