@@ -1,0 +1,79 @@
+#pragma once
+// Accessible elements of other applications, in the AX vocabulary the description rules are written
+// in: roles such as "AXButton", attributes such as "AXTitle". All element work runs inside `run`, on
+// the backend's one owner thread; elements must not outlive the work that obtained them. Failures are
+// values: no accessibility bus makes `run` fail with Unavailable, and a failed, refused or timed-out
+// query reads as an absent value (every query is bounded by a 0.6 s messaging timeout).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+#include "system/geometry.h"
+
+namespace tarnwick::system {
+
+// Attribute names.
+namespace ax {
+inline constexpr std::string_view kRole = "AXRole";
+inline constexpr std::string_view kTitle = "AXTitle";
+inline constexpr std::string_view kDescription = "AXDescription";
+inline constexpr std::string_view kRoleDescription = "AXRoleDescription";
+inline constexpr std::string_view kValue = "AXValue";
+inline constexpr std::string_view kChildren = "AXChildren";
+inline constexpr std::string_view kFrame = "AXFrame";
+inline constexpr std::string_view kParent = "AXParent";
+inline constexpr std::string_view kUrl = "AXURL";
+}  // namespace ax
+
+// An element of some application. Opaque: only the backend that made it can read it.
+class AccessibleHandle {
+ public:
+  virtual ~AccessibleHandle() = default;
+};
+using Element = std::shared_ptr<const AccessibleHandle>;  // null: no element
+
+struct AxUrl {
+  std::string address;  // absolute URL text, e.g. "file:///usr/share/applications/x.desktop"
+};
+
+// The value of one attribute. monostate: absent (not supported, failed, timed out). Strings come
+// untrimmed, as the application reports them; "AXFrame" is a Rect in global points.
+using AxValue = std::variant<std::monostate, std::string, double, Rect, Element, std::vector<Element>, AxUrl>;
+
+// The owner thread's view of the accessibility tree during one `run`.
+class AccessibilitySession {
+ public:
+  virtual ~AccessibilitySession() = default;
+
+  // The application element of the process, null when it has none registered.
+  virtual Element application(std::int32_t pid) = 0;
+  // The deepest element of the application at a global point, descending into processes that the
+  // application embeds (web content); null when there is none.
+  virtual Element element_at_position(const Element& application, double x, double y) = 0;
+  virtual AxValue attribute(const Element& element, std::string_view name) = 0;
+  // The application's toolkit as it names itself ("GTK", "Chromium", "Gecko"), empty when unknown.
+  virtual std::string toolkit_name(const Element& application) = 0;
+};
+
+class Accessibility {
+ public:
+  virtual ~Accessibility() = default;
+
+  // Runs `work` on the owner thread and waits for it. Fails with Unavailable when there is no
+  // accessibility bus (then `work` does not run).
+  virtual core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) = 0;
+
+  // The desktop-wide switch that asks toolkits to expose their trees (some browsers register only
+  // while it is on). The setting persists in the user's settings, so whoever changes it puts the
+  // previous value back.
+  virtual core::Result<bool> toolkit_accessibility_enabled() = 0;
+  virtual core::Result<void> set_toolkit_accessibility_enabled(bool enabled) = 0;
+};
+
+}  // namespace tarnwick::system

@@ -1,0 +1,91 @@
+#pragma once
+// A scriptable accessibility service: element trees per process, with roles, attributes and frames,
+// the desktop-wide switch, and an absent bus. `run` executes the work inline on the calling thread,
+// serialised by a mutex as the real owner thread serialises it. Script it before the code under test
+// runs; the script methods are not meant to race with `run`.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "system/accessibility.h"
+
+namespace tarnwick::system::fake {
+
+class FakeAccessibility final : public Accessibility {
+ public:
+  // One scripted element. "AXChildren" and "AXParent" follow the tree unless set explicitly; the fake
+  // owns every node, so references stay valid for the fake's life.
+  class Node {
+   public:
+    Node& set(std::string_view attribute, AxValue value);
+    Node& unset(std::string_view attribute);
+    Node& title(std::string text) { return set(ax::kTitle, std::move(text)); }
+    Node& description(std::string text) { return set(ax::kDescription, std::move(text)); }
+    Node& value(std::string text) { return set(ax::kValue, std::move(text)); }
+    Node& frame(Rect rect) { return set(ax::kFrame, rect); }
+    // Appends a child with this role ("" for none) and answers it.
+    Node& add_child(std::string role);
+
+    Node* parent() const { return m_parent; }
+
+   private:
+    friend class FakeAccessibility;
+    Node(FakeAccessibility& owner, Node* parent) : m_owner(owner), m_parent(parent) {}
+
+    FakeAccessibility& m_owner;
+    Node* m_parent;
+    std::deque<Node*> m_children;
+    std::map<std::string, AxValue, std::less<>> m_attributes;
+  };
+
+  FakeAccessibility();
+  ~FakeAccessibility() override;
+  FakeAccessibility(const FakeAccessibility&) = delete;
+  FakeAccessibility& operator=(const FakeAccessibility&) = delete;
+
+  // The application element of a process (role "AXApplication"), created on first use.
+  Node& application(std::int32_t pid, std::string toolkit = "GTK");
+  void remove_application(std::int32_t pid);
+  // Fixes what a hit test in the process answers; without it the hit is the deepest element whose
+  // frame holds the point (later siblings first, as they paint on top).
+  void set_hit(std::int32_t pid, Node* node);
+  void set_bus_available(bool available);
+  void set_toolkit_accessibility(bool enabled) { m_toolkit_enabled = enabled; }
+  void fail_toolkit_accessibility_switch(bool fail) { m_switch_fails = fail; }
+
+  // How many times an attribute was read (all elements together), for tests of search limits.
+  int reads_of(std::string_view attribute) const;
+  // The values written to the desktop-wide switch, oldest first.
+  const std::deque<bool>& switch_writes() const { return m_switch_writes; }
+
+  core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) override;
+  core::Result<bool> toolkit_accessibility_enabled() override;
+  core::Result<void> set_toolkit_accessibility_enabled(bool enabled) override;
+
+ private:
+  class Session;
+  struct App {
+    Node* root = nullptr;
+    std::string toolkit;
+    std::optional<Node*> hit;
+  };
+
+  Node& make_node(Node* parent);
+
+  std::mutex m_run_mutex;  // serialises `run`, like the owner thread
+  std::deque<std::unique_ptr<Node>> m_nodes;
+  std::map<std::int32_t, App> m_apps;
+  std::map<std::string, int, std::less<>> m_reads;
+  std::deque<bool> m_switch_writes;
+  bool m_bus_available = true;
+  bool m_toolkit_enabled = false;
+  bool m_switch_fails = false;
+};
+
+}  // namespace tarnwick::system::fake
