@@ -1,0 +1,52 @@
+#pragma once
+// A click feed for tests: `press` hands a press to the started handler at once, on the calling thread,
+// so tests see the effect without waiting. Thread-safe.
+
+#include <mutex>
+#include <optional>
+
+#include "system/click_source.h"
+
+namespace tarnwick::system::fake {
+
+class FakeClickSource final : public ClickSource {
+ public:
+  void fail_next_start(core::Error error) {
+    std::lock_guard guard(m_mutex);
+    m_start_failure = std::move(error);
+  }
+
+  core::Result<void> start(Handler handler) override {
+    std::lock_guard guard(m_mutex);
+    if (m_start_failure) {
+      core::Error error = std::move(*m_start_failure);
+      m_start_failure.reset();
+      return error;
+    }
+    if (m_handler) return core::Error("the click source is already running");
+    m_handler = std::move(handler);
+    return core::ok();
+  }
+
+  bool started() const {
+    std::lock_guard guard(m_mutex);
+    return static_cast<bool>(m_handler);
+  }
+
+  // A left-button press at a global point; ignored before `start`.
+  void press(Point position) {
+    Handler handler;
+    {
+      std::lock_guard guard(m_mutex);
+      handler = m_handler;
+    }
+    if (handler) handler(ClickPress{position});
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  Handler m_handler;                          // Guarded by m_mutex.
+  std::optional<core::Error> m_start_failure;  // Guarded by m_mutex.
+};
+
+}  // namespace tarnwick::system::fake

@@ -1,0 +1,86 @@
+#include "system/linux/x11_monitors.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "system/linux/x11_error_trap.h"
+#include "system/linux/x11_handles.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+struct MonitorsFree {
+  void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
+};
+
+}  // namespace
+
+core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
+  XErrorTrap trap(display);
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XRRQueryExtension(display, &event_base, &error_base) || !XRRQueryVersion(display, &major, &minor) ||
+      major < 1 || (major == 1 && minor < 5))
+    return core::Error("the X server lacks RandR 1.5 monitors", core::ErrorCode::Unavailable);
+
+  int count = 0;
+  std::unique_ptr<XRRMonitorInfo, MonitorsFree> monitors(
+      XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
+  if (auto checked = trap.check("XRRGetMonitors"); !checked) return checked.error();
+  std::vector<X11Monitor> result;
+  for (int index = 0; monitors && index < count; ++index) {
+    const XRRMonitorInfo& info = monitors.get()[index];
+    X11Monitor monitor;
+    // An output id is what xrandr and the settings panels show; a monitor made without an output
+    // (xrandr --setmonitor ... none) only has its name atom.
+    monitor.id = static_cast<std::uint32_t>(info.noutput > 0 ? info.outputs[0] : info.name);
+    if (info.name != 0) {
+      XFreePtr<char> name(XGetAtomName(display, info.name));
+      if (name) monitor.name = std::string(name.get());
+    }
+    monitor.pixels = {info.x, info.y, static_cast<std::uint32_t>(info.width), static_cast<std::uint32_t>(info.height)};
+    monitor.is_primary = info.primary != 0;
+    result.push_back(std::move(monitor));
+  }
+  if (auto checked = trap.check("reading the monitor names"); !checked) return checked.error();
+  return result;
+}
+
+double configured_scale() {
+  const char* text = std::getenv("GDK_SCALE");
+  if (!text) return 1.0;
+  char* end = nullptr;
+  const long scale = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || scale < 1 || scale > 8) return 1.0;
+  return static_cast<double>(scale);
+}
+
+ScreenLayout layout_of(const std::vector<X11Monitor>& monitors, double scale) {
+  ScreenLayout layout;
+  layout.scale = scale;
+  const X11Monitor* origin = monitors.empty() ? nullptr : &monitors.front();
+  for (const auto& monitor : monitors) {
+    if (monitor.is_primary) {
+      origin = &monitor;
+      break;
+    }
+  }
+  if (origin) {
+    layout.origin_x = origin->pixels.x;
+    layout.origin_y = origin->pixels.y;
+  }
+  return layout;
+}
+
+ScreenLayout read_layout(_XDisplay* display) {
+  auto monitors = read_monitors(display);
+  if (!monitors) return ScreenLayout{0, 0, configured_scale()};
+  return layout_of(*monitors, configured_scale());
+}
+
+}  // namespace tarnwick::system::linux_impl

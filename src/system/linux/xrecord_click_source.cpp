@@ -1,0 +1,142 @@
+#include "system/linux/xrecord_click_source.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "system/linux/x11_error_trap.h"
+#include "system/linux/x11_handles.h"
+#include "system/linux/x11_monitors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+
+namespace tarnwick::system::linux_impl {
+
+constexpr unsigned char left_button = 1;
+
+struct XRecordClickSource::Recording {
+  DisplayPtr control;
+  DisplayPtr data;
+  XRecordContext context = 0;
+  ClickSource::Handler handler;
+
+  Recording() = default;
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+  ~Recording() {
+    if (!context) return;
+    XErrorTrap trap(control.get());
+    XRecordDisableContext(control.get(), context);
+    XRecordFreeContext(control.get(), context);
+    XSync(control.get(), False);
+  }
+
+  // Called by XRecordProcessReplies on the recording thread; never lets an exception into Xlib.
+  static void intercept(XPointer closure, XRecordInterceptData* intercepted) noexcept {
+    auto* self = reinterpret_cast<Recording*>(closure);
+    if (intercepted->category == XRecordFromServer && intercepted->data) {
+      const auto* event = reinterpret_cast<const xEvent*>(intercepted->data);
+      if ((event->u.u.type & 0x7f) == ButtonPress && event->u.u.detail == left_button) {
+        const double root_x = event->u.keyButtonPointer.rootX;
+        const double root_y = event->u.keyButtonPointer.rootY;
+        try {
+          // The layout is read per press: displays may have been rearranged since the last one.
+          const ScreenLayout layout = read_layout(self->control.get());
+          self->handler(ClickPress{layout.to_points(root_x, root_y)});
+        } catch (...) {
+          // A press that cannot be delivered is dropped; the recording goes on.
+        }
+      }
+    }
+    XRecordFreeData(intercepted);
+  }
+};
+
+namespace {
+
+core::Result<std::unique_ptr<XRecordClickSource::Recording>> open_recording(ClickSource::Handler handler) {
+  auto recording = std::make_unique<XRecordClickSource::Recording>();
+  recording->handler = std::move(handler);
+  recording->control = open_display();
+  recording->data = open_display();
+  if (!recording->control || !recording->data)
+    return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
+  Display* control = recording->control.get();
+  int major = 0;
+  int minor = 0;
+  if (!XRecordQueryVersion(control, &major, &minor))
+    return core::Error("the X server lacks the RECORD extension", core::ErrorCode::Unavailable);
+
+  XErrorTrap trap(control);
+  XFreePtr<XRecordRange> range(XRecordAllocRange());
+  if (!range) return core::Error("XRecordAllocRange failed");
+  range->device_events.first = ButtonPress;
+  range->device_events.last = ButtonPress;
+  XRecordClientSpec clients = XRecordAllClients;
+  XRecordRange* ranges[] = {range.get()};
+  recording->context = XRecordCreateContext(control, 0, &clients, 1, ranges, 1);
+  if (auto checked = trap.check("XRecordCreateContext"); !checked) return checked.error();
+  if (!recording->context) return core::Error("XRecordCreateContext failed");
+
+  XErrorTrap data_trap(recording->data.get());
+  if (!XRecordEnableContextAsync(recording->data.get(), recording->context, &XRecordClickSource::Recording::intercept,
+                                 reinterpret_cast<XPointer>(recording.get())))
+    return core::Error("XRecordEnableContextAsync failed");
+  if (auto checked = data_trap.check("XRecordEnableContextAsync"); !checked) return checked.error();
+  return recording;
+}
+
+// Pumps the data connection until a byte arrives on `stop_fd`.
+void pump(XRecordClickSource::Recording& recording, int stop_fd) {
+  Display* data = recording.data.get();
+  pollfd fds[2] = {{ConnectionNumber(data), POLLIN, 0}, {stop_fd, POLLIN, 0}};
+  for (;;) {
+    XRecordProcessReplies(data);
+    fds[0].revents = 0;
+    fds[1].revents = 0;
+    const int ready = poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[1].revents != 0) return;
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;  // the server went away
+  }
+}
+
+}  // namespace
+
+XRecordClickSource::~XRecordClickSource() {
+  if (m_stop_pipe[1] >= 0) {
+    const char byte = 1;
+    // Nothing to do if the write fails: the pipe is ours and empty, so it cannot.
+    (void)!write(m_stop_pipe[1], &byte, 1);
+  }
+  if (m_thread.joinable()) m_thread.join();
+  for (int& fd : m_stop_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+core::Result<void> XRecordClickSource::start(Handler handler) {
+  if (m_thread.joinable()) return core::Error("the click source is already running");
+  // The context is made here so that a missing display or extension is reported to the caller.
+  auto recording = open_recording(std::move(handler));
+  if (!recording) return recording.error();
+  if (pipe2(m_stop_pipe, O_CLOEXEC) != 0) return core::Error("cannot create the click source's stop pipe");
+
+  // The data connection is driven from the new thread only; the control connection goes with it.
+  std::shared_ptr<Recording> owned(std::move(*recording));
+  const int stop_fd = m_stop_pipe[0];
+  auto thread = core::spawn_thread("click-source", [owned, stop_fd] { pump(*owned, stop_fd); });
+  if (!thread) return thread.error();
+  m_thread = std::move(*thread);
+  return core::ok();
+}
+
+}  // namespace tarnwick::system::linux_impl

@@ -1,0 +1,30 @@
+#pragma once
+// Left-button presses from the X RECORD extension, seen system-wide whichever client takes them. Runs
+// its own thread ("click-source") with two connections of its own: one controls the record context,
+// the other carries its data. Start fails without a display or the extension; the thread stops when the
+// source is destroyed.
+
+#include <atomic>
+
+#include "core/thread.h"
+#include "system/click_source.h"
+
+namespace tarnwick::system::linux_impl {
+
+class XRecordClickSource final : public ClickSource {
+ public:
+  XRecordClickSource() = default;
+  XRecordClickSource(const XRecordClickSource&) = delete;
+  XRecordClickSource& operator=(const XRecordClickSource&) = delete;
+  ~XRecordClickSource() override;
+
+  core::Result<void> start(Handler handler) override;
+
+  struct Recording;  // the thread's connections and context
+
+ private:
+  core::Thread m_thread;
+  int m_stop_pipe[2] = {-1, -1};  // writing a byte wakes the thread to stop
+};
+
+}  // namespace tarnwick::system::linux_impl
