@@ -1,0 +1,45 @@
+#pragma once
+// Switches applications' accessibility on for the description of clicks, once per process, and off
+// again when the capture resets. On this desktop the switch is the desktop-wide toolkit setting
+// (browsers such as Firefox register their tree only while it is on); its previous value is put back
+// on deactivation because it persists in the user's settings. A browser of the Chromium family cannot
+// be switched on from outside while it runs, so it is recognised and reported as not switched on.
+// Thread-safe; the mutex guards only the set of processes and the remembered value, never a call.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "system/accessibility.h"
+
+namespace tarnwick::platform {
+
+class AppAccessibility {
+ public:
+  explicit AppAccessibility(system::Accessibility& accessibility) : m_accessibility(accessibility) {}
+  AppAccessibility(const AppAccessibility&) = delete;
+  AppAccessibility& operator=(const AppAccessibility&) = delete;
+
+  // True only when this call newly switched the application on: the process was not activated since
+  // the last deactivation, and it is registered (and not a Chromium without a tree) or this call has
+  // just turned the desktop-wide setting on, so that it may register now.
+  bool activate_app_accessibility(std::int32_t pid);
+  // Forgets every activated process and puts the desktop-wide setting back as it was.
+  void deactivate_app_accessibility();
+
+ private:
+  // Turns the desktop-wide setting on; true when it was off and this call turned it on.
+  bool switch_toolkit_accessibility_on();
+
+  system::Accessibility& m_accessibility;
+  std::mutex m_mutex;
+  std::set<std::int32_t> m_activated_pids;           // Guarded by m_mutex.
+  std::optional<bool> m_setting_to_restore;          // Guarded by m_mutex.
+};
+
+// A Chromium-family browser started without renderer accessibility: it registers, but each window
+// exposes nothing below itself. Runs inside a session on the owner thread.
+bool is_chromium_without_tree(system::AccessibilitySession& session, const system::Element& application);
+
+}  // namespace tarnwick::platform

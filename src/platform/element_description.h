@@ -1,0 +1,51 @@
+#pragma once
+// Describes the accessible element under a click as a step text, asking the application that owns the
+// window under the point. Blocking: call it from the capture worker; the accessibility work itself runs
+// on the accessibility owner thread, each query bounded by the 0.6 s messaging timeout. Never fails:
+// anything unreachable gives `NoLabel`.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "system/accessibility.h"
+
+namespace tarnwick::platform {
+
+struct ElementDescription {
+  enum class Kind {
+    Text,         // `text` is the step text
+    OwnDockIcon,  // the click is on this program's own launcher icon: no step
+    NoLabel,      // nothing usable found (or the application could not be reached)
+  };
+  Kind kind = Kind::NoLabel;
+  std::string text;
+
+  static ElementDescription step_text(std::string text) { return {Kind::Text, std::move(text)}; }
+  static ElementDescription own_dock_icon() { return {Kind::OwnDockIcon, {}}; }
+  static ElementDescription no_label() { return {Kind::NoLabel, {}}; }
+  bool operator==(const ElementDescription&) const = default;
+};
+
+// The element under the global point (x, y) in the application of process `pid`.
+ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y);
+// The same inside a session that is already running on the owner thread.
+ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y);
+
+// The ancestor walk looks at the hit element and at most this many ancestors above it.
+inline constexpr int kMaxAncestors = 5;
+
+struct BundleNames {
+  std::string file_name;  // "Tarnwick Desktop.app"
+  std::string name;       // "Tarnwick Desktop"
+};
+// This program's bundle names, computed once from the running executable's path.
+const BundleNames& own_bundle_name();
+// The bundle names for an executable at `path`: the nearest component (the path itself, then each
+// parent) with the extension "app", else "Tarnwick Desktop.app".
+BundleNames bundle_names_for(const std::filesystem::path& executable);
+
+// Whether a launcher item stands for this program: by the file name of its "AXURL", else by its title.
+bool is_own_dock_item(system::AccessibilitySession& session, const system::Element& element);
+
+}  // namespace tarnwick::platform

@@ -1,0 +1,81 @@
+#include "platform/app_accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "system/fake/fake_accessibility.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using system::fake::FakeAccessibility;
+
+constexpr std::int32_t kPid = 31337;
+
+TEST(AppAccessibility, ActivatesOncePerProcessUntilDeactivated) {
+  FakeAccessibility ax;
+  ax.set_toolkit_accessibility(true);
+  ax.application(kPid).add_child("AXWindow").add_child("AXButton");
+  AppAccessibility activation(ax);
+  EXPECT_TRUE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  activation.deactivate_app_accessibility();
+  EXPECT_TRUE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(ax.switch_writes().empty()) << "the setting was on already: nothing to switch or restore";
+}
+
+TEST(AppAccessibility, UnregisteredProcessStaysAttempted) {
+  FakeAccessibility ax;
+  ax.set_toolkit_accessibility(true);
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  ax.application(kPid);  // registers later: still not retried before a deactivation
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  activation.deactivate_app_accessibility();
+  EXPECT_TRUE(activation.activate_app_accessibility(kPid));
+}
+
+TEST(AppAccessibility, SwitchesTheDesktopSettingOnAndPutsItBack) {
+  FakeAccessibility ax;  // the setting starts off
+  AppAccessibility activation(ax);
+  EXPECT_TRUE(activation.activate_app_accessibility(kPid)) << "not registered yet, but may register now";
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid + 1)) << "the setting is on already";
+  EXPECT_EQ(ax.switch_writes(), std::deque<bool>{true});
+  activation.deactivate_app_accessibility();
+  EXPECT_EQ(ax.switch_writes(), (std::deque<bool>{true, false}));
+  activation.deactivate_app_accessibility();
+  EXPECT_EQ(ax.switch_writes().size(), 2u) << "a second deactivation has nothing to restore";
+}
+
+TEST(AppAccessibility, RefusedSwitchIsNotRestored) {
+  FakeAccessibility ax;
+  ax.fail_toolkit_accessibility_switch(true);
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  activation.deactivate_app_accessibility();
+  EXPECT_TRUE(ax.switch_writes().empty());
+}
+
+TEST(AppAccessibility, ChromiumWithoutTreeIsNotSwitchedOn) {
+  FakeAccessibility ax;
+  ax.set_toolkit_accessibility(true);
+  ax.application(kPid, "Chromium").add_child("AXWindow").title("New Tab - Chromium");
+  ax.application(kPid + 1, "Chromium").add_child("AXWindow").add_child("AXWebArea");
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(activation.activate_app_accessibility(kPid + 1)) << "started with renderer accessibility";
+}
+
+TEST(AppAccessibility, NoBusActivatesNothing) {
+  FakeAccessibility ax;
+  ax.application(kPid);
+  ax.set_bus_available(false);
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  activation.deactivate_app_accessibility();
+  EXPECT_TRUE(ax.switch_writes().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick::platform

@@ -1,0 +1,243 @@
+#include "platform/element_description.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/element_label.h"
+#include "system/fake/fake_accessibility.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using system::Rect;
+using system::fake::FakeAccessibility;
+using Node = FakeAccessibility::Node;
+
+constexpr std::int32_t kPid = 4242;
+constexpr Rect kWindowFrame{0, 0, 800, 600};
+
+// An application with one window covering the point (100, 100), the usual click in these tests.
+class DescribeElement : public ::testing::Test {
+ protected:
+  Node& window() { return m_window; }
+  ElementDescription describe(double x = 100, double y = 100) { return describe_element_at(ax, kPid, x, y); }
+  static ElementDescription text(std::string step) { return ElementDescription::step_text(std::move(step)); }
+
+  FakeAccessibility ax;
+
+ private:
+  Node& m_window = ax.application(kPid).add_child("AXWindow").title("Main").frame(kWindowFrame);
+};
+
+TEST_F(DescribeElement, ClickableHitWithLabelNamesItself) {
+  window().add_child("AXButton").title("Save").frame({50, 50, 100, 100});
+  EXPECT_EQ(describe(), text("Click on 'Save'"));
+}
+
+TEST_F(DescribeElement, LabelChoice) {
+  struct Case {
+    const char* name;
+    const char* role;
+    const char* title;
+    const char* description;
+    const char* role_description;
+    const char* value;
+    ElementDescription expected;
+  };
+  const std::string eighty(80, 'v');
+  const std::string eighty_one(81, 'v');
+  const std::string long_content(200, 'c');
+  const Case cases[] = {
+      {"title first", "AXCheckBox", "Remember me", "hint", nullptr, nullptr, text("Toggle 'Remember me'")},
+      {"blank title", "AXButton", "  ", "Close window", nullptr, nullptr, text("Click on 'Close window'")},
+      {"tab", "AXTab", "General", nullptr, nullptr, nullptr, text("Select 'General'")},
+      {"menu item", "AXMenuItem", "Export", nullptr, nullptr, nullptr, text("Click on 'Export' menu")},
+      {"field kind", "AXTextField", nullptr, nullptr, "text field", "typed", text("Click on the 'text field' field")},
+      {"field content", "AXTextArea", nullptr, nullptr, nullptr, long_content.c_str(),
+       text("Click on the '" + long_content.substr(0, 57) + "...' field")},
+      {"secure kind", "AXSecureTextField", nullptr, nullptr, "secure text field", "hunter2",
+       text("Click on the 'secure text field' field")},
+      {"secure content", "AXSecureTextField", nullptr, nullptr, nullptr, "hunter2", ElementDescription::no_label()},
+      {"value of 80", "AXStaticText", nullptr, nullptr, nullptr, eighty.c_str(),
+       text("Click on '" + eighty.substr(0, 57) + "...'")},
+      {"value of 81", "AXStaticText", nullptr, nullptr, nullptr, eighty_one.c_str(), ElementDescription::no_label()},
+      {"container", "AXGroup", "Sidebar", "Sidebar", nullptr, "Sidebar", ElementDescription::no_label()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAccessibility fresh;
+    // The parent window has no usable label either, so only the element itself can name the click.
+    Node& holder = fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame);
+    Node& element = holder.add_child(c.role).frame({50, 50, 100, 100});
+    if (c.title) element.title(c.title);
+    if (c.description) element.description(c.description);
+    if (c.role_description) element.set(system::ax::kRoleDescription, std::string(c.role_description));
+    if (c.value) element.value(c.value);
+    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), c.expected);
+    if (std::string(c.role) == "AXSecureTextField") {
+      EXPECT_EQ(fresh.reads_of(system::ax::kValue), 0);
+    }
+  }
+}
+
+TEST_F(DescribeElement, ValueOfAnotherTypeIsNoLabel) {
+  Node& slider = window().add_child("AXSlider").frame({50, 50, 100, 100});
+  slider.set(system::ax::kValue, 42.0);
+  window().unset(system::ax::kTitle);
+  EXPECT_EQ(describe(), ElementDescription::no_label());
+}
+
+TEST_F(DescribeElement, StaticTextInsideLinkNamesTheText) {
+  Node& link = window().add_child("AXLink").frame({50, 50, 100, 100});
+  link.add_child("AXStaticText").value("Docs").frame({60, 60, 80, 80});
+  EXPECT_EQ(describe(), text("Click on 'Docs'"));
+}
+
+TEST_F(DescribeElement, DescendantSearchPrefersClickableThenSmaller) {
+  struct Child {
+    const char* role;
+    const char* title;
+    Rect frame;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Child> children;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"clickable wins though larger",
+       {{"AXStaticText", "Small text", {90, 90, 20, 20}}, {"AXButton", "Big button", {0, 0, 300, 300}}},
+       "Click on 'Big button'"},
+      {"smaller wins", {{"AXButton", "Big", {0, 0, 300, 300}}, {"AXButton", "Small", {90, 90, 20, 20}}},
+       "Click on 'Small'"},
+      {"equal area keeps the first", {{"AXButton", "First", {0, 0, 200, 200}}, {"AXButton", "Second", {50, 50, 200, 200}}},
+       "Click on 'First'"},
+      {"not under the point is skipped",
+       {{"AXButton", "Elsewhere", {300, 300, 10, 10}}, {"AXStaticText", "Here", {0, 0, 200, 200}}},
+       "Click on 'Here'"},
+      {"right edge excluded, left edge included",
+       {{"AXButton", "Left of it", {0, 0, 100, 200}}, {"AXButton", "At its edge", {100, 100, 200, 200}}},
+       "Click on 'At its edge'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAccessibility fresh;
+    Node& cell = fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame).add_child("AXCell").frame(
+        {0, 0, 400, 400});
+    for (const Child& child : c.children) cell.add_child(child.role).title(child.title).frame(child.frame);
+    fresh.set_hit(kPid, &cell);
+    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), text(c.expected));
+  }
+}
+
+TEST_F(DescribeElement, DescendantMatchWinsOverTheHitsOwnLabel) {
+  Node& hit = window().add_child("AXImage").title("Picture").frame({0, 0, 400, 400});
+  hit.add_child("AXStaticText").value("Caption").frame({90, 90, 20, 20});
+  ax.set_hit(kPid, &hit);
+  EXPECT_EQ(describe(), text("Click on 'Caption'"));
+}
+
+TEST_F(DescribeElement, SearchBudgetStopsAfter250Children) {
+  Node& list = window().add_child("AXList").frame({0, 0, 400, 400});
+  ax.set_hit(kPid, &list);
+  // Ever smaller labelled children: the last one visited wins, so the result shows where it stopped.
+  for (int i = 0; i < 300; ++i)
+    list.add_child("AXStaticText").value("Item " + std::to_string(i)).frame({0, 0, 400.0 - i, 400.0 - i});
+  EXPECT_EQ(describe(), text("Click on 'Item 249'"));
+  EXPECT_EQ(ax.reads_of(system::ax::kFrame), 250);
+}
+
+TEST_F(DescribeElement, SearchReadsDownToDepth21) {
+  for (int depth : {21, 22}) {
+    SCOPED_TRACE(depth);
+    FakeAccessibility fresh;
+    Node* node = &fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame);
+    Node& hit = node->add_child("AXGroup").frame(kWindowFrame);
+    node = &hit;
+    for (int level = 1; level <= depth; ++level) node = &node->add_child("AXGroup").frame(kWindowFrame);
+    node->set(system::ax::kRole, std::string("AXButton")).title("Deep");
+    fresh.set_hit(kPid, &hit);
+    const ElementDescription expected = depth == 21 ? text("Click on 'Deep'") : ElementDescription::no_label();
+    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), expected);
+  }
+}
+
+TEST_F(DescribeElement, AncestorWalkStopsAtTheFifthAncestor) {
+  for (int ancestor : {5, 6}) {
+    SCOPED_TRACE(ancestor);
+    FakeAccessibility fresh;
+    Node* node = &fresh.application(kPid).add_child("AXButton").title("Far");
+    for (int level = ancestor - 1; level > 0; --level) node = &node->add_child("AXImage");
+    Node& hit = node->add_child("AXImage").frame({50, 50, 100, 100});
+    fresh.set_hit(kPid, &hit);
+    const ElementDescription expected = ancestor == 5 ? text("Click on 'Far'") : ElementDescription::no_label();
+    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), expected);
+  }
+}
+
+TEST_F(DescribeElement, UnreachableGivesNoLabel) {
+  window().add_child("AXButton").title("Save").frame({50, 50, 100, 100});
+  EXPECT_EQ(describe_element_at(ax, kPid + 1, 100, 100), ElementDescription::no_label()) << "other process";
+  EXPECT_EQ(describe(900, 900), ElementDescription::no_label()) << "nothing under the point";
+  ax.set_bus_available(false);
+  EXPECT_EQ(describe(), ElementDescription::no_label()) << "no accessibility bus";
+}
+
+TEST_F(DescribeElement, OwnLauncherIconIsRecognised) {
+  const BundleNames& own = own_bundle_name();
+  struct Case {
+    const char* name;
+    std::optional<std::string> url;
+    std::optional<std::string> title;
+    bool as_descendant;
+    bool own_icon;
+  };
+  const Case cases[] = {
+      {"by title", std::nullopt, own.name, false, true},
+      {"by url", "file:///opt/" + own.file_name + "/", "Other", false, true},
+      {"url decides over title", "file:///opt/Other.app", own.name, false, false},
+      {"http url falls back to title", "https://example.com/x", own.name, false, true},
+      {"found as descendant", std::nullopt, own.name, true, true},
+      {"another application", std::nullopt, "Firefox", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAccessibility fresh;
+    Node& dock = fresh.application(kPid).add_child("AXList").frame(kWindowFrame);
+    Node& item = dock.add_child("AXDockItem").frame({50, 50, 100, 100});
+    if (c.title) item.title(*c.title);
+    if (c.url) item.set(system::ax::kUrl, system::AxUrl{*c.url});
+    fresh.set_hit(kPid, c.as_descendant ? &dock : &item);
+    const ElementDescription result = describe_element_at(fresh, kPid, 100, 100);
+    if (c.own_icon)
+      EXPECT_EQ(result, ElementDescription::own_dock_icon());
+    else
+      EXPECT_EQ(result.kind, ElementDescription::Kind::Text);
+  }
+}
+
+TEST(BundleNames, FromTheExecutablePath) {
+  struct Case {
+    const char* path;
+    const char* file_name;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/Applications/Tarnwick Desktop.app/Contents/MacOS/tarnwick", "Tarnwick Desktop.app", "Tarnwick Desktop"},
+      {"/opt/Beta.app.app/bin/tarnwick", "Beta.app.app", "Beta"},
+      {"/usr/bin/tarnwick-desktop", "Tarnwick Desktop.app", "Tarnwick Desktop"},
+      {"/opt/.app/bin/x", "Tarnwick Desktop.app", "Tarnwick Desktop"},
+      {"/opt/Upper.APP/bin/x", "Tarnwick Desktop.app", "Tarnwick Desktop"},
+      {"", "Tarnwick Desktop.app", "Tarnwick Desktop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const BundleNames names = bundle_names_for(c.path);
+    EXPECT_EQ(names.file_name, c.file_name);
+    EXPECT_EQ(names.name, c.name);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::platform
