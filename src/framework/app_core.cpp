@@ -1,0 +1,327 @@
+#include "framework/app_core.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/panic.h"
+#include "framework/access.h"
+#include "framework/assets.h"
+
+namespace tarnwick::framework::detail {
+namespace {
+
+constexpr std::string_view plugin_prefix = "plugin:";
+
+}  // namespace
+
+std::string window_init_script(const std::string& label) {
+  return "window.__TARNWICK__ = Object.assign(window.__TARNWICK__ || {}, {windowLabel: " +
+         core::json::write(core::json::Value(label)) + "});";
+}
+
+std::string event_dispatch_script(const std::string& event, std::int64_t handler_id, const core::json::Value& payload) {
+  core::json::Value message = {{"event", event}, {"id", handler_id}, {"payload", payload}};
+  return "(function(m){var t=window.__TARNWICK__;if(t&&typeof t.dispatchEvent==='function')t.dispatchEvent(m);})(" +
+         core::json::write(message) + ");";
+}
+
+core::Result<std::string> local_page_address(const std::string& url) {
+  if (url.find("://") != std::string::npos) {
+    if (classify_page_origin(url).is_local()) return url;
+    return core::Error("A window may only show the program's own pages, not " + url);
+  }
+  std::string_view path = url;
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  return std::string(local_origin) + "/" + std::string(path);
+}
+
+bool is_valid_window_label(const std::string& label) {
+  return !label.empty() && std::all_of(label.begin(), label.end(), [](char character) {
+    return std::isalnum(static_cast<unsigned char>(character)) || character == '-' || character == '/' ||
+           character == ':' || character == '_';
+  });
+}
+
+AppCore::AppCore(AppParts parts) : m_parts(std::move(parts)) {}
+
+AppCore::~AppCore() = default;
+
+std::shared_ptr<Plugin> AppCore::plugin(const std::string& name) const {
+  for (const auto& candidate : m_parts.plugins) {
+    if (candidate->name() == name) return candidate;
+  }
+  return nullptr;
+}
+
+core::Result<void> AppCore::setup_plugins() {
+  auto app = handle();
+  for (const auto& plugin : m_parts.plugins) {
+    auto outcome = plugin->setup(app);
+    if (!outcome) return core::Error("plugin " + plugin->name() + " failed to set up: " + outcome.error().message);
+  }
+  return core::ok();
+}
+
+// Windows -------------------------------------------------------------------------------------------
+
+core::Result<void> AppCore::create_window(const WindowSettings& settings) {
+  if (!is_valid_window_label(settings.label)) return core::Error("Invalid window label \"" + settings.label + "\"");
+  auto address = local_page_address(settings.url);
+  if (!address) return address.error();
+  if (find_window(settings.label)) return core::Error("A window with the label " + settings.label + " already exists");
+  auto native = m_parts.backend->create_window(settings, *address, window_init_script(settings.label), *this);
+  if (!native) return native.error();
+  std::lock_guard guard(m_windows_mutex);
+  m_windows.emplace(settings.label, std::shared_ptr<NativeWindow>(std::move(*native)));
+  return core::ok();
+}
+
+std::shared_ptr<NativeWindow> AppCore::find_window(const std::string& label) const {
+  std::lock_guard guard(m_windows_mutex);
+  auto found = m_windows.find(label);
+  return found == m_windows.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> AppCore::window_labels() const {
+  std::lock_guard guard(m_windows_mutex);
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : m_windows) labels.push_back(label);
+  return labels;
+}
+
+core::Result<void> AppCore::close_window(const std::string& label) {
+  std::shared_ptr<NativeWindow> window;
+  {
+    std::lock_guard guard(m_windows_mutex);
+    auto found = m_windows.find(label);
+    if (found == m_windows.end()) return core::Error("Window " + label + " not found", core::ErrorCode::NotFound);
+    window = std::move(found->second);
+    m_windows.erase(found);  // the label is free from here on, whatever the destruction does
+  }
+  drop_page_listeners(label);
+  auto destroyed = window->destroy();
+  WindowEvent event(label, WindowEventKind::Destroyed);
+  on_window_event(event);
+  return destroyed;
+}
+
+// Events --------------------------------------------------------------------------------------------
+
+void AppCore::emit(const std::string& event, const core::json::Value& payload) {
+  std::vector<Listener> targets;
+  {
+    std::lock_guard guard(m_listeners_mutex);
+    for (const auto& listener : m_listeners) {
+      if (listener.event == event) targets.push_back(listener);
+    }
+  }
+  for (const auto& listener : targets) {
+    if (listener.window_label) {
+      if (auto window = find_window(*listener.window_label)) {
+        window->evaluate_script(event_dispatch_script(event, listener.handler_id, payload));
+      }
+    } else if (listener.callback) {
+      core::run_guarded([&] { listener.callback(payload); });
+    }
+  }
+}
+
+EventId AppCore::listen(std::string event, EventCallback callback) {
+  std::lock_guard guard(m_listeners_mutex);
+  const EventId id = m_next_event_id++;
+  m_listeners.push_back(Listener{id, std::move(event), std::nullopt, 0, std::move(callback)});
+  return id;
+}
+
+EventId AppCore::listen_page(const std::string& window_label, std::string event, std::int64_t handler_id) {
+  std::lock_guard guard(m_listeners_mutex);
+  const EventId id = m_next_event_id++;
+  m_listeners.push_back(Listener{id, std::move(event), window_label, handler_id, {}});
+  return id;
+}
+
+void AppCore::unlisten(EventId id) {
+  std::vector<Listener> removed;  // callbacks are destroyed outside the lock
+  std::lock_guard guard(m_listeners_mutex);
+  auto split = std::stable_partition(m_listeners.begin(), m_listeners.end(),
+                                     [&](const Listener& listener) { return listener.id != id; });
+  std::move(split, m_listeners.end(), std::back_inserter(removed));
+  m_listeners.erase(split, m_listeners.end());
+}
+
+void AppCore::drop_page_listeners(const std::string& window_label) {
+  std::lock_guard guard(m_listeners_mutex);
+  std::erase_if(m_listeners, [&](const Listener& listener) { return listener.window_label == window_label; });
+}
+
+// The run sequence ----------------------------------------------------------------------------------
+
+int AppCore::run(RunEventHandler on_run_event) {
+  m_on_run_event = std::move(on_run_event);
+  const int status = m_parts.backend->run([this] { start_loop(); });
+  RunEvent exited{RunEventKind::Exit, false, status};
+  deliver_run_event(exited);
+  return status;
+}
+
+void AppCore::start_loop() {
+  const bool started = core::run_guarded([this] {
+    for (const auto& settings : m_parts.context.config.windows) {
+      if (!settings.create_at_start) continue;
+      auto created = create_window(settings);
+      if (!created) core::panic("failed to create the window " + settings.label + ": " + created.error().message);
+    }
+    if (m_parts.setup) {
+      auto app = handle();
+      auto outcome = m_parts.setup(app);
+      if (!outcome) core::panic("setup failed: " + outcome.error().message);
+    }
+  });
+  if (!started) {
+    m_parts.backend->quit(101);
+    return;
+  }
+  deliver_run_event(RunEvent{RunEventKind::Ready, false, 0});
+}
+
+void AppCore::deliver_run_event(const RunEvent& event) {
+  auto app = handle();
+  for (const auto& plugin : m_parts.plugins) core::run_guarded([&] { plugin->on_run_event(app, event); });
+  if (m_on_run_event) core::run_guarded([&] { m_on_run_event(app, event); });
+}
+
+void AppCore::exit(int code) {
+  auto self = shared_from_this();
+  auto quit = [self, code] {
+    self->deliver_run_event(RunEvent{RunEventKind::ExitRequested, false, code});
+    self->m_parts.backend->quit(code);
+  };
+  if (m_parts.backend->is_main_thread()) {
+    quit();
+  } else if (!m_parts.backend->post(quit)) {
+    // The loop has already ended; nothing is left to stop.
+  }
+}
+
+void AppCore::shutdown() {
+  if (m_shut_down.exchange(true)) return;
+  std::map<std::string, std::shared_ptr<NativeWindow>> windows;
+  {
+    std::lock_guard guard(m_windows_mutex);
+    windows.swap(m_windows);
+  }
+  for (auto& [label, window] : windows) {
+    // The loop is over: a window that can't be destroyed cleanly is released with the process.
+    (void)window->destroy();
+  }
+  windows.clear();
+  std::vector<Listener> listeners;
+  {
+    std::lock_guard guard(m_listeners_mutex);
+    listeners.swap(m_listeners);
+  }
+  listeners.clear();
+  m_states.clear();
+  m_on_run_event = nullptr;
+  m_parts.invoke_handler = nullptr;
+  m_parts.setup = nullptr;
+  m_parts.window_event_handlers.clear();
+  m_parts.plugins.clear();
+}
+
+// PageHost ------------------------------------------------------------------------------------------
+
+void AppCore::on_page_message(const std::string& window_label, const std::string& page_url,
+                              std::string_view message_json, InvokeReply reply) {
+  auto message = core::json::parse_strict(message_json);
+  if (!message || !message->is_object() || !message->contains("cmd") || !(*message)["cmd"].is_string()) {
+    reply.reject("Invalid command call: expected an object {cmd, args} with a text \"cmd\"");
+    return;
+  }
+  InvokeRequest request;
+  request.command = (*message)["cmd"].get<std::string>();
+  auto args = message->find("args");
+  if (args == message->end() || args->is_null()) {
+    request.args = core::json::Value::object();
+  } else if (args->is_object()) {
+    request.args = *args;
+  } else {
+    reply.reject("Invalid command call: \"args\" of " + request.command + " must be an object");
+    return;
+  }
+  request.source = InvokeSource{window_label, window_label, classify_page_origin(page_url)};
+
+  auto authorization = m_parts.context.authority->authorize(request.command, request.source);
+  if (!authorization) {
+    reply.reject(authorization.error().message);
+    return;
+  }
+  if (authorization->kind == Authorization::Kind::FrameworkCommand) {
+    route_framework_command(request, *authorization, reply);
+    return;
+  }
+  auto app = handle();
+  bool handled = false;
+  const bool finished = core::run_guarded([&] {
+    handled = m_parts.invoke_handler && m_parts.invoke_handler(app, request, reply);
+  });
+  if (!finished) {
+    reply.reject("Command " + request.command + " failed");
+  } else if (!handled) {
+    reply.reject(command_not_found(request.command));
+  }
+}
+
+void AppCore::route_framework_command(const InvokeRequest& request, const Authorization& authorization,
+                                      InvokeReply reply) {
+  std::string_view key = request.command;
+  key.remove_prefix(std::min(key.size(), plugin_prefix.size()));
+  const auto bar = key.find('|');
+  const std::string module(key.substr(0, bar));
+  auto target = plugin(module);
+  if (!target || bar == std::string_view::npos) {
+    reply.reject(plugin_not_found(module));
+    return;
+  }
+  PluginCall call{std::string(key.substr(bar + 1)), request.args, request.source, authorization.command_scopes,
+                  authorization.global_scope};
+  auto app = handle();
+  bool handled = false;
+  const bool finished = core::run_guarded([&] { handled = target->handle_command(app, call, reply); });
+  if (!finished) {
+    reply.reject("Command " + call.command + " failed");
+  } else if (!handled) {
+    reply.reject(command_not_found(call.command));
+  }
+}
+
+std::optional<AssetResponse> AppCore::on_asset_request(std::string_view url_path) {
+  if (!m_parts.context.assets) return std::nullopt;
+  return resolve_asset_request(*m_parts.context.assets, url_path);
+}
+
+bool AppCore::allows_navigation(const std::string& window_label, const std::string& url) {
+  (void)window_label;
+  return classify_page_origin(url).is_local();
+}
+
+void AppCore::on_new_window_request(const std::string& window_label, const std::string& url) {
+  (void)window_label;
+  auto app = handle();
+  for (const auto& plugin : m_parts.plugins) {
+    bool taken = false;
+    core::run_guarded([&] { taken = plugin->on_new_window_request(app, url); });
+    if (taken) return;
+  }
+}
+
+void AppCore::on_window_event(WindowEvent& event) {
+  auto app = handle();
+  for (const auto& handler : m_parts.window_event_handlers) core::run_guarded([&] { handler(app, event); });
+  if (event.kind() == WindowEventKind::CloseRequested && !event.close_prevented()) {
+    // Nobody kept the window: close it the way an explicit close does.
+    (void)close_window(event.label());
+  }
+}
+
+}  // namespace tarnwick::framework::detail

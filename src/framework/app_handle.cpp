@@ -1,0 +1,62 @@
+#include "framework/app_handle.h"
+
+#include "framework/app_core.h"
+
+namespace tarnwick::framework {
+
+AppHandle::AppHandle(std::shared_ptr<detail::AppCore> core) : m_core(std::move(core)) {}
+
+std::optional<Window> AppHandle::get_window(const std::string& label) const {
+  if (!m_core->find_window(label)) return std::nullopt;
+  return Window(m_core, label);
+}
+
+std::vector<std::string> AppHandle::window_labels() const { return m_core->window_labels(); }
+
+core::Result<Window> AppHandle::create_window(WindowSettings settings) const {
+  auto core = m_core;
+  std::string label = settings.label;
+  auto created = run_on_main([core, settings = std::move(settings)] { return core->create_window(settings); });
+  if (!created) return created.error();
+  if (!*created) return created->error();
+  return Window(m_core, std::move(label));
+}
+
+core::Result<void> AppHandle::emit(const std::string& event, core::json::Value payload) const {
+  if (!is_valid_event_name(event)) return core::Error("Invalid event name \"" + event + "\"");
+  if (on_main_thread()) {
+    m_core->emit(event, payload);
+    return core::ok();
+  }
+  auto core = m_core;
+  if (!post_to_main([core, event, payload = std::move(payload)] { core->emit(event, payload); })) {
+    return core::Error(main_loop_ended_text, core::ErrorCode::Unavailable);
+  }
+  return core::ok();
+}
+
+EventId AppHandle::listen(std::string event, EventCallback callback) const {
+  return m_core->listen(std::move(event), std::move(callback));
+}
+
+void AppHandle::unlisten(EventId id) const { m_core->unlisten(id); }
+
+bool AppHandle::on_main_thread() const { return m_core->backend().is_main_thread(); }
+
+bool AppHandle::post_to_main(std::function<void()> task) const { return m_core->backend().post(std::move(task)); }
+
+void AppHandle::exit(int code) const { m_core->exit(code); }
+
+const AppConfiguration& AppHandle::config() const { return m_core->context().config; }
+
+const PackageDetails& AppHandle::package_info() const { return m_core->context().package; }
+
+const AssetSource& AppHandle::assets() const { return *m_core->context().assets; }
+
+std::optional<IconView> AppHandle::default_window_icon() const { return m_core->context().default_window_icon; }
+
+std::shared_ptr<Plugin> AppHandle::plugin(const std::string& name) const { return m_core->plugin(name); }
+
+StateRegistry& AppHandle::states() const { return m_core->states(); }
+
+}  // namespace tarnwick::framework

@@ -1,0 +1,44 @@
+#pragma once
+// A window found by its label. A handle, not the window: every request looks the label up again on the
+// main thread (callers on other threads wait for it), so a handle to a closed window answers an error
+// instead of touching freed memory. Copyable, any thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "framework/geometry.h"
+
+namespace tarnwick::framework {
+
+namespace detail {
+class AppCore;
+}
+
+class Window {
+ public:
+  Window(std::shared_ptr<detail::AppCore> core, std::string label);
+
+  const std::string& label() const { return m_label; }
+
+  core::Result<void> show() const;
+  core::Result<void> hide() const;
+  core::Result<void> unminimize() const;
+  core::Result<void> set_focus() const;
+  // Destroys the window; its label is free again at once.
+  core::Result<void> close() const;
+  core::Result<void> set_position(Position position) const;
+  core::Result<void> set_size(Size size) const;
+  core::Result<void> set_ignore_cursor_events(bool ignore) const;
+  core::Result<Position> position() const;
+  core::Result<Size> size() const;
+  core::Result<bool> is_visible() const;
+  core::Result<std::uint64_t> native_id() const;
+
+ private:
+  std::shared_ptr<detail::AppCore> m_core;
+  std::string m_label;
+};
+
+}  // namespace tarnwick::framework
