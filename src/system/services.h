@@ -18,6 +18,7 @@ class ScreenCapture;    // system/screen_capture.h: region pixels as RGBA
 class ClickSource;      // system/click_source.h: global left-button presses
 class Accessibility;    // system/accessibility.h: accessible elements, AX vocabulary
 class PermissionProbe;  // system/permission_probe.h: accessibility and screen-capture access
+class Crypto;           // system/crypto.h: secure random bytes, SHA-256, base64, UUIDs
 
 struct Services {
   std::shared_ptr<SecretStore> secrets;
@@ -30,6 +31,7 @@ struct Services {
   std::shared_ptr<ClickSource> clicks;
   std::shared_ptr<Accessibility> accessibility;
   std::shared_ptr<PermissionProbe> permissions;
+  std::shared_ptr<Crypto> crypto;
 };
 
 }  // namespace tarnwick::system

@@ -1,0 +1,22 @@
+#include "system/fake/fake_environment.h"
+
+namespace tarnwick::system::fake {
+
+std::optional<std::string> FakeEnvironment::variable(const std::string& name) const {
+  std::lock_guard lock(m_mutex);
+  const auto found = m_variables.find(name);
+  if (found == m_variables.end()) return std::nullopt;
+  return found->second;
+}
+
+void FakeEnvironment::set(const std::string& name, std::string value) {
+  std::lock_guard lock(m_mutex);
+  m_variables[name] = std::move(value);
+}
+
+void FakeEnvironment::unset(const std::string& name) {
+  std::lock_guard lock(m_mutex);
+  m_variables.erase(name);
+}
+
+}  // namespace tarnwick::system::fake

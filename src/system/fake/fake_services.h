@@ -1,0 +1,25 @@
+#pragma once
+// The services bundle built from the fakes, for tests. The typed pointers stay reachable so a test can
+// script them; `services` holds the same objects behind their interfaces. Thread-safe like its parts.
+
+#include <memory>
+
+#include "system/fake/fake_environment.h"
+#include "system/fake/fake_http_transport.h"
+#include "system/fake/fake_secret_store.h"
+#include "system/fake/recording_url_opener.h"
+#include "system/services.h"
+
+namespace tarnwick::system::fake {
+
+struct FakeServices {
+  std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
+  std::shared_ptr<FakeHttpTransport> http = std::make_shared<FakeHttpTransport>();
+  std::shared_ptr<RecordingUrlOpener> url_opener = std::make_shared<RecordingUrlOpener>();
+  std::shared_ptr<FakeEnvironment> environment = std::make_shared<FakeEnvironment>();
+  Services services;
+};
+
+FakeServices make_fake_services();
+
+}  // namespace tarnwick::system::fake

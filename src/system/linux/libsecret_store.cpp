@@ -1,0 +1,102 @@
+#include "system/linux/libsecret_store.h"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+struct GErrorDeleter {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+
+struct SecretPasswordDeleter {
+  void operator()(gchar* password) const { secret_password_free(password); }
+};
+using SecretPasswordPtr = std::unique_ptr<gchar, SecretPasswordDeleter>;
+
+struct GObjectDeleter {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+
+const SecretSchema* schema() {
+  static const SecretSchema value = {
+      "com.tarnwick.desktop.Secret",
+      SECRET_SCHEMA_DONT_MATCH_NAME,
+      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &value;
+}
+
+core::Error keyring_error(const char* operation, const GErrorPtr& error) {
+  std::string text = std::string("keyring ") + operation + " failed";
+  if (error && error->message) text += std::string(": ") + error->message;
+  return core::Error(std::move(text), core::ErrorCode::Unavailable);
+}
+
+// The Secret Service answers a lookup in a locked collection exactly like a lookup of an absent item,
+// and a store into one would try to show an unlock prompt. So ask first whether the default collection
+// can be used without one.
+core::Result<void> require_unlocked_default_collection() {
+  GError* raw_error = nullptr;
+  GObjectPtr<SecretService> service(
+      secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &raw_error));
+  GErrorPtr error(raw_error);
+  if (!service) return keyring_error("connection", error);
+
+  raw_error = nullptr;
+  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+      service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw_error));
+  error.reset(raw_error);
+  if (error) return keyring_error("lookup of the default collection", error);
+  if (!collection) return core::Error("the keyring has no default collection", core::ErrorCode::Unavailable);
+  if (secret_collection_get_locked(collection.get()))
+    return core::Error("the keyring is locked", core::ErrorCode::Unavailable);
+  return core::ok();
+}
+
+}  // namespace
+
+std::unique_ptr<LibsecretStore> LibsecretStore::create() { return std::unique_ptr<LibsecretStore>(new LibsecretStore()); }
+
+core::Result<std::optional<std::string>> LibsecretStore::read(const std::string& service, const std::string& account) {
+  GError* raw_error = nullptr;
+  SecretPasswordPtr password(secret_password_lookup_sync(schema(), nullptr, &raw_error, "service", service.c_str(),
+                                                         "account", account.c_str(), nullptr));
+  GErrorPtr error(raw_error);
+  if (error) return keyring_error("read", error);
+  if (password) return std::optional<std::string>(std::string(password.get()));
+  if (auto usable = require_unlocked_default_collection(); !usable) return usable.error();
+  return std::optional<std::string>();
+}
+
+core::Result<void> LibsecretStore::write(const std::string& service, const std::string& account,
+                                         const std::string& label, const std::string& secret) {
+  if (auto usable = require_unlocked_default_collection(); !usable) return usable.error();
+  GError* raw_error = nullptr;
+  const gboolean stored =
+      secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+                                 &raw_error, "service", service.c_str(), "account", account.c_str(), nullptr);
+  GErrorPtr error(raw_error);
+  if (!stored) return keyring_error("write", error);
+  return core::ok();
+}
+
+core::Result<void> LibsecretStore::remove(const std::string& service, const std::string& account) {
+  // An item in a locked collection can't be deleted and wouldn't be reported as found.
+  if (auto usable = require_unlocked_default_collection(); !usable) return usable.error();
+  GError* raw_error = nullptr;
+  secret_password_clear_sync(schema(), nullptr, &raw_error, "service", service.c_str(), "account", account.c_str(),
+                             nullptr);
+  GErrorPtr error(raw_error);
+  if (error) return keyring_error("delete", error);
+  return core::ok();  // FALSE without an error only means there was no such item
+}
+
+}  // namespace tarnwick::system::linux_impl
