@@ -1,0 +1,64 @@
+#include "platform/display_capture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/saturating_round.h"
+#include "system/display_provider.h"
+
+namespace tarnwick::platform {
+namespace {
+
+core::Result<system::DisplayDescription> find_display(system::DisplayProvider& displays, std::uint32_t id) {
+  auto listed = displays.list_displays();
+  if (!listed) return listed.error();
+  for (auto& display : *listed) {
+    if (display.id == id) return std::move(display);
+  }
+  return core::Error("Display not found", core::ErrorCode::NotFound);
+}
+
+}  // namespace
+
+core::Result<std::vector<std::uint32_t>> active_display_ids(system::DisplayProvider& displays) {
+  auto listed = displays.list_displays();
+  if (!listed) return listed.error();
+  std::vector<std::uint32_t> ids;
+  for (const auto& display : *listed) ids.push_back(display.id);
+  return ids;
+}
+
+core::Result<system::RgbaImage> capture_display(system::DisplayProvider& displays, system::ScreenCapture& capture,
+                                                std::uint32_t display_id) {
+  auto display = find_display(displays, display_id);
+  if (!display) return display.error();
+  return capture.capture(display->pixels);
+}
+
+core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays,
+                                                     system::ScreenCapture& capture, std::uint32_t display_id,
+                                                     std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                                     std::uint32_t height) {
+  auto display = find_display(displays, display_id);
+  if (!display) return display.error();
+  const std::uint64_t display_width = truncate_to_u32(display->bounds.w);
+  const std::uint64_t display_height = truncate_to_u32(display->bounds.h);
+  if (width == 0 || height == 0 || std::uint64_t{x} + width > display_width ||
+      std::uint64_t{y} + height > display_height)
+    return core::Error("the capture area does not lie within its display");
+
+  const system::PixelRect& pixels = display->pixels;
+  const double scale_x = display->bounds.w > 0 ? pixels.w / display->bounds.w : 1.0;
+  const double scale_y = display->bounds.h > 0 ? pixels.h / display->bounds.h : 1.0;
+  const std::uint32_t left = std::min(round_to_u32(x * scale_x), pixels.w);
+  const std::uint32_t top = std::min(round_to_u32(y * scale_y), pixels.h);
+  const std::uint32_t right = std::min(round_to_u32((std::uint64_t{x} + width) * scale_x), pixels.w);
+  const std::uint32_t bottom = std::min(round_to_u32((std::uint64_t{y} + height) * scale_y), pixels.h);
+  if (right <= left || bottom <= top) return core::Error("the capture area does not lie within its display");
+  const system::PixelRect area{static_cast<std::int32_t>(pixels.x + static_cast<std::int64_t>(left)),
+                               static_cast<std::int32_t>(pixels.y + static_cast<std::int64_t>(top)), right - left,
+                               bottom - top};
+  return capture.capture(area);
+}
+
+}  // namespace tarnwick::platform

@@ -1,0 +1,29 @@
+#pragma once
+// Screenshots of a display or of an area of one, at the display's own pixel density. The capture worker
+// calls these on its thread; any thread may. An unknown display, or an area that does not lie within
+// its display, is an error, as is a failed grab.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/result.h"
+#include "system/screen_capture.h"
+
+namespace tarnwick::system {
+class DisplayProvider;
+}
+
+namespace tarnwick::platform {
+
+core::Result<std::vector<std::uint32_t>> active_display_ids(system::DisplayProvider& displays);
+
+core::Result<system::RgbaImage> capture_display(system::DisplayProvider& displays, system::ScreenCapture& capture,
+                                                std::uint32_t display_id);
+
+// The area is in points relative to the display's top-left corner.
+core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays,
+                                                     system::ScreenCapture& capture, std::uint32_t display_id,
+                                                     std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                                     std::uint32_t height);
+
+}  // namespace tarnwick::platform

@@ -1,0 +1,62 @@
+#pragma once
+// The program's view of the screen: the connected displays with whole-point bounds and scales, the
+// display under a point, where another application's window is, and a capture target resolved to the
+// region to grab now. Stateless: every call asks the system services anew, from any thread at once.
+// Failures are values; "Display not found" is the one error text of `resolve_capture_region`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "platform/capture_target.h"
+#include "system/geometry.h"
+
+namespace tarnwick::system {
+class DisplayProvider;
+class WindowList;
+}  // namespace tarnwick::system
+
+namespace tarnwick::platform {
+
+inline constexpr const char* display_not_found = "Display not found";
+
+struct DisplayInfo {
+  std::uint32_t id = 0;
+  std::string name;
+  Rect rect;  // global points, whole numbers
+  double scale = 1.0;
+  bool is_primary = false;
+
+  bool operator==(const DisplayInfo&) const = default;
+};
+
+core::json::Value write_display_info(const DisplayInfo& display);
+
+// A capture target resolved at one moment. In memory only.
+struct CaptureRegion {
+  Rect rect;  // global points
+  double scale = 1.0;
+  std::uint32_t display_id = 0;
+
+  bool operator==(const CaptureRegion&) const = default;
+};
+
+// Every active display in the system's order; empty when the displays cannot be read.
+std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays);
+// The display containing the point, else the primary display, else the first; none without displays.
+std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, double x, double y);
+// The display's bounds rounded toward zero into integer ranges; a zero Rect for an unknown display.
+Rect display_int_bounds(system::DisplayProvider& displays, std::uint32_t display_id);
+// Pixels per point, computed in 32-bit floats; 1 when the display is unknown or has no width.
+double display_scale(system::DisplayProvider& displays, std::uint32_t display_id);
+
+core::Result<CaptureRegion> resolve_capture_region(system::DisplayProvider& displays, system::WindowList& windows,
+                                                   const CaptureTarget& target);
+
+// The window's current bounds in whole points; none when it is not on screen, unnamed or of zero size.
+std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t window_id);
+
+}  // namespace tarnwick::platform
