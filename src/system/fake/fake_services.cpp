@@ -8,6 +8,11 @@ FakeServices make_fake_services() {
   fakes.services.http = fakes.http;
   fakes.services.url_opener = fakes.url_opener;
   fakes.services.environment = fakes.environment;
+  fakes.services.displays = fakes.displays;
+  fakes.services.windows = fakes.windows;
+  fakes.services.capture = fakes.capture;
+  fakes.services.clicks = fakes.clicks;
+  fakes.services.permissions = fakes.permissions;
   // `crypto` stays empty: there is no useful fake of SHA-256 or a secure random source, so tests that
   // need them use the real implementation.
   return fakes;

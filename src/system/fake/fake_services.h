@@ -4,9 +4,14 @@
 
 #include <memory>
 
+#include "system/fake/fake_click_source.h"
+#include "system/fake/fake_display_provider.h"
 #include "system/fake/fake_environment.h"
 #include "system/fake/fake_http_transport.h"
+#include "system/fake/fake_permission_probe.h"
+#include "system/fake/fake_screen_capture.h"
 #include "system/fake/fake_secret_store.h"
+#include "system/fake/fake_window_list.h"
 #include "system/fake/recording_url_opener.h"
 #include "system/services.h"
 
@@ -17,6 +22,11 @@ struct FakeServices {
   std::shared_ptr<FakeHttpTransport> http = std::make_shared<FakeHttpTransport>();
   std::shared_ptr<RecordingUrlOpener> url_opener = std::make_shared<RecordingUrlOpener>();
   std::shared_ptr<FakeEnvironment> environment = std::make_shared<FakeEnvironment>();
+  std::shared_ptr<FakeDisplayProvider> displays = std::make_shared<FakeDisplayProvider>();
+  std::shared_ptr<FakeWindowList> windows = std::make_shared<FakeWindowList>();
+  std::shared_ptr<FakeScreenCapture> capture = std::make_shared<FakeScreenCapture>();
+  std::shared_ptr<FakeClickSource> clicks = std::make_shared<FakeClickSource>();
+  std::shared_ptr<FakePermissionProbe> permissions = std::make_shared<FakePermissionProbe>();
   Services services;
 };
 

@@ -1,10 +1,15 @@
 #include "system/linux/linux_services.h"
 
 #include "system/linux/curl_http_transport.h"
+#include "system/linux/dbus_permission_probe.h"
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
 #include "system/linux/process_environment.h"
+#include "system/linux/randr_display_provider.h"
+#include "system/linux/x11_window_list.h"
 #include "system/linux/xdg_url_opener.h"
+#include "system/linux/xrecord_click_source.h"
+#include "system/linux/xshm_screen_capture.h"
 
 namespace tarnwick::system::linux_impl {
 
@@ -15,6 +20,11 @@ Services make_linux_services() {
   services.url_opener = std::make_shared<XdgUrlOpener>();
   services.environment = std::make_shared<ProcessEnvironment>();
   services.crypto = std::make_shared<OpensslCrypto>();
+  services.displays = std::make_shared<RandrDisplayProvider>();
+  services.windows = std::make_shared<X11WindowList>();
+  services.capture = std::make_shared<XShmScreenCapture>();
+  services.clicks = std::make_shared<XRecordClickSource>();
+  services.permissions = std::make_shared<DbusPermissionProbe>();
   return services;
 }
 
