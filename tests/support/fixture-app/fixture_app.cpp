@@ -1,0 +1,160 @@
+// A small GTK3 window with one labelled control of each kind the step texts distinguish, for tests
+// under Xvfb. Once the window is on screen it prints one line per control, "control NAME X Y W H" in
+// root-window pixels, then "ready"; the File menu's items are printed when the menu opens. Lines are
+// flushed at once so a test can read them through a pipe.
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Control {
+  const char* name;
+  GtkWidget* widget;
+};
+
+std::vector<Control> g_controls;
+std::vector<Control> g_menu_items;
+
+void print_controls(const std::vector<Control>& controls) {
+  for (const Control& control : controls) {
+    GdkWindow* window = gtk_widget_get_window(control.widget);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(control.widget, &allocation);
+    if (!window || !gtk_widget_get_mapped(control.widget)) continue;
+    // The allocation is relative to the widget's GdkWindow unless the widget has its own.
+    int origin_x = 0, origin_y = 0;
+    gdk_window_get_origin(window, &origin_x, &origin_y);
+    const int x = gtk_widget_get_has_window(control.widget) ? origin_x : origin_x + allocation.x;
+    const int y = gtk_widget_get_has_window(control.widget) ? origin_y : origin_y + allocation.y;
+    std::printf("control %s %d %d %d %d\n", control.name, x, y, allocation.width, allocation.height);
+  }
+  std::fflush(stdout);
+}
+
+gboolean report_when_placed(gpointer) {
+  print_controls(g_controls);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
+  // The window manager may still move the window right after mapping; report a little later.
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_draw), nullptr);
+  g_timeout_add(300, report_when_placed, nullptr);
+  return FALSE;
+}
+
+gboolean report_menu(gpointer) {
+  print_controls(g_menu_items);
+  std::printf("menu-ready\n");
+  std::fflush(stdout);
+  return G_SOURCE_REMOVE;
+}
+
+void on_menu_shown(GtkWidget*, gpointer) { g_timeout_add(200, report_menu, nullptr); }
+
+void name_it(GtkWidget* widget, const char* name) {
+  atk_object_set_name(gtk_widget_get_accessible(widget), name);
+}
+
+GtkWidget* add(GtkWidget* box, const char* name, GtkWidget* widget) {
+  gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 2);
+  g_controls.push_back({name, widget});
+  return widget;
+}
+
+GtkWidget* labelled_entry(GtkWidget* box, const char* control, const char* label_text, GtkWidget* field) {
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  GtkWidget* label = gtk_label_new_with_mnemonic(label_text);
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label), field);
+  gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(row), field, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 2);
+  g_controls.push_back({control, field});
+  return field;
+}
+
+GtkWidget* build_menu_bar() {
+  GtkWidget* bar = gtk_menu_bar_new();
+  GtkWidget* file = gtk_menu_item_new_with_label("File");
+  GtkWidget* menu = gtk_menu_new();
+  for (auto [control, label] : {std::pair{"menu-open", "Open"}, std::pair{"menu-export", "Export"}}) {
+    GtkWidget* item = gtk_menu_item_new_with_label(label);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    g_menu_items.push_back({control, item});
+  }
+  gtk_menu_item_set_submenu(GTK_MENU_ITEM(file), menu);
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), file);
+  g_signal_connect(menu, "show", G_CALLBACK(on_menu_shown), nullptr);
+  g_controls.push_back({"menubar-file", file});
+  return bar;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "Tarnwick Fixture");
+  gtk_window_set_default_size(GTK_WINDOW(window), 520, 720);
+  gtk_window_move(GTK_WINDOW(window), 40, 40);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), outer);
+  gtk_box_pack_start(GTK_BOX(outer), build_menu_bar(), FALSE, FALSE, 0);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 8);
+  gtk_box_pack_start(GTK_BOX(outer), box, TRUE, TRUE, 0);
+
+  add(box, "button", gtk_button_new_with_label("Save report"));
+  add(box, "checkbox", gtk_check_button_new_with_label("Remember me"));
+  GtkWidget* small = add(box, "radio-small", gtk_radio_button_new_with_label(nullptr, "Small"));
+  add(box, "radio-large", gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(small), "Large"));
+
+  labelled_entry(box, "entry", "_Email", gtk_entry_new());
+  GtkWidget* password = gtk_entry_new();
+  gtk_entry_set_visibility(GTK_ENTRY(password), FALSE);
+  gtk_entry_set_text(GTK_ENTRY(password), "hunter2");
+  labelled_entry(box, "password", "_Password", password);
+
+  GtkWidget* notes = gtk_text_view_new();
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(notes)), "First line\nSecond line", -1);
+  name_it(notes, "Notes");
+  gtk_widget_set_size_request(notes, -1, 60);
+  add(box, "textview", notes);
+
+  GtkWidget* notebook = gtk_notebook_new();
+  for (auto [control, title] : {std::pair{"tab-general", "General"}, std::pair{"tab-advanced", "Advanced"}}) {
+    GtkWidget* tab_label = gtk_label_new(title);
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), gtk_label_new(title), tab_label);
+    g_controls.push_back({control, tab_label});
+  }
+  gtk_box_pack_start(GTK_BOX(box), notebook, FALSE, FALSE, 2);
+
+  add(box, "link", gtk_link_button_new_with_label("https://example.com/docs", "Documentation"));
+
+  GtkWidget* list = gtk_list_box_new();
+  for (auto [control, text] : {std::pair{"list-alpha", "Alpha"}, std::pair{"list-beta", "Beta"}}) {
+    GtkWidget* row_label = gtk_label_new(text);
+    gtk_list_box_insert(GTK_LIST_BOX(list), row_label, -1);
+    g_controls.push_back({control, gtk_widget_get_parent(row_label)});
+  }
+  gtk_box_pack_start(GTK_BOX(box), list, FALSE, FALSE, 2);
+
+  GtkWidget* icon = gtk_button_new_from_icon_name("edit-delete", GTK_ICON_SIZE_BUTTON);
+  gtk_widget_set_tooltip_text(icon, "Delete item");
+  gtk_widget_set_halign(icon, GTK_ALIGN_START);
+  add(box, "icon-button", icon);
+
+  g_signal_connect(window, "draw", G_CALLBACK(on_first_draw), nullptr);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,108 @@
+#include "tests/support/spawned_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+
+extern char** environ;
+
+namespace tarnwick::test {
+
+core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::vector<std::string>& argv,
+                                                                     const std::vector<std::string>& extra_env,
+                                                                     Capture capture) {
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return core::Error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], capture == Capture::Stdout ? 1 : 2);
+
+  std::vector<std::string> env_text;
+  for (char** entry = environ; *entry; ++entry) env_text.emplace_back(*entry);
+  env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> env_pointers, arg_pointers;
+  for (std::string& text : env_text) env_pointers.push_back(text.data());
+  env_pointers.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  for (std::string& arg : args) arg_pointers.push_back(arg.data());
+  arg_pointers.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, args.front().c_str(), &actions, nullptr, arg_pointers.data(),
+                                 env_pointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_ends[1]);
+  if (failed != 0) {
+    close(pipe_ends[0]);
+    return core::Error("cannot start " + args.front() + ": " + std::strerror(failed));
+  }
+  return std::unique_ptr<SpawnedProcess>(new SpawnedProcess(pid, pipe_ends[0]));
+}
+
+SpawnedProcess::~SpawnedProcess() {
+  kill(m_pid, SIGCONT);
+  kill(m_pid, SIGKILL);
+  waitpid(m_pid, nullptr, 0);
+  close(m_output);
+}
+
+core::Result<std::string> SpawnedProcess::read_line(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (auto end = m_buffer.find('\n'); end != std::string::npos) {
+      std::string line = m_buffer.substr(0, end);
+      m_buffer.erase(0, end + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return core::Error("no line before the deadline", core::ErrorCode::Timeout);
+    pollfd poll_fd{m_output, POLLIN, 0};
+    if (poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[4096];
+    const ssize_t got = read(m_output, chunk, sizeof chunk);
+    if (got <= 0) return core::Error("output ended");
+    m_buffer.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+core::Result<void> SpawnedProcess::wait_for(std::string_view marker, std::chrono::milliseconds timeout) {
+  static const std::regex control_line(R"(control (\S+) (-?\d+) (-?\d+) (\d+) (\d+))");
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto line = read_line(std::max(left, std::chrono::milliseconds(1)));
+    if (!line) return line.error();
+    std::smatch match;
+    if (std::regex_search(*line, match, control_line))
+      m_controls[match[1]] = {std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[5])};
+    if (line->find(marker) != std::string::npos) return core::ok();
+  }
+}
+
+std::optional<ScreenBox> SpawnedProcess::control(const std::string& name) const {
+  auto it = m_controls.find(name);
+  if (it == m_controls.end()) return std::nullopt;
+  return it->second;
+}
+
+void SpawnedProcess::suspend() { kill(m_pid, SIGSTOP); }
+void SpawnedProcess::resume() { kill(m_pid, SIGCONT); }
+
+core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app() {
+  auto app = SpawnedProcess::start({TARNWICK_FIXTURE_APP});
+  if (!app) return app.error();
+  if (auto ready = (*app)->wait_for("ready", std::chrono::seconds(20)); !ready)
+    return core::Error("the fixture app did not report its controls: " + ready.error().message);
+  return app;
+}
+
+std::string fixture_page_url() { return std::string("file://") + TARNWICK_FIXTURE_PAGE; }
+
+}  // namespace tarnwick::test

@@ -1,0 +1,63 @@
+#pragma once
+// Child processes for the real-desktop tests: the fixture app, a browser. Started with posix_spawn,
+// their stdout or stderr read line by line through a pipe with a deadline; killed and reaped on
+// destruction. Owned by one test thread.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace tarnwick::test {
+
+// A rectangle in root-window pixels, as the fixtures print them.
+struct ScreenBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  int center_x() const { return x + w / 2; }
+  int center_y() const { return y + h / 2; }
+};
+
+class SpawnedProcess {
+ public:
+  enum class Capture { Stdout, Stderr };
+
+  // Starts `argv` with `extra_env` ("NAME=value") added to the environment.
+  static core::Result<std::unique_ptr<SpawnedProcess>> start(const std::vector<std::string>& argv,
+                                                             const std::vector<std::string>& extra_env = {},
+                                                             Capture capture = Capture::Stdout);
+  SpawnedProcess(const SpawnedProcess&) = delete;
+  SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+  ~SpawnedProcess();
+
+  pid_t pid() const { return m_pid; }
+  // The next line of output, or an error when none came before the deadline or the output ended.
+  core::Result<std::string> read_line(std::chrono::milliseconds timeout);
+  // Reads lines until one contains `marker`, recording every "control NAME X Y W H" seen on the way.
+  core::Result<void> wait_for(std::string_view marker, std::chrono::milliseconds timeout);
+  std::optional<ScreenBox> control(const std::string& name) const;
+
+  void suspend();  // SIGSTOP: the process stops answering anything
+  void resume();   // SIGCONT
+
+ private:
+  SpawnedProcess(pid_t pid, int output) : m_pid(pid), m_output(output) {}
+
+  pid_t m_pid;
+  int m_output;
+  std::string m_buffer;
+  std::map<std::string, ScreenBox> m_controls;
+};
+
+// The GTK3 fixture window, started and waited for until it has reported its controls.
+core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app();
+// The fixture's web page (file:// address) for browsers.
+std::string fixture_page_url();
+
+}  // namespace tarnwick::test
