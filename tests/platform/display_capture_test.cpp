@@ -1,0 +1,58 @@
+#include "platform/display_capture.h"
+
+#include <gtest/gtest.h>
+
+#include "system/fake/fake_display_provider.h"
+#include "system/fake/fake_screen_capture.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using system::PixelRect;
+using system::fake::FakeDisplayProvider;
+using system::fake::FakeScreenCapture;
+
+class DisplayCapture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A 2x display at the root's left, a 1x display beside it.
+    displays.set_displays({{1, "hidpi", {0, 0, 800, 500}, {0, 0, 1600, 1000}, true},
+                           {2, "side", {800, 0, 1280, 800}, {1600, 0, 1280, 800}, false}});
+  }
+  FakeDisplayProvider displays;
+  FakeScreenCapture screen{2880, 1000};
+};
+
+TEST_F(DisplayCapture, WholeDisplayAtItsPixelDensity) {
+  auto image = capture_display(displays, screen, 1);
+  ASSERT_TRUE(image) << image.error().message;
+  EXPECT_EQ(image->width, 1600u);
+  EXPECT_EQ(image->height, 1000u);
+  EXPECT_EQ(screen.requests().back(), (PixelRect{0, 0, 1600, 1000}));
+  EXPECT_FALSE(capture_display(displays, screen, 3));
+}
+
+TEST_F(DisplayCapture, AreaInPointsBecomesRootPixels) {
+  auto hidpi = capture_display_area(displays, screen, 1, 10, 20, 100, 50);
+  ASSERT_TRUE(hidpi) << hidpi.error().message;
+  EXPECT_EQ(screen.requests().back(), (PixelRect{20, 40, 200, 100}));
+  EXPECT_EQ(hidpi->width, 200u);
+
+  auto side = capture_display_area(displays, screen, 2, 5, 6, 70, 80);
+  ASSERT_TRUE(side) << side.error().message;
+  EXPECT_EQ(screen.requests().back(), (PixelRect{1605, 6, 70, 80}));
+  // The pixels are the screen's at those root coordinates.
+  const std::uint32_t expected = FakeScreenCapture::pixel_at(1605, 6);
+  EXPECT_EQ(side->pixels[0], expected & 0xff);
+  EXPECT_EQ(side->pixels[1], (expected >> 8) & 0xff);
+}
+
+TEST_F(DisplayCapture, AreaOutsideItsDisplayFails) {
+  EXPECT_TRUE(capture_display_area(displays, screen, 1, 700, 0, 100, 500));
+  EXPECT_FALSE(capture_display_area(displays, screen, 1, 701, 0, 100, 500));
+  EXPECT_FALSE(capture_display_area(displays, screen, 1, 0, 0, 0, 10));
+  EXPECT_FALSE(capture_display_area(displays, screen, 9, 0, 0, 10, 10));
+}
+
+}  // namespace
+}  // namespace tarnwick::platform
