@@ -1,0 +1,348 @@
+#include "framework/gtk/webkit_window.h"
+
+#include <gtk/gtk.h>
+#include <jsc/jsc.h>
+#include <webkit2/webkit2.h>
+
+#include <utility>
+
+#include "core/panic.h"
+#include "framework/gtk/gtk_handles.h"
+
+// X11 last: its macros (None, Status, ...) clash with everything above.
+#include <gdk/gdkx.h>
+
+namespace tarnwick::framework::gtk {
+namespace {
+
+constexpr const char* bridge_handler_name = "tarnwick";
+
+GdkRGBA to_gdk(const Rgba& color) {
+  return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+class WebkitWindow final : public NativeWindow {
+ public:
+  WebkitWindow(const WindowSettings& settings, PageHost& host, MainPoster post, std::function<bool()> on_main)
+      : m_settings(settings), m_host(host), m_post(std::move(post)), m_on_main(std::move(on_main)) {}
+
+  WebkitWindow(const WebkitWindow&) = delete;
+  WebkitWindow& operator=(const WebkitWindow&) = delete;
+
+  ~WebkitWindow() override {
+    // Callbacks first: nothing may reach this object while it goes away.
+    if (m_content) g_signal_handlers_disconnect_by_data(m_content.get(), this);
+    if (m_window) {
+      g_signal_handlers_disconnect_by_data(m_window.get(), this);
+      if (m_webview) g_signal_handlers_disconnect_by_data(m_webview, this);
+      if (!m_destroyed) gtk_widget_destroy(GTK_WIDGET(m_window.get()));
+    }
+  }
+
+  core::Result<void> build(WebKitWebContext* context, const std::string& url, const std::string& init_script) {
+    m_content = adopt_gobject(webkit_user_content_manager_new());
+    auto script = webkit_user_script_new(init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content.get(), script);
+    webkit_user_script_unref(script);
+    g_signal_connect(m_content.get(), "script-message-with-reply-received::tarnwick", G_CALLBACK(on_message), this);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), bridge_handler_name,
+                                                                                 nullptr)) {
+      return core::Error("Cannot register the page bridge");
+    }
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    m_window = retain_gobject(GTK_WINDOW(window));  // GTK owns toplevels; our reference keeps the pointer valid
+    m_webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                             m_content.get(), nullptr));
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview));  // sinks the floating view
+
+    apply_settings();
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), this);
+    g_signal_connect(window, "realize", G_CALLBACK(on_realize), this);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), this);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), this);
+    g_signal_connect(m_webview, "decide-policy", G_CALLBACK(on_decide_policy), this);
+
+    webkit_web_view_load_uri(m_webview, url.c_str());
+    if (m_settings.visible) {
+      auto shown = show();
+      if (!shown) return shown.error();
+    }
+    return core::ok();
+  }
+
+  core::Result<void> show() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    gtk_widget_show_all(GTK_WIDGET(m_window.get()));
+    if (m_settings.focused && m_settings.focusable) gtk_window_present(m_window.get());
+    return core::ok();
+  }
+
+  core::Result<void> hide() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    gtk_widget_hide(GTK_WIDGET(m_window.get()));
+    return core::ok();
+  }
+
+  core::Result<void> unminimize() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    gtk_window_deiconify(m_window.get());
+    return core::ok();
+  }
+
+  core::Result<void> focus() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    gtk_window_present(m_window.get());
+    return core::ok();
+  }
+
+  core::Result<void> destroy() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    g_signal_handlers_disconnect_by_data(m_window.get(), this);
+    m_destroyed = true;
+    gtk_widget_destroy(GTK_WIDGET(m_window.get()));
+    return core::ok();
+  }
+
+  core::Result<void> set_position(Position position) override {
+    if (auto alive = check_alive(); !alive) return alive;
+    gtk_window_move(m_window.get(), static_cast<int>(position.x), static_cast<int>(position.y));
+    return core::ok();
+  }
+
+  core::Result<void> set_size(Size size) override {
+    if (auto alive = check_alive(); !alive) return alive;
+    apply_size(size);
+    return core::ok();
+  }
+
+  core::Result<void> set_ignore_cursor_events(bool ignore) override {
+    if (auto alive = check_alive(); !alive) return alive;
+    m_settings.ignore_cursor_events = ignore;
+    apply_input_shape();
+    return core::ok();
+  }
+
+  core::Result<Position> position() const override {
+    if (auto alive = check_alive(); !alive) return alive.error();
+    int x = 0, y = 0;
+    gtk_window_get_position(m_window.get(), &x, &y);
+    return Position{static_cast<double>(x), static_cast<double>(y)};
+  }
+
+  core::Result<Size> size() const override {
+    if (auto alive = check_alive(); !alive) return alive.error();
+    int width = 0, height = 0;
+    gtk_window_get_size(m_window.get(), &width, &height);
+    return Size{static_cast<double>(width), static_cast<double>(height)};
+  }
+
+  core::Result<bool> is_visible() const override {
+    if (auto alive = check_alive(); !alive) return alive.error();
+    return gtk_widget_get_visible(GTK_WIDGET(m_window.get())) != FALSE;
+  }
+
+  core::Result<std::uint64_t> native_id() const override {
+    if (auto alive = check_alive(); !alive) return alive.error();
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    if (!native || !GDK_IS_X11_WINDOW(native)) return core::Error("The window has no X window yet");
+    return static_cast<std::uint64_t>(GDK_WINDOW_XID(native));
+  }
+
+  void evaluate_script(const std::string& script) override {
+    if (m_destroyed || !m_webview) return;
+    webkit_web_view_evaluate_javascript(m_webview, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  core::Result<void> check_alive() const {
+    if (m_destroyed || !m_window) return core::Error("Window " + m_settings.label + " is closed");
+    return core::ok();
+  }
+
+  void apply_settings() {
+    GtkWindow* window = m_window.get();
+    gtk_window_set_title(window, m_settings.title.c_str());
+    gtk_window_set_decorated(window, m_settings.decorations);
+    gtk_window_set_keep_above(window, m_settings.always_on_top);
+    if (m_settings.visible_on_all_workspaces) gtk_window_stick(window);
+    gtk_window_set_skip_taskbar_hint(window, m_settings.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, m_settings.skip_taskbar);
+    gtk_window_set_accept_focus(window, m_settings.focusable);
+    gtk_window_set_focus_on_map(window, m_settings.focused && m_settings.focusable);
+    apply_size(Size{m_settings.width, m_settings.height});
+    if (m_settings.x && m_settings.y) {
+      gtk_window_move(window, static_cast<int>(*m_settings.x), static_cast<int>(*m_settings.y));
+    } else if (m_settings.center) {
+      gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    }
+    if (m_settings.transparent) {
+      GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+      if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
+      gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+      const GdkRGBA clear{0, 0, 0, 0};
+      webkit_web_view_set_background_color(m_webview, &clear);
+    } else if (m_settings.background_color) {
+      const GdkRGBA color = to_gdk(*m_settings.background_color);
+      webkit_web_view_set_background_color(m_webview, &color);
+    }
+  }
+
+  void apply_size(Size size) {
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    GtkWindow* window = m_window.get();
+    if (m_settings.resizable) {
+      gtk_window_set_resizable(window, TRUE);
+      gtk_window_set_default_size(window, width, height);
+      gtk_window_resize(window, width, height);
+      return;
+    }
+    // A fixed-size window takes its size from its content's request, and the hints keep the desktop
+    // from resizing (or maximising) it.
+    gtk_widget_set_size_request(GTK_WIDGET(m_webview), width, height);
+    GdkGeometry hints{};
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_resize(window, width, height);
+  }
+
+  void apply_input_shape() {
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    if (!native) return;  // applied on realize
+    if (m_settings.ignore_cursor_events) {
+      cairo_region_t* empty = cairo_region_create();
+      gdk_window_input_shape_combine_region(native, empty, 0, 0);
+      cairo_region_destroy(empty);
+    } else {
+      gdk_window_input_shape_combine_region(native, nullptr, 0, 0);
+    }
+  }
+
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply_handle,
+                             gpointer data) {
+    try {
+      auto* self = static_cast<WebkitWindow*>(data);
+      auto reply = share_gobject(reply_handle);
+      auto context = share_gobject(jsc_value_get_context(value));
+      GCharPtr json(jsc_value_to_json(value, 0));
+      const char* page = self->m_webview ? webkit_web_view_get_uri(self->m_webview) : nullptr;
+      auto post = self->m_post;
+      auto on_main = self->m_on_main;
+      InvokeReply invoke_reply([reply, context, post, on_main](core::Result<core::json::Value> outcome) {
+        auto deliver = [reply, context, outcome = std::move(outcome)] { answer_static(reply, context, outcome); };
+        if (on_main()) {
+          deliver();
+        } else if (!post(deliver)) {
+          // The loop has ended: the page is going away with it, nobody waits for the answer.
+        }
+      });
+      self->m_host.on_page_message(self->m_settings.label, page ? page : "", json ? json.get() : "null",
+                                   std::move(invoke_reply));
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
+    }
+    return TRUE;
+  }
+
+  static void answer_static(const std::shared_ptr<WebKitScriptMessageReply>& reply,
+                            const std::shared_ptr<JSCContext>& context, const core::Result<core::json::Value>& outcome) {
+    if (!outcome) {
+      webkit_script_message_reply_return_error_message(reply.get(), outcome.error().message.c_str());
+      return;
+    }
+    const std::string text = core::json::write(*outcome);
+    auto value = adopt_gobject(jsc_value_new_from_json(context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    try {
+      auto* self = static_cast<WebkitWindow*>(data);
+      if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;
+      }
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+      const std::string uri = request ? webkit_uri_request_get_uri(request) : "";
+      if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        self->m_host.on_new_window_request(self->m_settings.label, uri);
+        return TRUE;
+      }
+      if (!self->m_host.allows_navigation(self->m_settings.label, uri)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    try {
+      auto* self = static_cast<WebkitWindow*>(data);
+      WindowEvent event(self->m_settings.label, WindowEventKind::CloseRequested);
+      // May destroy this object (the framework closes a window nobody kept); nothing touches it after.
+      self->m_host.on_window_event(event);
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
+    }
+    return TRUE;  // the framework decides; GTK never destroys the window by itself
+  }
+
+  static void on_destroyed(GtkWidget*, gpointer data) { static_cast<WebkitWindow*>(data)->m_destroyed = true; }
+
+  static void on_realize(GtkWidget*, gpointer data) {
+    try {
+      static_cast<WebkitWindow*>(data)->apply_input_shape();
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
+    }
+  }
+
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) { return notify(data, WindowEventKind::Focused); }
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) { return notify(data, WindowEventKind::Unfocused); }
+
+  static gboolean notify(gpointer data, WindowEventKind kind) {
+    try {
+      auto* self = static_cast<WebkitWindow*>(data);
+      WindowEvent event(self->m_settings.label, kind);
+      self->m_host.on_window_event(event);
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
+    }
+    return FALSE;
+  }
+
+  WindowSettings m_settings;
+  PageHost& m_host;
+  MainPoster m_post;
+  std::function<bool()> m_on_main;
+  GObjectPtr<WebKitUserContentManager> m_content;
+  GObjectPtr<GtkWindow> m_window;
+  WebKitWebView* m_webview = nullptr;  // owned by m_window
+  bool m_destroyed = false;
+};
+
+}  // namespace
+
+core::Result<std::unique_ptr<NativeWindow>> create_webkit_window(WebKitWebContext* context, const WindowSettings& settings,
+                                                                 const std::string& url, const std::string& init_script,
+                                                                 PageHost& host, MainPoster post_to_main,
+                                                                 std::function<bool()> on_main_thread) {
+  auto window = std::make_unique<WebkitWindow>(settings, host, std::move(post_to_main), std::move(on_main_thread));
+  auto built = window->build(context, url, init_script);
+  if (!built) return built.error();
+  return std::unique_ptr<NativeWindow>(std::move(window));
+}
+
+}  // namespace tarnwick::framework::gtk
