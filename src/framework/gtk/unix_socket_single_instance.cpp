@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace tarnwick::framework::gtk {
@@ -131,48 +132,20 @@ core::Result<sockaddr_un> socket_address(const std::string& path) {
   return address;
 }
 
-// The listening end, with the thread that accepts launches.
-class SocketLease final : public InstanceLease {
- public:
-  SocketLease(FileDescriptor listener, std::string path, ino_t inode, std::uint32_t trusted_uid,
-              SecondLaunchHandler handler)
-      : m_listener(std::move(listener)), m_path(std::move(path)), m_inode(inode), m_trusted_uid(trusted_uid),
-        m_handler(std::move(handler)) {}
+// What the accepting thread uses. Shared with the lease, so that a lease let go from inside the handler
+// (on the accepting thread itself) leaves the thread something to finish with.
+struct AcceptLoop {
+  FileDescriptor listener;
+  FileDescriptor stop_read;
+  FileDescriptor stop_write;
+  std::uint32_t trusted_uid = 0;
+  SecondLaunchHandler handler;
+  std::atomic<std::thread::id> thread_id{};
 
-  SocketLease(const SocketLease&) = delete;
-  SocketLease& operator=(const SocketLease&) = delete;
-  ~SocketLease() override { release(); }
-
-  core::Result<void> start() {
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return core::Error(system_error("single instance: pipe"));
-    m_stop_read = FileDescriptor(pipe_fds[0]);
-    m_stop_write = FileDescriptor(pipe_fds[1]);
-    auto thread = core::spawn_thread("single-instance", [this] { accept_loop(); });
-    if (!thread) return thread.error();
-    m_thread = std::move(*thread);
-    return core::ok();
-  }
-
-  void release() override {
-    std::lock_guard guard(m_release_mutex);
-    if (m_released) return;
-    m_released = true;
-    // Only our own socket file goes: a newer instance may already have replaced it.
-    struct stat info {};
-    if (::lstat(m_path.c_str(), &info) == 0 && info.st_ino == m_inode) ::unlink(m_path.c_str());
-    if (m_stop_write) {
-      const char stop = 1;
-      static_cast<void>(::write(m_stop_write.get(), &stop, 1));  // the pipe is empty: this cannot block
-    }
-    if (m_thread.joinable()) m_thread.join();
-    m_listener.reset();
-  }
-
- private:
-  void accept_loop() {
+  void run() {
+    thread_id.store(std::this_thread::get_id());
     for (;;) {
-      pollfd fds[2] = {{m_listener.get(), POLLIN, 0}, {m_stop_read.get(), POLLIN, 0}};
+      pollfd fds[2] = {{listener.get(), POLLIN, 0}, {stop_read.get(), POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
         std::fprintf(stderr, "%s\n", system_error("single instance: poll").c_str());
@@ -180,14 +153,14 @@ class SocketLease final : public InstanceLease {
       }
       if (fds[1].revents != 0) return;
       if ((fds[0].revents & POLLIN) == 0) continue;
-      FileDescriptor peer(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      FileDescriptor peer(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!peer) continue;
       serve(peer.get());
     }
   }
 
   void serve(int fd) {
-    if (auto trusted = check_peer(fd, m_trusted_uid); !trusted) {
+    if (auto trusted = check_peer(fd, trusted_uid); !trusted) {
       std::fprintf(stderr, "%s; connection refused\n", trusted.error().message.c_str());
       return;
     }
@@ -201,16 +174,60 @@ class SocketLease final : public InstanceLease {
     }
     // Acknowledge before handling, so the new process can exit while the handler runs.
     static_cast<void>(write_all(fd, "\x01"));  // a peer that left early changes nothing here
-    if (m_handler) core::run_guarded([&] { m_handler(std::move(*launch)); });
+    if (handler) core::run_guarded([&] { handler(std::move(*launch)); });
+  }
+};
+
+// The listening end, with the thread that accepts launches.
+class SocketLease final : public InstanceLease {
+ public:
+  SocketLease(FileDescriptor listener, std::string path, ino_t inode, std::uint32_t trusted_uid,
+              SecondLaunchHandler handler)
+      : m_loop(std::make_shared<AcceptLoop>()), m_path(std::move(path)), m_inode(inode) {
+    m_loop->listener = std::move(listener);
+    m_loop->trusted_uid = trusted_uid;
+    m_loop->handler = std::move(handler);
   }
 
-  FileDescriptor m_listener;
+  SocketLease(const SocketLease&) = delete;
+  SocketLease& operator=(const SocketLease&) = delete;
+  ~SocketLease() override { release(); }
+
+  core::Result<void> start() {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return core::Error(system_error("single instance: pipe"));
+    m_loop->stop_read = FileDescriptor(pipe_fds[0]);
+    m_loop->stop_write = FileDescriptor(pipe_fds[1]);
+    auto thread = core::spawn_thread("single-instance", [loop = m_loop] { loop->run(); });
+    if (!thread) return thread.error();
+    m_thread = std::move(*thread);
+    return core::ok();
+  }
+
+  void release() override {
+    std::lock_guard guard(m_release_mutex);
+    if (m_released) return;
+    m_released = true;
+    // Only our own socket file goes: a newer instance may already have replaced it.
+    struct stat info {};
+    if (::lstat(m_path.c_str(), &info) == 0 && info.st_ino == m_inode) ::unlink(m_path.c_str());
+    if (m_loop->stop_write) {
+      const char stop = 1;
+      static_cast<void>(::write(m_loop->stop_write.get(), &stop, 1));  // an empty pipe: this cannot block
+    }
+    if (!m_thread.joinable()) return;
+    if (std::this_thread::get_id() == m_loop->thread_id.load()) {
+      m_thread.detach();  // the loop sees the stop byte once the handler returns
+    } else {
+      m_thread.join();
+      m_loop->listener.reset();
+    }
+  }
+
+ private:
+  std::shared_ptr<AcceptLoop> m_loop;
   std::string m_path;
   ino_t m_inode;
-  std::uint32_t m_trusted_uid;
-  SecondLaunchHandler m_handler;
-  FileDescriptor m_stop_read;
-  FileDescriptor m_stop_write;
   core::Thread m_thread;
   std::mutex m_release_mutex;
   bool m_released = false;  // Guarded by m_release_mutex.
