@@ -54,14 +54,15 @@ namespace {
 int on_x_error(Display* display, XErrorEvent* event) { return handle_x_error(display, event); }
 }  // namespace
 
-XErrorTrap::XErrorTrap(_XDisplay* display) : m_display(display), m_outer(innermost_trap) {
+XErrorTrap::XErrorTrap(_XDisplay* display, SyncOnExit sync_on_exit)
+    : m_display(display), m_sync_on_exit(sync_on_exit), m_outer(innermost_trap) {
   ensure_installed();
   innermost_trap = this;
 }
 
 XErrorTrap::~XErrorTrap() {
   // Errors of requests made under this trap must land here, not in the chained handler.
-  XSync(m_display, False);
+  if (m_sync_on_exit == SyncOnExit::Yes) XSync(m_display, False);
   innermost_trap = m_outer;
 }
 

@@ -14,7 +14,11 @@ namespace tarnwick::system::linux_impl {
 
 class XErrorTrap {
  public:
-  explicit XErrorTrap(_XDisplay* display);
+  // `SyncOnExit::No` is for a connection that carries a never-ending reply (a RECORD data stream),
+  // where a round trip would wait forever.
+  enum class SyncOnExit { Yes, No };
+
+  explicit XErrorTrap(_XDisplay* display, SyncOnExit sync_on_exit = SyncOnExit::Yes);
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;
   ~XErrorTrap();
@@ -28,6 +32,7 @@ class XErrorTrap {
  private:
   friend int handle_x_error(_XDisplay*, void*);
   _XDisplay* m_display;
+  SyncOnExit m_sync_on_exit;
   XErrorTrap* m_outer;  // the trap this one nests in, on the same thread
   unsigned char m_error_code = 0;
   unsigned char m_request_code = 0;

@@ -85,20 +85,23 @@ core::Result<std::unique_ptr<XRecordClickSource::Recording>> open_recording(Clic
   if (auto checked = trap.check("XRecordCreateContext"); !checked) return checked.error();
   if (!recording->context) return core::Error("XRecordCreateContext failed");
 
-  XErrorTrap data_trap(recording->data.get());
+  // The data connection's reply never ends while the context is enabled, so no round trip on it here;
+  // its errors surface in the pump.
   if (!XRecordEnableContextAsync(recording->data.get(), recording->context, &XRecordClickSource::Recording::intercept,
                                  reinterpret_cast<XPointer>(recording.get())))
     return core::Error("XRecordEnableContextAsync failed");
-  if (auto checked = data_trap.check("XRecordEnableContextAsync"); !checked) return checked.error();
+  XFlush(recording->data.get());
   return recording;
 }
 
 // Pumps the data connection until a byte arrives on `stop_fd`.
 void pump(XRecordClickSource::Recording& recording, int stop_fd) {
   Display* data = recording.data.get();
+  XErrorTrap trap(data, XErrorTrap::SyncOnExit::No);
   pollfd fds[2] = {{ConnectionNumber(data), POLLIN, 0}, {stop_fd, POLLIN, 0}};
   for (;;) {
     XRecordProcessReplies(data);
+    if (trap.failed()) return;  // the server refused the recording; nothing more will come
     fds[0].revents = 0;
     fds[1].revents = 0;
     const int ready = poll(fds, 2, -1);

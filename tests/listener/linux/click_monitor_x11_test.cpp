@@ -1,0 +1,66 @@
+// Real presses, injected with xdotool at the fixture app's controls, must reach the click channel at
+// their global positions and in order; other buttons must not.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "listener/click_monitor.h"
+#include "system/linux/xrecord_click_source.h"
+#include "tests/support/spawned_process.h"
+
+namespace tarnwick::listener {
+namespace {
+
+using namespace std::chrono_literals;
+
+void xdotool(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  auto app = test::launch_fixture_app();
+  ASSERT_TRUE(app) << app.error().message;
+  const auto button = (*app)->control("button");
+  const auto check = (*app)->control("checkbox");
+  ASSERT_TRUE(button && check);
+
+  system::linux_impl::XRecordClickSource source;
+  auto [sender, receiver] = core::make_channel<ClickEvent>();
+  auto installed = install_click_monitor(source, core::system_clock(), std::move(sender));
+  ASSERT_TRUE(installed) << installed.error().message;
+
+  const auto before = core::system_clock().now();
+  xdotool("mousemove " + std::to_string(button->center_x()) + " " + std::to_string(button->center_y()) + " click 1");
+  xdotool("click 3");  // right button: ignored
+  xdotool("mousemove " + std::to_string(check->center_x()) + " " + std::to_string(check->center_y()) +
+          " mousedown 2 mouseup 2 click 1");
+  xdotool("mousemove 5 5 click --repeat 2 --delay 30 1");  // a double click is two presses
+
+  std::vector<ClickEvent> events;
+  while (events.size() < 4) {
+    auto event = receiver.receive_for(core::system_clock(), 5s);
+    if (!event) break;
+    events.push_back(*event);
+  }
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].x, button->center_x());
+  EXPECT_EQ(events[0].y, button->center_y());
+  EXPECT_EQ(events[1].x, check->center_x());
+  EXPECT_EQ(events[1].y, check->center_y());
+  EXPECT_EQ(events[2].x, 5);
+  EXPECT_EQ(events[3].y, 5);
+  EXPECT_GE(events[0].at, before);
+  for (std::size_t index = 1; index < events.size(); ++index) EXPECT_GT(events[index].at, events[index - 1].at);
+  // Nothing else arrives: the right and middle presses and every release were filtered out.
+  EXPECT_FALSE(receiver.receive_for(core::system_clock(), 300ms));
+}
+
+}  // namespace
+}  // namespace tarnwick::listener
