@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "system/fake/fake_accessibility.h"
 #include "system/fake/fake_click_source.h"
 #include "system/fake/fake_display_provider.h"
 #include "system/fake/fake_environment.h"
@@ -27,6 +28,7 @@ struct FakeServices {
   std::shared_ptr<FakeScreenCapture> capture = std::make_shared<FakeScreenCapture>();
   std::shared_ptr<FakeClickSource> clicks = std::make_shared<FakeClickSource>();
   std::shared_ptr<FakePermissionProbe> permissions = std::make_shared<FakePermissionProbe>();
+  std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
   Services services;
 };
 

@@ -1,5 +1,6 @@
 #include "system/linux/linux_services.h"
 
+#include "system/linux/atspi_accessibility.h"
 #include "system/linux/curl_http_transport.h"
 #include "system/linux/dbus_permission_probe.h"
 #include "system/linux/libsecret_store.h"
@@ -25,6 +26,7 @@ Services make_linux_services() {
   services.capture = std::make_shared<XShmScreenCapture>();
   services.clicks = std::make_shared<XRecordClickSource>();
   services.permissions = std::make_shared<DbusPermissionProbe>();
+  services.accessibility = std::make_shared<AtspiAccessibility>();
   return services;
 }
 

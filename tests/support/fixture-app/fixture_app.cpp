@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
   }
   gtk_box_pack_start(GTK_BOX(box), notebook, FALSE, FALSE, 2);
 
-  add(box, "link", gtk_link_button_new_with_label("https://example.com/docs", "Documentation"));
+  GtkWidget* link = gtk_label_new(nullptr);
+  gtk_label_set_markup(GTK_LABEL(link), "<a href=\"https://example.com/docs\">Documentation</a>");
+  gtk_widget_set_halign(link, GTK_ALIGN_START);
+  add(box, "link", link);
 
   GtkWidget* list = gtk_list_box_new();
   for (auto [control, text] : {std::pair{"list-alpha", "Alpha"}, std::pair{"list-beta", "Beta"}}) {
@@ -148,7 +151,8 @@ int main(int argc, char** argv) {
   }
   gtk_box_pack_start(GTK_BOX(box), list, FALSE, FALSE, 2);
 
-  GtkWidget* icon = gtk_button_new_from_icon_name("edit-delete", GTK_ICON_SIZE_BUTTON);
+  // An icon without a stock meaning, so that nothing but the tooltip describes the button.
+  GtkWidget* icon = gtk_button_new_from_icon_name("tarnwick-fixture-bin", GTK_ICON_SIZE_BUTTON);
   gtk_widget_set_tooltip_text(icon, "Delete item");
   gtk_widget_set_halign(icon, GTK_ALIGN_START);
   add(box, "icon-button", icon);
