@@ -1,0 +1,148 @@
+// Screen capture on a real X server: the pixels must be what the server shows (checked against a window
+// of a known colour and against a plain XGetImage of the same area), areas past the edge are clamped,
+// and requests the server cannot serve are errors, never the end of the process.
+
+#include "system/linux/xshm_screen_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "system/linux/x11_error_trap.h"
+#include "tests/support/spawned_process.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+using namespace std::chrono_literals;
+using DisplayHandle = std::unique_ptr<Display, int (*)(Display*)>;
+
+constexpr unsigned long swatch_colour = 0x3366cc;  // red 0x33, green 0x66, blue 0xcc
+constexpr PixelRect swatch{300, 200, 160, 90};
+
+class XShmScreenCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+    ASSERT_NE(display, nullptr);
+    // An override-redirect window sits exactly where asked, above the managed windows.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = swatch_colour;
+    window = XCreateWindow(display.get(), DefaultRootWindow(display.get()), swatch.x, swatch.y, swatch.w, swatch.h, 0,
+                           CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display.get(), window);
+    XSync(display.get(), False);
+  }
+  void TearDown() override {
+    if (window) XDestroyWindow(display.get(), window);
+    if (display) XSync(display.get(), False);
+  }
+
+  // What a plain XGetImage reads at a root pixel, as 0xRRGGBB.
+  unsigned long server_pixel(int x, int y) {
+    std::unique_ptr<XImage, int (*)(XImage*)> image(
+        XGetImage(display.get(), DefaultRootWindow(display.get()), x, y, 1, 1, AllPlanes, ZPixmap),
+        [](XImage* owned) { return XDestroyImage(owned); });
+    return image ? XGetPixel(image.get(), 0, 0) & 0xffffff : 0xdeadbeef;
+  }
+
+  static unsigned long rgb_at(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* pixel = &image.pixels[(std::size_t{y} * image.width + x) * 4];
+    EXPECT_EQ(pixel[3], 0xff);
+    return (static_cast<unsigned long>(pixel[0]) << 16) | (static_cast<unsigned long>(pixel[1]) << 8) | pixel[2];
+  }
+
+  // The swatch is drawn by the server when it maps; wait until it shows.
+  void wait_for_swatch(XShmScreenCapture& capture) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto image = capture.capture({swatch.x + 10, swatch.y + 10, 1, 1});
+      if (image && rgb_at(*image, 0, 0) == swatch_colour) return;
+      std::this_thread::sleep_for(20ms);
+    }
+    FAIL() << "the swatch never showed";
+  }
+
+  DisplayHandle display{XOpenDisplay(nullptr), XCloseDisplay};
+  Window window = 0;
+};
+
+TEST_F(XShmScreenCaptureTest, PixelsMatchTheScreen) {
+  auto app = test::launch_fixture_app();  // real content beside the swatch
+  ASSERT_TRUE(app) << app.error().message;
+  XShmScreenCapture capture;
+  wait_for_swatch(capture);
+
+  // An area that straddles the swatch's corner and the desktop and windows around it.
+  const PixelRect area{swatch.x - 250, swatch.y - 150, 400, 300};
+  auto image = capture.capture(area);
+  ASSERT_TRUE(image) << image.error().message;
+  ASSERT_EQ(image->width, area.w);
+  ASSERT_EQ(image->height, area.h);
+  ASSERT_EQ(image->pixels.size(), std::size_t{area.w} * area.h * 4);
+  EXPECT_EQ(rgb_at(*image, 250 + 5, 150 + 5), swatch_colour);
+
+  std::unique_ptr<XImage, int (*)(XImage*)> reference(
+      XGetImage(display.get(), DefaultRootWindow(display.get()), area.x, area.y, area.w, area.h, AllPlanes, ZPixmap),
+      [](XImage* owned) { return XDestroyImage(owned); });
+  ASSERT_NE(reference, nullptr);
+  int differing = 0;
+  for (std::uint32_t y = 0; y < area.h; ++y) {
+    for (std::uint32_t x = 0; x < area.w; ++x)
+      differing += rgb_at(*image, x, y) != (XGetPixel(reference.get(), static_cast<int>(x), static_cast<int>(y)) & 0xffffff);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(XShmScreenCaptureTest, AreasPastTheEdgeAreClampedAndBadOnesAreErrors) {
+  XShmScreenCapture capture;
+  wait_for_swatch(capture);
+  const int width = DisplayWidth(display.get(), DefaultScreen(display.get()));
+  const int height = DisplayHeight(display.get(), DefaultScreen(display.get()));
+
+  auto corner = capture.capture({width - 50, height - 30, 200, 200});
+  ASSERT_TRUE(corner) << corner.error().message;
+  EXPECT_EQ(corner->width, 50u);
+  EXPECT_EQ(corner->height, 30u);
+  EXPECT_EQ(rgb_at(*corner, 49, 29), server_pixel(width - 1, height - 1));
+
+  auto negative = capture.capture({swatch.x + swatch.w - 10, -100, 20, swatch.y + 110});
+  ASSERT_TRUE(negative) << negative.error().message;
+  EXPECT_EQ(negative->height, static_cast<std::uint32_t>(swatch.y + 10));
+  EXPECT_EQ(rgb_at(*negative, 0, swatch.y + 5), swatch_colour);
+
+  for (PixelRect outside : {PixelRect{width, 0, 10, 10}, PixelRect{-20, -20, 20, 20}, PixelRect{10, 10, 0, 10}}) {
+    auto refused = capture.capture(outside);
+    EXPECT_FALSE(refused);
+  }
+  // The same object goes on working after its errors, and from another thread with its own connection.
+  std::thread other([&] {
+    auto image = capture.capture({swatch.x, swatch.y, swatch.w, swatch.h});
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(rgb_at(*image, swatch.w - 1, swatch.h - 1), swatch_colour);
+  });
+  other.join();
+}
+
+TEST_F(XShmScreenCaptureTest, ProtocolErrorsAreValuesNotTheEndOfTheProcess) {
+  XErrorTrap trap(display.get());
+  // A window id no client ever made: the default handler would end the process here.
+  std::unique_ptr<XImage, int (*)(XImage*)> image(
+      XGetImage(display.get(), 0x7ffffff0, 0, 0, 1, 1, AllPlanes, ZPixmap),
+      [](XImage* owned) { return owned ? XDestroyImage(owned) : 0; });
+  EXPECT_EQ(image, nullptr);
+  auto checked = trap.check("XGetImage of a bogus window");
+  ASSERT_FALSE(checked);
+  EXPECT_NE(checked.error().message.find("XGetImage of a bogus window failed"), std::string::npos);
+  EXPECT_TRUE(trap.check("a clean round trip"));
+}
+
+}  // namespace
+}  // namespace tarnwick::system::linux_impl
