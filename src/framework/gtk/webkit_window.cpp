@@ -227,7 +227,9 @@ class WebkitWindow final : public NativeWindow {
                              gpointer data) {
     try {
       auto* self = static_cast<WebkitWindow*>(data);
-      auto reply = share_gobject(reply_handle);
+      // A boxed type with its own reference count, not a GObject.
+      auto reply = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply_handle),
+                                                              webkit_script_message_reply_unref);
       auto context = share_gobject(jsc_value_get_context(value));
       GCharPtr json(jsc_value_to_json(value, 0));
       const char* page = self->m_webview ? webkit_web_view_get_uri(self->m_webview) : nullptr;

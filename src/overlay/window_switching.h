@@ -1,0 +1,17 @@
+#pragma once
+// The main window and the border overlay take turns while a capture runs: `show_main_window` hides the
+// border (it keeps running) and brings the main window forward; `hide_main_show_border` does the
+// opposite. Any thread: the requests run on the main thread. Windows are looked up at each call; a
+// missing window is skipped and a failed request is dropped, so nothing is reported.
+
+#include "framework/app_handle.h"
+
+namespace tarnwick::overlay {
+
+inline constexpr const char* main_window_label = "main";
+inline constexpr const char* border_window_label = "border";
+
+void show_main_window(const framework::AppHandle& app);
+void hide_main_show_border(const framework::AppHandle& app);
+
+}  // namespace tarnwick::overlay
