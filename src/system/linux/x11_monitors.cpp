@@ -1,5 +1,6 @@
 #include "system/linux/x11_monitors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -48,6 +49,10 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
     result.push_back(std::move(monitor));
   }
   if (auto checked = trap.check("reading the monitor names"); !checked) return checked.error();
+  // X leaves the primary monitor unset until someone picks one (Xvfb never does), yet there is always a
+  // main display: the first monitor, which RandR lists first.
+  const bool any_primary = std::any_of(result.begin(), result.end(), [](const auto& monitor) { return monitor.is_primary; });
+  if (!any_primary && !result.empty()) result.front().is_primary = true;
   return result;
 }
 
