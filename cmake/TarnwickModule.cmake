@@ -48,8 +48,13 @@ function(tarnwick_add_test_suite name)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
                                           tarnwick_warnings tarnwick_sanitizers)
   target_link_options(${target} PRIVATE -rdynamic)
+  # Tests on the shared test desktop (pointer, keyboard grabs, window stacking) must not overlap.
+  set(serial FALSE)
+  if("linux" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}"
+    PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
 endfunction()
