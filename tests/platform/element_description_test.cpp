@@ -8,6 +8,12 @@
 #include "system/fake/fake_accessibility.h"
 
 namespace tarnwick::platform {
+// Failures show the description, not its bytes.
+inline void PrintTo(const ElementDescription& description, std::ostream* out) {
+  static const char* const kinds[] = {"Text", "OwnDockIcon", "NoLabel"};
+  *out << kinds[static_cast<int>(description.kind)] << " \"" << description.text << "\"";
+}
+
 namespace {
 
 using system::Rect;

@@ -25,7 +25,7 @@ namespace tarnwick::system::linux_impl {
 namespace {
 
 constexpr int kTimeoutMs = 600;
-// A failed call that took this long was a timeout: the application is not answering.
+// A call that took this long ran into the timeout: the application is not answering.
 constexpr auto kStallThreshold = std::chrono::milliseconds(kTimeoutMs * 2 / 3);
 // Descending from a window to the deepest element under a point stops here (a cycle guard).
 constexpr int kMaxHitDepth = 64;
@@ -106,6 +106,7 @@ class AtspiSession final : public AccessibilitySession {
     if (!app) return nullptr;
     const int px = static_cast<int>(std::floor(m_layout.origin_x + x * m_layout.scale));
     const int py = static_cast<int>(std::floor(m_layout.origin_y + y * m_layout.scale));
+    if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
     GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
     if (!window) return nullptr;
     return wrap(deepest_at(std::move(window), px, py));
@@ -141,8 +142,9 @@ class AtspiSession final : public AccessibilitySession {
     return m_stalled.count(ATSPI_OBJECT(object)->app) != 0;
   }
 
-  // Runs one libatspi call; a failure gives `fallback`, and a failure that took the timeout marks the
-  // object's application as stalled.
+  // Runs one libatspi call; a failure gives `fallback`. A call that took nearly the timeout marks the
+  // object's application as stalled, whatever it answered: libatspi turns some timeouts into empty
+  // answers without an error.
   template <typename Call, typename T>
   T guarded(AtspiAccessible* object, Call call, T fallback) {
     if (object && stalled(object)) return fallback;
@@ -150,10 +152,9 @@ class AtspiSession final : public AccessibilitySession {
     const auto started = std::chrono::steady_clock::now();
     T result = call(&raw_error);
     GErrorPtr error(raw_error);
-    if (!error) return result;
     if (object && std::chrono::steady_clock::now() - started >= kStallThreshold)
       m_stalled.insert(ATSPI_OBJECT(object)->app);
-    return fallback;
+    return error ? fallback : result;
   }
 
   GObjectPtr<AtspiAccessible> child_at(AtspiAccessible* parent, int index) {
@@ -202,6 +203,51 @@ class AtspiSession final : public AccessibilitySession {
     return best;
   }
 
+  // GTK lists a popped-up menu under the item that opened it, not among the application's windows,
+  // and its items lie outside every window's extents; so the showing items of open menus are tried
+  // before the windows. When no menu is open this is one query and nothing else.
+  GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
+    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> window = child_at(app, i);
+      if (!window || !is_on_screen(window.get())) continue;
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_in(window.get(), x, y)) return item;
+    }
+    return nullptr;
+  }
+
+  GObjectPtr<AtspiAccessible> open_menu_item_in(AtspiAccessible* window, int x, int y) {
+    GObjectPtr<AtspiCollection> collection = adopt_gobject(atspi_accessible_get_collection_iface(window));
+    if (!collection) return nullptr;
+    GArray* state_list = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
+    const AtspiStateType showing = ATSPI_STATE_SHOWING;
+    g_array_append_val(state_list, showing);
+    GObjectPtr<AtspiStateSet> states = adopt_gobject(atspi_state_set_new(state_list));
+    g_array_free(state_list, TRUE);
+    GArray* roles = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
+    for (AtspiRole role : {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_MENU})
+      g_array_append_val(roles, role);
+    GObjectPtr<AtspiMatchRule> rule = adopt_gobject(atspi_match_rule_new(
+        states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, roles, ATSPI_Collection_MATCH_ANY,
+        nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
+    g_array_free(roles, TRUE);
+    GArrayPtr matches(guarded(window, [&](GError** e) {
+      return atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, e);
+    }, static_cast<GArray*>(nullptr)));
+    if (!matches) return nullptr;
+    std::vector<GObjectPtr<AtspiAccessible>> items;
+    for (guint i = 0; i < matches->len; ++i) items.push_back(adopt_gobject(g_array_index(matches.get(), AtspiAccessible*, i)));
+    for (GObjectPtr<AtspiAccessible>& item : items) {
+      GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(item.get(), [&](GError** e) {
+        return atspi_accessible_get_parent(item.get(), e);
+      }, static_cast<AtspiAccessible*>(nullptr)));
+      if (!parent || role_of(parent.get()) == ATSPI_ROLE_MENU_BAR) continue;  // the menu bar lies in a window
+      std::optional<AtspiRect> rect = extents_of(item.get());
+      if (rect && contains(*rect, x, y)) return std::move(item);
+    }
+    return nullptr;
+  }
+
   // Descends by hit tests; where a hit test finds nothing (the border of an embedded web-content
   // process), the children whose extents hold the point are tried instead, topmost (last) first.
   GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, int x, int y) {
@@ -213,6 +259,7 @@ class AtspiSession final : public AccessibilitySession {
         }, static_cast<AtspiAccessible*>(nullptr)));
         if (next.get() == current.get()) next.reset();
       }
+      if (!next) next = link_at(current.get(), x, y);
       if (!next) {
         const int count = guarded(current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
         for (int i = std::min(count, kMaxChildren) - 1; i >= 0 && !next; --i) {
@@ -225,7 +272,6 @@ class AtspiSession final : public AccessibilitySession {
       if (!next || is_caption_of(current.get(), next.get())) break;
       current = std::move(next);
     }
-    if (GObjectPtr<AtspiAccessible> link = link_at(current.get(), x, y)) return link;
     return current;
   }
 

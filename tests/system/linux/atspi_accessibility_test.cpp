@@ -1,0 +1,219 @@
+// The AT-SPI backend against real applications on the test desktop: the GTK3 fixture window, Debian's
+// Chromium with the fixture page, a fixture that stops answering, and a session without a bus.
+
+#include "system/linux/atspi_accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/element_description.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarnwick::platform {
+// Failures show the description, not its bytes.
+inline void PrintTo(const ElementDescription& description, std::ostream* out) {
+  static const char* const kinds[] = {"Text", "OwnDockIcon", "NoLabel"};
+  *out << kinds[static_cast<int>(description.kind)] << " \"" << description.text << "\"";
+}
+}  // namespace tarnwick::platform
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+using platform::ElementDescription;
+using namespace std::chrono_literals;
+
+// Applications register on the accessibility bus a moment after their window shows; ask until the
+// description is a text or the deadline passes.
+ElementDescription describe_when_registered(Accessibility& ax, pid_t pid, const test::ScreenBox& box,
+                                            std::chrono::milliseconds patience = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    ElementDescription result = platform::describe_element_at(ax, pid, box.center_x(), box.center_y());
+    if (result.kind == ElementDescription::Kind::Text || std::chrono::steady_clock::now() > deadline) return result;
+    std::this_thread::sleep_for(200ms);
+  }
+}
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+class FixtureApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+    auto launched = test::launch_fixture_app();
+    ASSERT_TRUE(launched) << launched.error().message;
+    app = std::move(*launched);
+  }
+  test::ScreenBox box(const std::string& name) {
+    auto found = app->control(name);
+    EXPECT_TRUE(found) << "the fixture did not report " << name;
+    return found.value_or(test::ScreenBox{});
+  }
+
+  AtspiAccessibility ax;
+  std::unique_ptr<test::SpawnedProcess> app;
+};
+
+TEST_F(FixtureApp, DescribesEachControlKind) {
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"button", "Click on 'Save report'"},
+      {"checkbox", "Toggle 'Remember me'"},
+      {"radio-small", "Select 'Small'"},
+      {"radio-large", "Select 'Large'"},
+      {"entry", "Click on the 'Email' field"},
+      {"password", "Click on the 'Password' field"},
+      {"textview", "Click on the 'Notes' field"},
+      {"tab-general", "Select 'General'"},
+      {"tab-advanced", "Select 'Advanced'"},
+      {"link", "Click on the 'Documentation' link"},
+      {"list-alpha", "Click on 'Alpha'"},
+      {"menubar-file", "Click on 'File' menu"},
+      {"icon-button", "Click on 'Delete item'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(describe_when_registered(ax, app->pid(), box(c.control)), ElementDescription::step_text(c.text));
+  }
+}
+
+TEST_F(FixtureApp, PasswordContentIsNeverRead) {
+  const test::ScreenBox field = box("password");
+  ASSERT_EQ(describe_when_registered(ax, app->pid(), field).kind, ElementDescription::Kind::Text);
+  AxValue value;
+  ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
+    Element element = session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y());
+    ASSERT_TRUE(element);
+    value = session.attribute(element, ax::kValue);
+  }));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(value));
+}
+
+TEST_F(FixtureApp, OpenMenuItemsAreDescribed) {
+  const test::ScreenBox file = box("menubar-file");
+  ASSERT_EQ(describe_when_registered(ax, app->pid(), file).kind, ElementDescription::Kind::Text);
+  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(file.center_x()) + " " + std::to_string(file.center_y()) +
+                         " click 1").c_str()), 0);
+  ASSERT_TRUE(app->wait_for("menu-ready", 10s));
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("menu-export"), 3s),
+            ElementDescription::step_text("Click on 'Export' menu"));
+}
+
+TEST_F(FixtureApp, LookUpTime) {
+  const test::ScreenBox button = box("button");
+  ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
+  std::vector<double> times;
+  for (int i = 0; i < 41; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const ElementDescription result = platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+    times.push_back(milliseconds_since(start));
+    ASSERT_EQ(result, ElementDescription::step_text("Click on 'Save report'"));
+  }
+  std::sort(times.begin(), times.end());
+  // A figure for the record, not a limit: timing belongs to the benchmark.
+  std::cout << "describe_element_at on the fixture button: median " << times[times.size() / 2] << " ms, min "
+            << times.front() << " ms, max " << times.back() << " ms\n";
+  RecordProperty("median_ms", std::to_string(times[times.size() / 2]));
+}
+
+TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
+  const test::ScreenBox button = box("button");
+  ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
+  app->suspend();
+  const auto start = std::chrono::steady_clock::now();
+  const ElementDescription stopped = platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+  const double elapsed = milliseconds_since(start);
+  app->resume();
+  EXPECT_EQ(stopped, ElementDescription::no_label());
+  // One call hits the 0.6 s timeout; the rest of the look-up skips the stalled application.
+  EXPECT_LT(elapsed, 1000.0);
+  std::cout << "describe_element_at on a stopped application: " << elapsed << " ms\n";
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), button), ElementDescription::step_text("Click on 'Save report'"))
+      << "answers again once the application runs";
+}
+
+TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  AtspiAccessibility ax;
+  auto before = ax.toolkit_accessibility_enabled();
+  ASSERT_TRUE(before) << before.error().message;
+  ASSERT_TRUE(ax.set_toolkit_accessibility_enabled(!*before));
+  EXPECT_EQ(ax.toolkit_accessibility_enabled().value_or(*before), !*before);
+  ASSERT_TRUE(ax.set_toolkit_accessibility_enabled(*before));
+  EXPECT_EQ(ax.toolkit_accessibility_enabled().value_or(!*before), *before);
+}
+
+TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus", 1);
+        unsetenv("AT_SPI_BUS_ADDRESS");
+        AtspiAccessibility ax;
+        const auto ran = ax.run([](AccessibilitySession&) { std::_Exit(3); });
+        const bool described = platform::describe_element_at(ax, getpid(), 10, 10) == ElementDescription::no_label();
+        std::_Exit(!ran && ran.error().code == core::ErrorCode::Unavailable && described ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Debian's Chromium, started with renderer accessibility on a fresh profile, showing the fixture page.
+class ChromiumPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+    if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "Chromium is not installed";
+    auto started = test::SpawnedProcess::start(
+        {"/usr/bin/chromium", "--force-renderer-accessibility", "--no-sandbox", "--disable-gpu", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--password-store=basic", "--user-data-dir=" + profile.path().string(), "--enable-logging=stderr",
+         "--window-position=0,0", "--window-size=900,780", "--app=" + test::fixture_page_url()},
+        {"ACCESSIBILITY_ENABLED=1"}, test::SpawnedProcess::Capture::Stderr);
+    ASSERT_TRUE(started) << started.error().message;
+    browser = std::move(*started);
+    ASSERT_TRUE(browser->wait_for("\"ready\"", 40s)) << "the page did not report its controls";
+  }
+
+  test::TempFolder profile;
+  AtspiAccessibility ax;
+  std::unique_ptr<test::SpawnedProcess> browser;
+};
+
+TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"button", "Click on 'Submit order'"},
+      {"link", "Click on the 'Documentation' link"},
+      {"entry", "Click on the 'Email address' field"},
+      {"checkbox", "Toggle 'Remember me'"},
+      {"tab-general", "Select 'General'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    auto box = browser->control(c.control);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(describe_when_registered(ax, browser->pid(), *box, 20s), ElementDescription::step_text(c.text));
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::system::linux_impl
