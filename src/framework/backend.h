@@ -17,6 +17,7 @@
 #include "framework/events.h"
 #include "framework/geometry.h"
 #include "framework/invoke.h"
+#include "framework/native_tray.h"
 #include "framework/window_settings.h"
 
 namespace tarnwick::framework {
@@ -74,6 +75,12 @@ class Backend {
                                                                     const std::string& init_script,
                                                                     PageHost& host) = 0;
   virtual void set_default_icon(const IconView& icon) = 0;
+  // An icon in the desktop's notification area; `on_item` hears its menu's choices. Backends without a
+  // tray answer Unavailable.
+  virtual core::Result<std::unique_ptr<NativeTray>> create_tray(const TrayState& state, TrayItemHandler on_item) {
+    (void)state, (void)on_item;
+    return core::Error("this desktop backend has no tray", core::ErrorCode::Unavailable);
+  }
 
   // Runs the loop on the calling (main) thread; `on_started` runs first thing inside it. Answers the
   // status given to `quit`.

@@ -107,6 +107,27 @@ core::Result<std::unique_ptr<NativeWindow>> FakeBackend::create_window(const Win
 
 void FakeBackend::set_default_icon(const IconView& icon) { m_default_icon = icon; }
 
+core::Result<std::unique_ptr<NativeTray>> FakeBackend::create_tray(const TrayState& state, TrayItemHandler on_item) {
+  auto tray_state = std::make_shared<FakeTrayState>();
+  tray_state->shown = state;
+  tray_state->on_item = std::move(on_item);
+  m_trays[state.id] = tray_state;
+  return std::unique_ptr<NativeTray>(std::make_unique<FakeTray>(tray_state));
+}
+
+std::shared_ptr<FakeTrayState> FakeBackend::tray(const std::string& id) const {
+  auto found = m_trays.find(id);
+  return found == m_trays.end() ? nullptr : found->second;
+}
+
+bool FakeBackend::choose_tray_item(const std::string& id, const std::string& item_id) {
+  auto state = tray(id);
+  if (!state || state->destroyed || !state->on_item) return false;
+  auto on_item = state->on_item;  // the handler may remove the tray
+  on_item(item_id);
+  return true;
+}
+
 int FakeBackend::run(std::function<void()> on_started) {
   on_started();
   while (!m_quit) {

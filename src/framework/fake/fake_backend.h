@@ -17,6 +17,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "framework/backend.h"
+#include "framework/fake/fake_tray.h"
 #include "framework/main_queue.h"
 
 namespace tarnwick::framework::fake {
@@ -50,6 +51,7 @@ class FakeBackend final : public Backend {
   core::Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings, const std::string& url,
                                                             const std::string& init_script, PageHost& host) override;
   void set_default_icon(const IconView& icon) override;
+  core::Result<std::unique_ptr<NativeTray>> create_tray(const TrayState& state, TrayItemHandler on_item) override;
   // Runs `on_started`, then drains posted work (waiting for it) until `quit`.
   int run(std::function<void()> on_started) override;
   void quit(int status) override;
@@ -69,6 +71,10 @@ class FakeBackend final : public Backend {
   bool allows_navigation(const std::string& label, const std::string& url);
   void open_new_window(const std::string& label, const std::string& url);
   std::optional<IconView> default_icon() const { return m_default_icon; }
+  // The newest tray icon ever created under `id` (kept after it is removed); null if none.
+  std::shared_ptr<FakeTrayState> tray(const std::string& id) const;
+  // The user chooses `item_id` in the menu of tray `id`; false when that tray is gone.
+  bool choose_tray_item(const std::string& id, const std::string& item_id);
   bool quit_requested() const { return m_quit; }
   int exit_status() const { return m_exit_status; }
 
@@ -81,6 +87,7 @@ class FakeBackend final : public Backend {
   std::map<std::string, std::shared_ptr<FakeWindowState>> m_windows;
   std::optional<std::string> m_fail_next_creation;
   std::optional<IconView> m_default_icon;
+  std::map<std::string, std::shared_ptr<FakeTrayState>> m_trays;
   std::uint64_t m_next_native_id = 0x400001;
   bool m_quit = false;
   int m_exit_status = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/panic.h"
+#include "framework/gtk/appindicator_tray.h"
 #include "framework/gtk/gtk_handles.h"
 #include "framework/gtk/webkit_window.h"
 #include "framework/main_queue.h"
@@ -125,6 +126,12 @@ void GtkBackend::set_default_icon(const IconView& icon) {
       icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width), static_cast<int>(icon.height),
       static_cast<int>(icon.width * 4), nullptr, nullptr));
   gtk_window_set_default_icon(m_impl->default_icon.get());
+}
+
+core::Result<std::unique_ptr<NativeTray>> GtkBackend::create_tray(const TrayState& state, TrayItemHandler on_item) {
+  auto tray = AppIndicatorTray::create(state, std::move(on_item));
+  if (!tray) return tray.error();
+  return std::unique_ptr<NativeTray>(std::move(*tray));
 }
 
 int GtkBackend::run(std::function<void()> on_started) {

@@ -24,6 +24,7 @@ class GtkBackend final : public Backend {
   core::Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings, const std::string& url,
                                                             const std::string& init_script, PageHost& host) override;
   void set_default_icon(const IconView& icon) override;
+  core::Result<std::unique_ptr<NativeTray>> create_tray(const TrayState& state, TrayItemHandler on_item) override;
   int run(std::function<void()> on_started) override;
   void quit(int status) override;
 
