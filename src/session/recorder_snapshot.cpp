@@ -1,0 +1,61 @@
+#include "session/recorder_snapshot.h"
+
+#include <variant>
+
+#include "platform/rect_json.h"
+
+namespace tarnwick::session {
+
+namespace {
+
+template <typename... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+}  // namespace
+
+core::json::Value capture_target_json(const platform::CaptureTarget& target) {
+  core::json::Value out = core::json::Value::object();
+  std::visit(Overloaded{
+                 [&](const platform::DisplayTarget& display) {
+                   out["kind"] = "display";
+                   out["display_id"] = display.display_id;
+                 },
+                 [&](const platform::RegionTarget& region) {
+                   out["kind"] = "region";
+                   out["display_id"] = region.display_id;
+                   out["rect"] = platform::write_rect(region.rect);
+                 },
+                 [&](const platform::WindowTarget& window) {
+                   out["kind"] = "window";
+                   out["window_id"] = window.window_id;
+                   out["fallback"] = platform::write_rect(window.fallback);
+                 },
+             },
+             target);
+  return out;
+}
+
+core::json::Value step_summary_json(const StepSummary& step) {
+  core::json::Value out = core::json::Value::object();
+  out["index"] = step.index;
+  out["description"] = step.description;
+  return out;
+}
+
+std::string write_snapshot(const RecorderSnapshot& snapshot) {
+  core::json::Value out = core::json::Value::object();
+  out["phase"] = std::string(phase_json_name(snapshot.phase));
+  out["stepCount"] = snapshot.step_count;
+  out["pendingUploads"] = snapshot.pending_uploads;
+  out["target"] = snapshot.target ? capture_target_json(*snapshot.target) : core::json::Value(nullptr);
+  core::json::Value steps = core::json::Value::array();
+  for (const StepSummary& step : snapshot.steps) steps.push_back(step_summary_json(step));
+  out["steps"] = std::move(steps);
+  return core::json::write(out);
+}
+
+}  // namespace tarnwick::session
