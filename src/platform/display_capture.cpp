@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/displays.h"
 #include "platform/saturating_round.h"
 #include "system/display_provider.h"
 
@@ -15,7 +16,7 @@ core::Result<system::DisplayDescription> find_display(system::DisplayProvider& d
   for (auto& display : *listed) {
     if (display.id == id) return std::move(display);
   }
-  return core::Error("Display not found", core::ErrorCode::NotFound);
+  return core::Error(display_not_found, core::ErrorCode::NotFound);
 }
 
 }  // namespace

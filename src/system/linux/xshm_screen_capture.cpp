@@ -208,8 +208,8 @@ core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
     ShmImagePtr image(XShmCreateImage(display, visual, static_cast<unsigned>(screen_depth), ZPixmap, nullptr,
                                       &state.segment, clamped.w, clamped.h));
     if (image && state.ensure_segment(static_cast<std::size_t>(image->bytes_per_line) * clamped.h)) {
+      // The header was made before the segment was (re)attached: point it at the segment now.
       image->data = state.segment.shmaddr;
-      // XShmCreateImage copied the segment info before it was (re)attached.
       image->obdata = reinterpret_cast<char*>(&state.segment);
       const Bool got = XShmGetImage(display, root, image.get(), clamped.x, clamped.y, AllPlanes);
       if (auto checked = trap.check("XShmGetImage"); !checked) return checked.error();

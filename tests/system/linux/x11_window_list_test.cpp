@@ -13,6 +13,10 @@
 
 #include "tests/support/spawned_process.h"
 
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
 namespace tarnwick::system::linux_impl {
 namespace {
 
@@ -77,6 +81,29 @@ TEST(X11WindowList, FindsThePidOfClientsThatDoNotNameIt) {
     if (!gone) std::this_thread::sleep_for(50ms);
   }
   EXPECT_TRUE(gone);
+}
+
+TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_NE(display, nullptr);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window popup = XCreateWindow(display.get(), DefaultRootWindow(display.get()), 900, 100, 120, 80, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(display.get(), popup);
+  XSync(display.get(), False);
+
+  X11WindowList windows;
+  auto window = wait_for_window_at(windows, {960, 140}, [&](const WindowInfo& info) { return info.id == popup; });
+  XDestroyWindow(display.get(), popup);
+  XSync(display.get(), False);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->own_window);
+  EXPECT_EQ(window->owner_pid, getpid());  // from the X-Resource extension: we never set _NET_WM_PID
+  EXPECT_EQ(window->layer, window_layer::popup);
+  EXPECT_EQ(window->bounds, (Rect{900, 100, 120, 80}));
+  EXPECT_FALSE(window->title);
 }
 
 }  // namespace
