@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "framework/app_core.h"
+#include "framework/app_handle.h"
+#include "tests/framework/bridge_test_app.h"
+
+namespace tarnwick::framework {
+namespace {
+
+using bridge_testing::BridgeApp;
+using core::json::Value;
+
+// A plugin with one command, "plugin:sample|ping".
+class SamplePlugin final : public Plugin {
+ public:
+  std::string name() const override { return "sample"; }
+  bool handle_command(AppHandle&, const PluginCall& call, InvokeReply reply) override {
+    if (call.command != "ping") return false;
+    reply.resolve(Value{{"pong", call.args}, {"window", call.source.window_label}});
+    return true;
+  }
+};
+
+TEST(Bridge, ProgramCommandsReachTheInvokeHandlerWithArgumentsAndSource) {
+  std::optional<InvokeRequest> seen;
+  auto test = BridgeApp::build([&](AppBuilder& builder) {
+    builder.invoke_handler([&](AppHandle&, const InvokeRequest& request, InvokeReply reply) {
+      if (request.command != "snapshot") return false;
+      seen = request;
+      reply.resolve(Value{{"phase", "idle"}});
+      return true;
+    });
+  });
+  test.open("border");
+
+  auto answer = test.call("border", "snapshot", Value{{"x", 1}});
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(*answer, (Value{{"phase", "idle"}}));
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->args, (Value{{"x", 1}}));
+  EXPECT_EQ(seen->source.window_label, "border");
+  EXPECT_EQ(seen->source.webview_label, "border");
+  EXPECT_TRUE(seen->source.origin.is_local());
+
+  auto unknown = test.call("border", "no_such_command");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "Command no_such_command not found");
+}
+
+TEST(Bridge, MalformedAndRefusedCallsAreAnsweredWithTheirErrorTexts) {
+  bool handler_ran = false;
+  auto test = BridgeApp::build([&](AppBuilder& builder) {
+    builder.plugin(std::make_shared<SamplePlugin>());
+    builder.invoke_handler([&](AppHandle&, const InvokeRequest&, InvokeReply) { return handler_ran = true; });
+  });
+  test.open("main");
+  test.open("selector");
+
+  struct Case {
+    const char* label;
+    std::string message;
+    std::optional<std::string> page;
+    const char* error_start;
+  };
+  const Case cases[] = {
+      {"main", "\"not an object\"", std::nullopt, "Invalid command call"},
+      {"main", "[1,2]", std::nullopt, "Invalid command call"},
+      {"main", "{not json", std::nullopt, "Invalid command call"},
+      {"main", R"({"cmd":42})", std::nullopt, "Invalid command call"},
+      {"main", R"({"cmd":"snapshot","args":[1]})", std::nullopt, "Invalid command call"},
+      {"main", R"({"cmd":"snapshot"})", "https://evil.example/", "Command snapshot not allowed by ACL"},
+      {"main", R"({"cmd":"snapshot"})", "app://localhost.evil.example/", "Command snapshot not allowed by ACL"},
+      {"selector", R"({"cmd":"plugin:sample|ping"})", std::nullopt, "Command plugin:sample|ping not allowed by ACL"},
+      {"main", R"({"cmd":"plugin:updater|check"})", std::nullopt, "plugin updater not found"},
+      {"main", R"({"cmd":"plugin:sample"})", std::nullopt, "plugin sample not found"},
+      {"main", R"({"cmd":"plugin:sample|fly"})", std::nullopt, "Command fly not found"},
+      {"main", R"({"cmd":"plugin:event|listen","args":{"event":"app:x","handler":"7"}})", std::nullopt,
+       "invalid args `handler` for command `listen`"},
+      {"main", R"({"cmd":"plugin:event|listen","args":{"event":"bad name!","handler":7}})", std::nullopt,
+       "invalid args `event` for command `listen`"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto answer = test.raw_call(c.label, c.message, c.page);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().message.rfind(c.error_start, 0), 0u) << answer.error().message;
+  }
+  EXPECT_FALSE(handler_ran);
+
+  auto ping = test.call("main", "plugin:sample|ping", Value{{"n", 1}});
+  ASSERT_TRUE(ping) << ping.error().message;
+  EXPECT_EQ((*ping)["window"], "main");
+}
+
+TEST(Bridge, AsynchronousCommandsAnswerLaterFromAnotherThread) {
+  std::thread worker;
+  auto test = BridgeApp::build([&](AppBuilder& builder) {
+    builder.invoke_handler([&](AppHandle&, const InvokeRequest& request, InvokeReply reply) {
+      if (request.command == "save_guide") {
+        worker = std::thread([reply] { reply.resolve("https://guide.example/1"); });
+        return true;
+      }
+      if (request.command == "forgotten") return true;  // drops its reply unanswered
+      if (request.command == "throws") throw std::runtime_error("boom");
+      return false;
+    });
+  });
+  test.open("main");
+
+  std::optional<core::Result<Value>> answer;
+  InvokeReply reply([&](core::Result<Value> outcome) { answer = std::move(outcome); });
+  test.app->handle().core()->on_page_message("main", "app://localhost/index.html", R"({"cmd":"save_guide"})", reply);
+  worker.join();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(**answer, "https://guide.example/1");
+
+  auto forgotten = test.call("main", "forgotten");
+  ASSERT_FALSE(forgotten);
+  EXPECT_EQ(forgotten.error().message, unanswered_call_text);
+
+  auto thrown = test.call("main", "throws");
+  ASSERT_FALSE(thrown);
+  EXPECT_EQ(thrown.error().message, "Command throws failed");
+}
+
+TEST(Bridge, EventsReachListeningPagesAndProgramListenersFromAnyThread) {
+  auto test = BridgeApp::build();
+  test.open("main");
+  test.open("border");
+
+  auto listened = test.call("main", "plugin:event|listen", Value{{"event", "app:state"}, {"target", {{"kind", "Any"}}}, {"handler", 12}});
+  ASSERT_TRUE(listened) << listened.error().message;
+  ASSERT_TRUE(listened->is_number_unsigned());
+  std::vector<Value> heard;
+  test.handle().listen("app:state", [&](const Value& payload) { heard.push_back(payload); });
+
+  std::thread worker([app = test.handle()] { ASSERT_TRUE(app.emit("app:state", Value{{"phase", "recording"}})); });
+  worker.join();
+  EXPECT_TRUE(test.backend->window("main")->scripts.empty()) << "delivered before the main thread ran it";
+  test.backend->drain();
+
+  const auto& scripts = test.backend->window("main")->scripts;
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_NE(scripts[0].find(R"({"event":"app:state","id":12,"payload":{"phase":"recording"}})"), std::string::npos);
+  EXPECT_NE(scripts[0].find("window.__TARNWICK__"), std::string::npos);
+  EXPECT_TRUE(test.backend->window("border")->scripts.empty()) << "the border page does not listen";
+  EXPECT_EQ(heard, std::vector<Value>{(Value{{"phase", "recording"}})});
+
+  auto unlistened = test.call("main", "plugin:event|unlisten", Value{{"event", "app:state"}, {"eventId", *listened}});
+  ASSERT_TRUE(unlistened) << unlistened.error().message;
+  ASSERT_TRUE(test.handle().emit("app:state", nullptr));
+  EXPECT_EQ(test.backend->window("main")->scripts.size(), 1u);
+  EXPECT_FALSE(test.handle().emit("bad name", nullptr));
+}
+
+TEST(Windows, LabelsAreUniqueAndFreeAgainOnceClosed) {
+  auto test = BridgeApp::build();
+  test.open("border");
+  auto listened = test.call("border", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}});
+  ASSERT_FALSE(listened);  // only "main" may call framework commands here
+
+  WindowSettings settings;
+  settings.label = "border";
+  auto duplicate = test.handle().create_window(settings);
+  ASSERT_FALSE(duplicate);
+  EXPECT_EQ(duplicate.error().message, "A window with the label border already exists");
+
+  auto border = test.handle().get_window("border");
+  ASSERT_TRUE(border);
+  ASSERT_TRUE(border->close());
+  EXPECT_FALSE(test.handle().get_window("border"));
+  EXPECT_TRUE(test.backend->window("border")->destroyed);
+  EXPECT_FALSE(border->show()) << "a handle to a closed window answers an error";
+  EXPECT_TRUE(test.handle().create_window(settings));
+
+  for (const char* url : {"https://evil.example/", "file:///etc/passwd", "app://other/index.html"}) {
+    settings.label = "remote";
+    settings.url = url;
+    EXPECT_FALSE(test.handle().create_window(settings)) << url;
+  }
+  settings.label = "bad label!";
+  settings.url = "index.html";
+  EXPECT_FALSE(test.handle().create_window(settings));
+}
+
+TEST(Windows, PagesLoadLocalAddressesAndKnowTheirLabel) {
+  auto test = BridgeApp::build();
+  WindowSettings settings;
+  settings.label = "countdown";
+  settings.url = "index.html#/countdown?secs=3&radius=13";
+  ASSERT_TRUE(test.handle().create_window(settings));
+  auto window = test.backend->window("countdown");
+  EXPECT_EQ(window->url, "app://localhost/index.html#/countdown?secs=3&radius=13");
+  EXPECT_EQ(window->init_script,
+            R"(window.__TARNWICK__ = Object.assign(window.__TARNWICK__ || {}, {windowLabel: "countdown"});)");
+  EXPECT_TRUE(test.backend->allows_navigation("countdown", "app://localhost/index.html#/main"));
+  EXPECT_FALSE(test.backend->allows_navigation("countdown", "https://evil.example/"));
+  EXPECT_FALSE(test.backend->allows_navigation("countdown", "app://localhost.evil.example/"));
+  auto entry = test.backend->request_asset("/assets/unknown.js");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->body, "<html>entry</html>");
+}
+
+TEST(Windows, CloseRequestsCloseUnlessAHandlerKeepsTheWindow) {
+  auto test = BridgeApp::build([](AppBuilder& builder) {
+    builder.on_window_event([](AppHandle&, WindowEvent& event) {
+      if (event.kind() == WindowEventKind::CloseRequested && event.label() == "main") event.prevent_close();
+    });
+  });
+  test.open("main");
+  test.open("selector");
+  test.backend->request_close("main");
+  test.backend->request_close("selector");
+  EXPECT_TRUE(test.handle().get_window("main"));
+  EXPECT_FALSE(test.handle().get_window("selector"));
+}
+
+TEST(MainThread, RunOnMainIsInlineOnMainQueuedElsewhereAndFailsAfterTheLoop) {
+  auto test = BridgeApp::build();
+  auto app = test.handle();
+  auto inline_value = app.run_on_main([] { return 41 + 1; });
+  ASSERT_TRUE(inline_value);
+  EXPECT_EQ(*inline_value, 42);
+
+  std::atomic<bool> done{false};
+  std::optional<core::Result<std::thread::id>> from_worker;
+  std::thread worker([&] {
+    from_worker = app.run_on_main([] { return std::this_thread::get_id(); });
+    done = true;
+  });
+  while (!done) test.backend->drain();
+  worker.join();
+  ASSERT_TRUE(from_worker && *from_worker);
+  EXPECT_EQ(**from_worker, std::this_thread::get_id());
+
+  // The loop runs, is asked to exit from a worker, and ends; afterwards main-thread work fails at once.
+  std::thread quitter([app] { app.exit(3); });
+  EXPECT_EQ(test.app->run({}), 3);
+  quitter.join();
+  std::thread late([&] {
+    auto refused = app.run_on_main([] { return 1; });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, main_loop_ended_text);
+  });
+  late.join();
+}
+
+TEST(RunSequence, CreatesConfiguredWindowsThenSetupThenReady) {
+  std::vector<std::string> order;
+  auto test = BridgeApp::build([&](AppBuilder& builder) {
+    builder.setup([&](AppHandle& app) -> core::Result<void> {
+      order.push_back(app.get_window("main") ? "setup with main" : "setup without main");
+      return core::ok();
+    });
+  });
+  const int status = test.app->run([&](AppHandle& app, const RunEvent& event) {
+    if (event.kind == RunEventKind::Ready) {
+      order.push_back("ready");
+      app.exit(0);
+    }
+    if (event.kind == RunEventKind::Exit) order.push_back("exit");
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"setup with main", "ready", "exit"}));
+  EXPECT_EQ(test.backend->window("main")->size, (Size{404, 668}));
+}
+
+TEST(RunSequence, ASetupErrorEndsTheLoopWithStatus101) {
+  auto test = BridgeApp::build([](AppBuilder& builder) {
+    builder.setup([](AppHandle&) -> core::Result<void> { return core::Error("no tray"); });
+  });
+  bool ready = false;
+  testing::internal::CaptureStderr();
+  const int status = test.app->run([&](AppHandle&, const RunEvent& event) { ready |= event.kind == RunEventKind::Ready; });
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 101);
+  EXPECT_FALSE(ready);
+  EXPECT_NE(report.find("setup failed: no tray"), std::string::npos) << report;
+}
+
+TEST(Builder, RegistersPluginsInOrderAndRefusesDuplicates) {
+  struct Named final : Plugin {
+    explicit Named(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
+    std::string name() const override { return m_name; }
+    core::Result<void> setup(AppHandle&) override {
+      m_log->push_back(m_name);
+      return core::ok();
+    }
+    std::string m_name;
+    std::vector<std::string>* m_log;
+  };
+  std::vector<std::string> log;
+  AppBuilder builder;
+  builder.plugin(std::make_shared<Named>("single-instance", &log)).plugin(std::make_shared<Named>("deep-link", &log));
+  EXPECT_EQ(builder.plugin_names(), (std::vector<std::string>{"single-instance", "deep-link"}));
+  ASSERT_TRUE(builder.build(bridge_testing::bridge_context(), std::make_unique<fake::FakeBackend>()));
+  EXPECT_EQ(log, (std::vector<std::string>{"single-instance", "deep-link"}));
+
+  builder.plugin(std::make_shared<Named>("deep-link", &log));
+  EXPECT_FALSE(builder.build(bridge_testing::bridge_context(), std::make_unique<fake::FakeBackend>()));
+  AppContext no_assets = bridge_testing::bridge_context();
+  no_assets.assets.reset();
+  EXPECT_FALSE(AppBuilder().build(std::move(no_assets), std::make_unique<fake::FakeBackend>()));
+}
+
+}  // namespace
+}  // namespace tarnwick::framework
