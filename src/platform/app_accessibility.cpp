@@ -13,14 +13,18 @@ bool AppAccessibility::activate_app_accessibility(std::int32_t pid) {
     std::lock_guard lock(m_mutex);
     if (!m_activated_pids.insert(pid).second) return false;
   }
-  const bool switched_on = switch_toolkit_accessibility_on();
-  bool reachable = false;
+  bool registered = false;
+  bool chromium_without_tree = false;
   // Without a bus the application cannot be reached; only a fresh switch could still help.
   (void)m_accessibility.run([&](system::AccessibilitySession& session) {
     const system::Element application = session.application(pid);
-    reachable = application && !is_chromium_without_tree(session, application);
+    registered = application != nullptr;
+    chromium_without_tree = registered && is_chromium_without_tree(session, application);
   });
-  return reachable || switched_on;
+  // Nothing from outside switches such a browser on; leave the desktop setting alone for it.
+  if (chromium_without_tree) return false;
+  const bool switched_on = switch_toolkit_accessibility_on();
+  return registered || switched_on;
 }
 
 void AppAccessibility::deactivate_app_accessibility() {

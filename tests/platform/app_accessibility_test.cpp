@@ -58,12 +58,12 @@ TEST(AppAccessibility, RefusedSwitchIsNotRestored) {
 }
 
 TEST(AppAccessibility, ChromiumWithoutTreeIsNotSwitchedOn) {
-  FakeAccessibility ax;
-  ax.set_toolkit_accessibility(true);
+  FakeAccessibility ax;  // the setting starts off
   ax.application(kPid, "Chromium").add_child("AXWindow").title("New Tab - Chromium");
   ax.application(kPid + 1, "Chromium").add_child("AXWindow").add_child("AXWebArea");
   AppAccessibility activation(ax);
   EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(ax.switch_writes().empty()) << "the desktop setting cannot help it";
   EXPECT_TRUE(activation.activate_app_accessibility(kPid + 1)) << "started with renderer accessibility";
 }
 

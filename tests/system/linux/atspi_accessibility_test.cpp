@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/app_accessibility.h"
 #include "platform/element_description.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
@@ -173,18 +174,22 @@ TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// Debian's Chromium, started with renderer accessibility on a fresh profile, showing the fixture page.
+// Debian's Chromium on a fresh profile showing the fixture page; with renderer accessibility unless
+// the test says otherwise.
 class ChromiumPage : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
     if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "Chromium is not installed";
-    auto started = test::SpawnedProcess::start(
-        {"/usr/bin/chromium", "--force-renderer-accessibility", "--no-sandbox", "--disable-gpu", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--password-store=basic", "--user-data-dir=" + profile.path().string(), "--enable-logging=stderr",
-         "--window-position=0,0", "--window-size=900,780", "--app=" + test::fixture_page_url()},
-        {"ACCESSIBILITY_ENABLED=1"}, test::SpawnedProcess::Capture::Stderr);
+  }
+  void start_browser(bool renderer_accessibility) {
+    std::vector<std::string> argv = {
+        "/usr/bin/chromium", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync", "--password-store=basic",
+        "--user-data-dir=" + profile.path().string(), "--enable-logging=stderr", "--window-position=0,0",
+        "--window-size=900,780", "--app=" + test::fixture_page_url()};
+    if (renderer_accessibility) argv.insert(argv.begin() + 1, "--force-renderer-accessibility");
+    auto started = test::SpawnedProcess::start(argv, {"ACCESSIBILITY_ENABLED=1"}, test::SpawnedProcess::Capture::Stderr);
     ASSERT_TRUE(started) << started.error().message;
     browser = std::move(*started);
     ASSERT_TRUE(browser->wait_for("\"ready\"", 40s)) << "the page did not report its controls";
@@ -196,6 +201,7 @@ class ChromiumPage : public ::testing::Test {
 };
 
 TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
+  ASSERT_NO_FATAL_FAILURE(start_browser(true));
   struct Case {
     const char* control;
     const char* text;
@@ -213,6 +219,29 @@ TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
     ASSERT_TRUE(box);
     EXPECT_EQ(describe_when_registered(ax, browser->pid(), *box, 20s), ElementDescription::step_text(c.text));
   }
+}
+
+TEST_F(ChromiumPage, WithoutRendererAccessibilityIsRecognisedAndNotSwitchedOn) {
+  ASSERT_NO_FATAL_FAILURE(start_browser(false));
+  platform::AppAccessibility activation(ax);
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  bool registered = false;
+  while (!registered && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(ax.run([&](AccessibilitySession& session) { registered = session.application(browser->pid()) != nullptr; }));
+    if (!registered) std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_TRUE(registered) << "Chromium did not register on the accessibility bus";
+  bool without_tree = false;
+  ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
+    without_tree = platform::is_chromium_without_tree(session, session.application(browser->pid()));
+  }));
+  EXPECT_TRUE(without_tree);
+  auto before = ax.toolkit_accessibility_enabled();
+  ASSERT_TRUE(before);
+  const bool switched = activation.activate_app_accessibility(browser->pid());
+  activation.deactivate_app_accessibility();
+  EXPECT_FALSE(switched);
+  EXPECT_EQ(ax.toolkit_accessibility_enabled().value_or(!*before), *before) << "the setting is left alone";
 }
 
 }  // namespace
