@@ -103,6 +103,14 @@ TEST(ProgramOnDesktop, ShowsTheMainWindowWhosePageTalksToTheProgram) {
   EXPECT_EQ(seen["event"]["payload"]["from"], "worker");
   EXPECT_EQ(seen["event"]["payload"]["onMain"], false);
 
+  EXPECT_EQ(seen["fallback"]["status"], 200);
+  EXPECT_EQ(seen["fallback"]["type"], "text/html");
+  EXPECT_EQ(seen["fallback"]["csp"], nullptr);
+  EXPECT_EQ(seen["fallback"]["cors"], "*");
+  EXPECT_EQ(seen["fallback"]["entryDocument"], true);
+  EXPECT_EQ(seen["secure"], true);
+  EXPECT_EQ(seen["afterNavigation"], "app://localhost") << "a remote navigation was not refused";
+
   auto window = find_window(display.get(), DefaultRootWindow(display.get()), "Tarnwick Desktop");
   ASSERT_TRUE(window) << "no X window named Tarnwick Desktop";
   EXPECT_EQ(window->width, 404u);

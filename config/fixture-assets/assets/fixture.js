@@ -1,7 +1,7 @@
 // Stand-in page used when the web UI has not been built, and by the whole-program test: it exercises
 // the bridge (a program command, an event emitted from a worker thread, a refused framework command,
-// a malformed call) and reports what it saw through the "e2e_report" command. In a program without
-// those test commands every call simply fails.
+// a malformed call), the asset scheme's answers and the refusal of remote navigation, and reports what
+// it saw through the "e2e_report" command. In a program without those test commands every call fails.
 const bridge = window.webkit?.messageHandlers?.tarnwick;
 
 async function call(cmd, args) {
@@ -35,6 +35,18 @@ async function probe() {
   results.listen = await call("plugin:event|listen", { event: "app:e2e-tick", target: { kind: "Any" }, handler });
   results.emit = await call("e2e_emit_from_worker", { event: "app:e2e-tick" });
   results.event = await eventSeen;
+  const fallback = await fetch("/assets/missing-file.js");
+  results.fallback = {
+    status: fallback.status,
+    type: fallback.headers.get("content-type"),
+    csp: fallback.headers.get("content-security-policy"),
+    cors: fallback.headers.get("access-control-allow-origin"),
+    entryDocument: (await fallback.text()).includes('id="root"'),
+  };
+  results.secure = window.isSecureContext;
+  location.href = "https://remote.invalid/";
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  results.afterNavigation = location.origin;
   await call("e2e_report", results);
 }
 

@@ -67,6 +67,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+    // The response's MIME type doesn't reach the page's view of the headers; state it there too.
+    soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   } catch (...) {
