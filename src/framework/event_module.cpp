@@ -22,28 +22,35 @@ core::Result<std::int64_t> integer_argument(const PluginCall& call, const std::s
   return found->get<std::int64_t>();
 }
 
+core::Result<core::json::Value> listen(AppHandle& app, const PluginCall& call) {
+  auto event = event_argument(call);
+  if (!event) return event.error();
+  auto handler = integer_argument(call, "handler");
+  if (!handler) return handler.error();
+  // "target" is always "any window" for the program's pages: every event goes to every webview.
+  return core::json::Value(app.core()->listen_page(call.source.window_label, *event, *handler));
+}
+
+core::Result<core::json::Value> unlisten(AppHandle& app, const PluginCall& call) {
+  auto event = event_argument(call);
+  if (!event) return event.error();
+  auto event_id = integer_argument(call, "eventId");
+  if (!event_id || *event_id < 0) return core::Error(invalid_argument_text(call.command, "eventId", "an integer"));
+  app.core()->unlisten(static_cast<EventId>(*event_id));
+  return core::json::Value(nullptr);
+}
+
 }  // namespace
 
 bool EventModule::handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) {
   if (call.command == "listen") {
-    auto event = event_argument(call);
-    auto handler = integer_argument(call, "handler");
-    if (!event) return reply.reject(event.error().message), true;
-    if (!handler) return reply.reject(handler.error().message), true;
-    const EventId id = app.core()->listen_page(call.source.window_label, *event, *handler);
-    reply.resolve(id);
-    return true;
+    reply.answer(listen(app, call));
+  } else if (call.command == "unlisten") {
+    reply.answer(unlisten(app, call));
+  } else {
+    return false;
   }
-  if (call.command == "unlisten") {
-    auto event = event_argument(call);
-    auto event_id = integer_argument(call, "eventId");
-    if (!event) return reply.reject(event.error().message), true;
-    if (!event_id || *event_id < 0) return reply.reject(invalid_argument_text(call.command, "eventId", "an integer")), true;
-    app.core()->unlisten(static_cast<EventId>(*event_id));
-    reply.resolve(nullptr);
-    return true;
-  }
-  return false;
+  return true;
 }
 
 }  // namespace tarnwick::framework
