@@ -24,3 +24,9 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(tarnwick_httplib INTERFACE)
 target_include_directories(tarnwick_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_link_libraries(tarnwick_httplib INTERFACE Threads::Threads PkgConfig::OPENSSL)
+# Debian's cpp-httplib is a compiled library: link it, and take its feature macros, which change the
+# layout of its types (a header without them and the library would disagree).
+pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+if(HTTPLIB_FOUND)
+  target_link_libraries(tarnwick_httplib INTERFACE PkgConfig::HTTPLIB)
+endif()

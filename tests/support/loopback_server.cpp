@@ -19,6 +19,9 @@ LoopbackServer::LoopbackServer() {
   m_port = m_server.bind_to_any_port("127.0.0.1");
   if (m_port <= 0) throw std::runtime_error("loopback server could not bind");
   m_thread = std::thread([this] { m_server.listen_after_bind(); });
+  // A stop() before the listen loop runs is lost and the loop would never end: wait for it to run.
+  for (int attempt = 0; attempt < 5000 && !m_server.is_running(); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -91,6 +94,7 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
     recorded.params.insert(request.params.begin(), request.params.end());
     recorded.headers.insert(request.headers.begin(), request.headers.end());
     recorded.body = request.body;
+    recorded.remote_port = request.remote_port;
     m_requests.push_back(std::move(recorded));
     handler = m_handler;
   }

@@ -23,6 +23,7 @@ struct RecordedRequest {
   std::multimap<std::string, std::string> params;
   std::multimap<std::string, std::string, httplib::detail::ci> headers;
   std::string body;
+  int remote_port = 0;  // tells apart the connections requests came on
 
   std::string header(const std::string& name) const;
   bool has_header(const std::string& name) const { return headers.count(name) > 0; }
