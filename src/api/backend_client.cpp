@@ -84,9 +84,9 @@ core::Result<std::string> BackendClient::post(const std::string& endpoint, const
   request.body = std::move(body);
 
   auto response = client.send(request);
-  if (!response) return ApiError(response.error().message);
+  if (!response) return response.error();  // keeps its code: a time-out stays recognisable
   if (response->status < 200 || response->status > 299) return check_response(*response);
-  if (!response->body) return ApiError(response->body.error().message);
+  if (!response->body) return response->body.error();
 
   auto document = core::json::parse_strict(*response->body);
   if (!document) return ApiError("error decoding response body: " + document.error().message);
