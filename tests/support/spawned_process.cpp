@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <regex>
 
 extern char** environ;
 
@@ -73,15 +72,18 @@ core::Result<std::string> SpawnedProcess::read_line(std::chrono::milliseconds ti
 }
 
 core::Result<void> SpawnedProcess::wait_for(std::string_view marker, std::chrono::milliseconds timeout) {
-  static const std::regex control_line(R"(control (\S+) (-?\d+) (-?\d+) (\d+) (\d+))");
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     auto line = read_line(std::max(left, std::chrono::milliseconds(1)));
     if (!line) return line.error();
-    std::smatch match;
-    if (std::regex_search(*line, match, control_line))
-      m_controls[match[1]] = {std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4]), std::stoi(match[5])};
+    // Browsers quote the page's console text inside a longer log line, so look for it anywhere.
+    if (auto at = line->find("control "); at != std::string::npos) {
+      char name[256] = {};
+      ScreenBox box;
+      if (std::sscanf(line->c_str() + at, "control %255s %d %d %d %d", name, &box.x, &box.y, &box.w, &box.h) == 5)
+        m_controls[name] = box;
+    }
     if (line->find(marker) != std::string::npos) return core::ok();
   }
 }
