@@ -97,8 +97,10 @@ std::optional<ScreenBox> SpawnedProcess::control(const std::string& name) const 
 void SpawnedProcess::suspend() { kill(m_pid, SIGSTOP); }
 void SpawnedProcess::resume() { kill(m_pid, SIGCONT); }
 
-core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app() {
-  auto app = SpawnedProcess::start({TARNWICK_FIXTURE_APP});
+core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {TARNWICK_FIXTURE_APP};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto app = SpawnedProcess::start(argv);
   if (!app) return app.error();
   if (auto ready = (*app)->wait_for("ready", std::chrono::seconds(20)); !ready)
     return core::Error("the fixture app did not report its controls: " + ready.error().message);

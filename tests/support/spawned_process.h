@@ -55,8 +55,9 @@ class SpawnedProcess {
   std::map<std::string, ScreenBox> m_controls;
 };
 
-// The GTK3 fixture window, started and waited for until it has reported its controls.
-core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app();
+// The GTK3 fixture window, started and waited for until it has reported its controls; with
+// {"--web", fixture_page_url()} it shows the fixture page in a WebKit view instead.
+core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app(const std::vector<std::string>& args = {});
 // The fixture's web page (file:// address) for browsers.
 std::string fixture_page_url();
 

@@ -1,9 +1,12 @@
 // A small GTK3 window with one labelled control of each kind the step texts distinguish, for tests
 // under Xvfb. Once the window is on screen it prints one line per control, "control NAME X Y W H" in
 // root-window pixels, then "ready"; the File menu's items are printed when the menu opens. Lines are
-// flushed at once so a test can read them through a pipe.
+// flushed at once so a test can read them through a pipe. With "--web URL" the window holds a WebKit
+// view of that page instead (its content lives in another process), and the page's elements with an
+// id are printed as "control web-ID ...".
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <string>
@@ -96,6 +99,55 @@ GtkWidget* build_menu_bar() {
   return bar;
 }
 
+// The page answers "id x y w h;..." in CSS pixels of the view, which has a scale of 1 under Xvfb.
+constexpr const char* kRectsScript = R"(
+  Array.from(document.querySelectorAll("[id]")).map(e => {
+    const r = e.getBoundingClientRect();
+    return [e.id, Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)].join(" ");
+  }).join(";"))";
+
+void on_rects(GObject* view, GAsyncResult* result, gpointer) {
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (!value) return;
+  gchar* text = jsc_value_to_string(value);
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view)), &origin_x, &origin_y);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(GTK_WIDGET(view), &allocation);
+  gchar** entries = g_strsplit(text, ";", -1);
+  for (gchar** entry = entries; *entry; ++entry) {
+    char id[128] = {};
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(*entry, "%127s %d %d %d %d", id, &x, &y, &w, &h) == 5)
+      std::printf("control web-%s %d %d %d %d\n", id, origin_x + allocation.x + x, origin_y + allocation.y + y, w, h);
+  }
+  g_strfreev(entries);
+  g_free(text);
+  g_object_unref(value);
+  std::printf("ready\n");
+  std::fflush(stdout);
+}
+
+gboolean measure_page(gpointer view) {
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), kRectsScript, -1, nullptr, nullptr, nullptr, on_rects,
+                                      nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED) g_timeout_add(500, measure_page, view);
+}
+
+int run_web(GtkWidget* window, const char* url) {
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +157,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 520, 720);
   gtk_window_move(GTK_WINDOW(window), 40, 40);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  if (argc == 3 && std::string(argv[1]) == "--web") return run_web(window, argv[2]);
 
   GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window), outer);

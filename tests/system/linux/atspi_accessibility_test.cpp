@@ -149,6 +149,32 @@ TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
       << "answers again once the application runs";
 }
 
+// The page's content lives in WebKit's web process; the look-up descends into it from the window of
+// the application that owns it.
+TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  auto launched = test::launch_fixture_app({"--web", test::fixture_page_url()});
+  ASSERT_TRUE(launched) << launched.error().message;
+  std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
+  AtspiAccessibility ax;
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"web-button", "Click on 'Submit order'"},
+      {"web-link", "Click on the 'Documentation' link"},
+      {"web-entry", "Click on the 'Email address' field"},
+      {"web-tab-general", "Select 'General'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    auto box = app->control(c.control);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(describe_when_registered(ax, app->pid(), *box), ElementDescription::step_text(c.text));
+  }
+}
+
 TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
   AtspiAccessibility ax;
