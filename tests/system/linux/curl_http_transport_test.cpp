@@ -1,0 +1,109 @@
+#include "system/linux/curl_http_transport.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/loopback_server.h"
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CurlTransport : public ::testing::Test {
+ protected:
+  std::shared_ptr<HttpClient> make(HttpClientOptions options = {.total_timeout = 1500ms}) {
+    auto client = transport->make_client(options);
+    EXPECT_TRUE(client);
+    return *client;
+  }
+  HttpRequest post(std::string body = "{}") {
+    return {"POST", server.base_url() + "/f", {{"Content-Type", "application/json"}}, std::move(body)};
+  }
+
+  test::LoopbackServer server;
+  std::unique_ptr<CurlHttpTransport> transport = CurlHttpTransport::create();
+};
+
+TEST_F(CurlTransport, SendsHeadersAndBodyWithoutExpectAndReadsTheAnswer) {
+  server.respond([](const httplib::Request&, httplib::Response& response) {
+    response.status = 201;
+    response.set_header("X-Thing", "v");
+    response.set_content("answer", "text/plain; charset=utf-8");
+  });
+  const std::string big(2 * 1024 * 1024, 'x');  // large enough for curl to ask "Expect: 100-continue"
+  auto request = post(big);
+  request.headers.push_back({"Authorization", "Bearer t"});
+  const auto response = make()->send(request);
+  ASSERT_TRUE(response) << response.error().message;
+  EXPECT_EQ(response->status, 201);
+  EXPECT_EQ(response->body.value(), "answer");
+  EXPECT_EQ(response->header("x-thing"), "v");
+  EXPECT_EQ(response->header("content-type"), "text/plain; charset=utf-8");
+
+  const auto sent = server.requests().at(0);
+  EXPECT_EQ(sent.body, big);
+  EXPECT_EQ(sent.header("Authorization"), "Bearer t");
+  EXPECT_EQ(sent.header("Content-Type"), "application/json");
+  EXPECT_FALSE(sent.has_header("Expect"));
+}
+
+TEST_F(CurlTransport, NoAnswerFailsTheSend) {
+  auto client = make();
+  for (const std::string url : {"http://127.0.0.1:1/", "", "not a url", "file:///etc/hostname", "ftp://127.0.0.1/"}) {
+    SCOPED_TRACE(url);
+    const auto response = client->send({"POST", url, {}, "{}"});
+    EXPECT_FALSE(response);
+  }
+
+  server.hold();
+  server.respond([this](const httplib::Request&, httplib::Response&) { server.wait_while_held(); });
+  const auto unanswered = client->send(post());
+  server.release();
+  ASSERT_FALSE(unanswered);
+  EXPECT_EQ(unanswered.error().code, core::ErrorCode::Timeout);
+}
+
+TEST_F(CurlTransport, AnAnswerWhoseBodyFailsKeepsItsStatus) {
+  server.respond([this](const httplib::Request& request, httplib::Response& response) {
+    const bool stall = request.path == "/stall";
+    response.set_content_provider(1000, "application/json", [this, stall](std::size_t, std::size_t, httplib::DataSink& sink) {
+      sink.write("{\"a\":", 5);
+      if (stall) server.wait_while_held();
+      return false;
+    });
+  });
+  auto client = make();
+  const auto truncated = client->send(post());
+  ASSERT_TRUE(truncated);
+  EXPECT_EQ(truncated->status, 200);
+  EXPECT_FALSE(truncated->body);
+
+  server.hold();
+  auto stalled_request = post();
+  stalled_request.url = server.base_url() + "/stall";
+  const auto stalled = client->send(stalled_request);
+  server.release();
+  ASSERT_TRUE(stalled);
+  ASSERT_FALSE(stalled->body);
+  EXPECT_EQ(stalled->body.error().code, core::ErrorCode::Timeout);
+}
+
+TEST_F(CurlTransport, BodiesOverTheLimitFail) {
+  server.respond_with(200, std::string(4096, 'x'));
+  const auto response = make({.total_timeout = 1500ms, .max_body_bytes = 4095})->send(post());
+  ASSERT_TRUE(response);
+  ASSERT_FALSE(response->body);
+  EXPECT_NE(response->body.error().message.find("larger than 4095"), std::string::npos);
+}
+
+TEST_F(CurlTransport, ReusesItsConnectionAcrossRequests) {
+  server.respond_with(200, "{}");
+  auto client = make();
+  ASSERT_TRUE(client->send(post()));
+  ASSERT_TRUE(client->send(post()));
+  const auto requests = server.requests();
+  EXPECT_EQ(requests.at(0).remote_port, requests.at(1).remote_port);
+}
+
+}  // namespace
+}  // namespace tarnwick::system::linux_impl
