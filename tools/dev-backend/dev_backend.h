@@ -1,0 +1,47 @@
+#pragma once
+// A loopback server that speaks the wire formats of the product's back end and of the hosted identity
+// service, checking what a real peer checks: the challenge against the verifier, the state, one-time
+// use and age of a sign-in, the API key, the bearer token of every back-end call (ID tokens are
+// short-lived), and the names under which uploads are stored. Images and guides are kept in the data
+// folder and served back. Listens on 127.0.0.1 only; its own thread pool answers; thread-safe.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+
+namespace tarnwick::dev_backend {
+
+struct Options {
+  int port = 0;  // 0: any free port
+  std::filesystem::path data_folder;
+  std::chrono::seconds id_token_lifetime{300};
+  std::string identity_api_key;  // empty: any non-empty key is accepted
+};
+
+class DevBackend {
+ public:
+  static core::Result<std::unique_ptr<DevBackend>> start(const Options& options);
+  DevBackend(const DevBackend&) = delete;
+  DevBackend& operator=(const DevBackend&) = delete;
+  ~DevBackend();
+
+  int port() const;
+  std::string web_base() const;       // for TARNWICK_WEB_BASE
+  std::string api_base() const;       // for TARNWICK_API_BASE, ends in "/"
+  std::string identity_base() const;  // for TARNWICK_IDENTITY_BASE
+
+  // Blocks until `stop` (from another thread or a signal handler's helper).
+  void wait();
+  void stop();
+
+  class State;
+
+ private:
+  DevBackend() = default;
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace tarnwick::dev_backend
