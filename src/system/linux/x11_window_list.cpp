@@ -250,9 +250,12 @@ class Walker {
       top = static_cast<long>(extents[2]);
       bottom = static_cast<long>(extents[3]);
     }
-    const PixelRect pixels{static_cast<std::int32_t>(root_x - left), static_cast<std::int32_t>(root_y - top),
-                           static_cast<std::uint32_t>(attributes.width + left + right),
-                           static_cast<std::uint32_t>(attributes.height + top + bottom)};
+    // The window's own X border lies outside its origin and size, too.
+    const long border = attributes.border_width;
+    const PixelRect pixels{static_cast<std::int32_t>(root_x - border - left),
+                           static_cast<std::int32_t>(root_y - border - top),
+                           static_cast<std::uint32_t>(attributes.width + 2 * border + left + right),
+                           static_cast<std::uint32_t>(attributes.height + 2 * border + top + bottom)};
     WindowInfo info;
     info.id = static_cast<std::uint32_t>(entry.client);
     info.bounds = m_layout.to_points(pixels);

@@ -56,6 +56,20 @@ TEST(RandrDisplayProvider, ListsMonitorsInPointsFromThePrimaryCorner) {
   EXPECT_EQ(restored->size(), 1u);
 }
 
+TEST(RandrDisplayProvider, PointsFollowTheDesktopScale) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  // GTK draws our windows at $GDK_SCALE; points are pixels divided by it. Each test has its own process.
+  setenv("GDK_SCALE", "2", 1);
+  RandrDisplayProvider provider;
+  auto displays = provider.list_displays();
+  unsetenv("GDK_SCALE");
+  ASSERT_TRUE(displays) << displays.error().message;
+  ASSERT_FALSE(displays->empty());
+  const auto& display = displays->front();
+  EXPECT_EQ(display.bounds.w * 2, display.pixels.w);
+  EXPECT_EQ(display.bounds.h * 2, display.pixels.h);
+}
+
 TEST(DbusPermissionProbe, GrantsOnTheTestDesktop) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
   DbusPermissionProbe probe;

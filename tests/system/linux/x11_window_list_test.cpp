@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "tests/support/spawned_process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -104,6 +106,56 @@ TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
   EXPECT_EQ(window->layer, window_layer::popup);
   EXPECT_EQ(window->bounds, (Rect{900, 100, 120, 80}));
   EXPECT_FALSE(window->title);
+}
+
+// Without a window manager there is no client list: the root's children are the stacking order and the
+// top-level windows are the clients themselves. A private X server shows that.
+TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  int number = 150;
+  while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) ++number;
+  const std::string name = ":" + std::to_string(number);
+  auto server = test::SpawnedProcess::start({"/usr/bin/Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+                                            {}, test::SpawnedProcess::Capture::Stderr);
+  ASSERT_TRUE(server) << server.error().message;
+  std::unique_ptr<Display, int (*)(Display*)> probe(nullptr, XCloseDisplay);
+  for (int attempt = 0; attempt < 100 && !probe; ++attempt) {
+    probe.reset(XOpenDisplay(name.c_str()));
+    if (!probe) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(probe, nullptr) << "the private X server did not start";
+
+  // Each test runs in a process of its own, so pointing this one at the private server is contained.
+  const std::string previous = std::getenv("DISPLAY");
+  setenv("DISPLAY", name.c_str(), 1);
+  auto lower = test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "300x200+100+100", "lower"});
+  ASSERT_TRUE(lower) << lower.error().message;
+  std::this_thread::sleep_for(300ms);  // mapped after the lower one, so stacked above it
+  auto upper = test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "200x100+150+150", "upper"});
+  ASSERT_TRUE(upper) << upper.error().message;
+
+  std::vector<WindowInfo> found;
+  {
+    X11WindowList windows;
+    for (int attempt = 0; attempt < 100 && found.size() < 2; ++attempt) {
+      auto listed = windows.windows_at({200, 200});
+      if (listed) found = *listed;
+      if (found.size() < 2) std::this_thread::sleep_for(50ms);
+    }
+  }
+  setenv("DISPLAY", previous.c_str(), 1);
+  // Every connection to the private server closes before it goes: Xlib ends a client whose server dies.
+  probe.reset();
+  // SIGTERM lets the server remove its socket and lock file, which a kill would leave behind.
+  kill((*server)->pid(), SIGTERM);
+  const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+  for (int attempt = 0; attempt < 100 && access(lock.c_str(), F_OK) == 0; ++attempt) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].owner_pid, (*upper)->pid());
+  EXPECT_EQ(found[1].owner_pid, (*lower)->pid());
+  // No frame around it, only the 1-pixel X border that Xt gives its windows.
+  EXPECT_EQ(found[0].bounds, (Rect{150, 150, 202, 102}));
+  EXPECT_EQ(found[0].layer, window_layer::normal);
 }
 
 }  // namespace
