@@ -58,6 +58,8 @@ class SpawnedProcess {
 // The GTK3 fixture window, started and waited for until it has reported its controls; with
 // {"--web", fixture_page_url()} it shows the fixture page in a WebKit view instead.
 core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app(const std::vector<std::string>& args = {});
+// The GTK 4 fixture window, when it was built (GTK 4 development files present).
+core::Result<std::unique_ptr<SpawnedProcess>> launch_gtk4_fixture_app();
 // The fixture's web page (file:// address) for browsers.
 std::string fixture_page_url();
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "system/linux/atspi_owner_thread.h"
 #include "system/linux/atspi_roles.h"
 #include "system/linux/glib_handles.h"
+#include "system/linux/x11_client_window.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_monitors.h"
 #include "system/screen_layout.h"
@@ -80,6 +82,18 @@ bool ensure_atspi() {
   return true;
 }
 
+// The owner thread's own X connection (for the screen layout and window positions); null without one.
+_XDisplay* owner_display() {
+  static DisplayPtr display = open_display();  // owner thread only
+  return display.get();
+}
+
+// The layout of the screen, read anew for each session.
+ScreenLayout current_layout() {
+  _XDisplay* display = owner_display();
+  return display ? read_layout(display) : ScreenLayout{};
+}
+
 bool contains(const AtspiRect& rect, int x, int y) {
   return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
 }
@@ -106,6 +120,10 @@ class AtspiSession final : public AccessibilitySession {
     if (!app) return nullptr;
     const int px = static_cast<int>(std::floor(m_layout.origin_x + x * m_layout.scale));
     const int py = static_cast<int>(std::floor(m_layout.origin_y + y * m_layout.scale));
+    if (is_gtk4(app)) {
+      GObjectPtr<AtspiAccessible> window = gtk4_window_at(app, px, py);
+      return window ? wrap(deepest_at(std::move(window), px, py)) : nullptr;
+    }
     if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
     GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
     if (!window) return nullptr;
@@ -166,15 +184,80 @@ class AtspiSession final : public AccessibilitySession {
     return guarded(object, [&](GError** e) { return atspi_accessible_get_role(object, e); }, ATSPI_ROLE_INVALID);
   }
 
+  // Extents in root pixels, also for applications that only know window-relative positions.
   std::optional<AtspiRect> extents_of(AtspiAccessible* object) {
+    const auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app);
+    std::optional<AtspiRect> rect = raw_extents(
+        object, origin == m_window_origins.end() ? ATSPI_COORD_TYPE_SCREEN : ATSPI_COORD_TYPE_WINDOW);
+    if (rect && origin != m_window_origins.end()) {
+      rect->x += origin->second.first;
+      rect->y += origin->second.second;
+    }
+    return rect;
+  }
+
+  std::optional<AtspiRect> raw_extents(AtspiAccessible* object, AtspiCoordType type) {
     GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(object));
     if (!component) return std::nullopt;
-    AtspiRect* rect = guarded(object, [&](GError** e) { return atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, e); },
+    AtspiRect* rect = guarded(object, [&](GError** e) { return atspi_component_get_extents(component.get(), type, e); },
                               static_cast<AtspiRect*>(nullptr));
     if (!rect) return std::nullopt;
     AtspiRect copy = *rect;
     g_free(rect);
     return copy;
+  }
+
+  GObjectPtr<AtspiAccessible> hit_test(AtspiAccessible* object, int x, int y) {
+    GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(object));
+    if (!component) return nullptr;
+    AtspiCoordType type = ATSPI_COORD_TYPE_SCREEN;
+    if (auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app); origin != m_window_origins.end()) {
+      type = ATSPI_COORD_TYPE_WINDOW;
+      x -= origin->second.first;
+      y -= origin->second.second;
+    }
+    return adopt_gobject(guarded(object, [&](GError** e) {
+      return atspi_component_get_accessible_at_point(component.get(), x, y, type, e);
+    }, static_cast<AtspiAccessible*>(nullptr)));
+  }
+
+  bool is_gtk4(AtspiAccessible* app) {
+    if (toolkit_name(wrap(retain_gobject(app))) != "GTK") return false;
+    GCharPtr version(guarded(app, [&](GError** e) { return atspi_accessible_get_toolkit_version(app, e); },
+                             static_cast<gchar*>(nullptr)));
+    return version && version.get()[0] == '4' && version.get()[1] == '.';
+  }
+
+  // GTK 4 reports positions relative to its own window whatever is asked, and AT-SPI cannot say where
+  // that window is: the X window of the process under the point tells. The window's frame is the one
+  // whose size fits the X window best; the rest of the X window is the client-side decoration margin,
+  // taken as equal on both sides.
+  GObjectPtr<AtspiAccessible> gtk4_window_at(AtspiAccessible* app, int x, int y) {
+    _XDisplay* display = owner_display();
+    const gint pid = guarded(app, [&](GError** e) { return static_cast<gint>(atspi_accessible_get_process_id(app, e)); }, 0);
+    const std::optional<PixelRect> client = display && pid > 0 ? client_window_of(display, pid, x, y) : std::nullopt;
+    if (!client) return nullptr;
+    GObjectPtr<AtspiAccessible> best;
+    AtspiRect best_rect{};
+    long best_misfit = 0;
+    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> window = child_at(app, i);
+      if (!window || !is_on_screen(window.get())) continue;
+      std::optional<AtspiRect> rect = raw_extents(window.get(), ATSPI_COORD_TYPE_WINDOW);
+      if (!rect || rect->width > static_cast<int>(client->w) || rect->height > static_cast<int>(client->h)) continue;
+      const long misfit = (static_cast<long>(client->w) - rect->width) + (static_cast<long>(client->h) - rect->height);
+      if (!best || misfit < best_misfit) {
+        best = std::move(window);
+        best_rect = *rect;
+        best_misfit = misfit;
+      }
+    }
+    if (!best) return nullptr;
+    m_window_origins[ATSPI_OBJECT(app)->app] = {
+        client->x + (static_cast<int>(client->w) - best_rect.width) / 2 - best_rect.x,
+        client->y + (static_cast<int>(client->h) - best_rect.height) / 2 - best_rect.y};
+    return best;
   }
 
   bool is_on_screen(AtspiAccessible* object) {
@@ -252,13 +335,8 @@ class AtspiSession final : public AccessibilitySession {
   // process), the children whose extents hold the point are tried instead, topmost (last) first.
   GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, int x, int y) {
     for (int depth = 0; depth < kMaxHitDepth && !stalled(current.get()); ++depth) {
-      GObjectPtr<AtspiAccessible> next;
-      if (GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(current.get()))) {
-        next = adopt_gobject(guarded(current.get(), [&](GError** e) {
-          return atspi_component_get_accessible_at_point(component.get(), x, y, ATSPI_COORD_TYPE_SCREEN, e);
-        }, static_cast<AtspiAccessible*>(nullptr)));
-        if (next.get() == current.get()) next.reset();
-      }
+      GObjectPtr<AtspiAccessible> next = hit_test(current.get(), x, y);
+      if (next.get() == current.get()) next.reset();
       if (!next) next = link_at(current.get(), x, y);
       if (!next) {
         const int count = guarded(current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
@@ -272,6 +350,11 @@ class AtspiSession final : public AccessibilitySession {
       if (!next || is_caption_of(current.get(), next.get())) break;
       current = std::move(next);
     }
+    // Some toolkits (GTK 4) answer the innermost label at once, past the control it belongs to.
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(current.get(), [&](GError** e) {
+      return atspi_accessible_get_parent(current.get(), e);
+    }, static_cast<AtspiAccessible*>(nullptr)));
+    if (parent && is_caption_of(parent.get(), current.get())) return parent;
     return current;
   }
 
@@ -448,13 +531,10 @@ class AtspiSession final : public AccessibilitySession {
 
   ScreenLayout m_layout;
   std::set<AtspiApplication*> m_stalled;
+  // Applications that know only window-relative positions: where their window's origin lies.
+  std::map<AtspiApplication*, std::pair<int, int>> m_window_origins;
 };
 
-// The layout of the screen, read on the owner thread with a connection of its own.
-ScreenLayout current_layout() {
-  static DisplayPtr display = open_display();  // owner thread only
-  return display ? read_layout(display.get()) : ScreenLayout{};
-}
 
 core::Result<GObjectPtr<GDBusConnection>> session_bus() {
   GError* raw_error = nullptr;

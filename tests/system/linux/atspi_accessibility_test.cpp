@@ -175,6 +175,31 @@ TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
   }
 }
 
+// GTK 4 reports positions relative to its window; the look-up places them through the X window.
+TEST(Gtk4Window, DescribesControlsThroughWindowRelativePositions) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  auto launched = test::launch_gtk4_fixture_app();
+  if (!launched && launched.error().code == core::ErrorCode::NotFound) GTEST_SKIP() << launched.error().message;
+  ASSERT_TRUE(launched) << launched.error().message;
+  std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
+  AtspiAccessibility ax;
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"button", "Click on 'Save report'"},
+      {"checkbox", "Toggle 'Remember me'"},
+      {"entry", "Click on the 'Customer name' field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    auto box = app->control(c.control);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(describe_when_registered(ax, app->pid(), *box), ElementDescription::step_text(c.text));
+  }
+}
+
 TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
   AtspiAccessibility ax;
