@@ -124,7 +124,9 @@ class AtspiSession final : public AccessibilitySession {
       GObjectPtr<AtspiAccessible> window = gtk4_window_at(app, px, py);
       return window ? wrap(deepest_at(std::move(window), px, py)) : nullptr;
     }
-    if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
+    if (toolkit_name(application) == "gtk") {
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
+    }
     GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
     if (!window) return nullptr;
     return wrap(deepest_at(std::move(window), px, py));
@@ -286,9 +288,9 @@ class AtspiSession final : public AccessibilitySession {
     return best;
   }
 
-  // GTK lists a popped-up menu under the item that opened it, not among the application's windows,
+  // GTK 3 lists a popped-up menu under the item that opened it, not among the application's windows,
   // and its items lie outside every window's extents; so the showing items of open menus are tried
-  // before the windows. When no menu is open this is one query and nothing else.
+  // before the windows. When no menu is open this is one query per window and nothing else.
   GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
     const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {

@@ -270,6 +270,15 @@ TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
     ASSERT_TRUE(box);
     EXPECT_EQ(describe_when_registered(ax, browser->pid(), *box, 20s), ElementDescription::step_text(c.text));
   }
+  const test::ScreenBox button = browser->control("button").value_or(test::ScreenBox{});
+  std::vector<double> times;
+  for (int i = 0; i < 21; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    (void)platform::describe_element_at(ax, browser->pid(), button.center_x(), button.center_y());
+    times.push_back(milliseconds_since(start));
+  }
+  std::sort(times.begin(), times.end());
+  std::cout << "describe_element_at on the Chromium page's button: median " << times[times.size() / 2] << " ms\n";
 }
 
 TEST_F(ChromiumPage, WithoutRendererAccessibilityIsRecognisedAndNotSwitchedOn) {
