@@ -58,9 +58,9 @@ class WebkitWindow final : public NativeWindow {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview));  // sinks the floating view
 
     apply_settings();
+    apply_input_shape();
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), this);
-    g_signal_connect(window, "realize", G_CALLBACK(on_realize), this);
     g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), this);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), this);
     g_signal_connect(m_webview, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -212,14 +212,14 @@ class WebkitWindow final : public NativeWindow {
   }
 
   void apply_input_shape() {
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
-    if (!native) return;  // applied on realize
+    // Set on the widget, GTK keeps the shape across realize, map and resize (a shape set on the
+    // GdkWindow is overwritten by GTK's own).
     if (m_settings.ignore_cursor_events) {
       cairo_region_t* empty = cairo_region_create();
-      gdk_window_input_shape_combine_region(native, empty, 0, 0);
+      gtk_widget_input_shape_combine_region(GTK_WIDGET(m_window.get()), empty);
       cairo_region_destroy(empty);
     } else {
-      gdk_window_input_shape_combine_region(native, nullptr, 0, 0);
+      gtk_widget_input_shape_combine_region(GTK_WIDGET(m_window.get()), nullptr);
     }
   }
 
@@ -302,14 +302,6 @@ class WebkitWindow final : public NativeWindow {
   }
 
   static void on_destroyed(GtkWidget*, gpointer data) { static_cast<WebkitWindow*>(data)->m_destroyed = true; }
-
-  static void on_realize(GtkWidget*, gpointer data) {
-    try {
-      static_cast<WebkitWindow*>(data)->apply_input_shape();
-    } catch (...) {
-      core::report_panic(core::panic_info_from_current_exception());
-    }
-  }
 
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) { return notify(data, WindowEventKind::Focused); }
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) { return notify(data, WindowEventKind::Unfocused); }
