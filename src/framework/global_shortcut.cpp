@@ -38,6 +38,14 @@ bool GlobalShortcutPlugin::is_registered(const Shortcut& shortcut) const {
   return m_backend && m_backend->is_registered(shortcut);
 }
 
+void GlobalShortcutPlugin::release_all() {
+  if (!m_backend) return;
+  for (const Shortcut& shortcut : m_shortcuts) {
+    // One that was never registered (another application holds it) has nothing to give back.
+    if (m_backend->is_registered(shortcut)) static_cast<void>(m_backend->unregister_shortcut(shortcut));
+  }
+}
+
 bool GlobalShortcutPlugin::handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) {
   (void)app;
   if (call.command != "is_registered") return false;

@@ -30,6 +30,8 @@ class GlobalShortcutPlugin final : public Plugin {
   bool handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) override;
 
   bool is_registered(const Shortcut& shortcut) const;
+  // Gives every combination back to the desktop, so that a restarted process can take them. Main thread.
+  void release_all();
 
  private:
   GlobalShortcutBackendFactory m_backend_factory;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/app_handle.h"
+#include "framework/global_shortcut.h"
 #include "framework/single_instance.h"
 
 namespace tarnwick::framework {
@@ -13,8 +14,13 @@ ProcessPlugin::ProcessPlugin(Relauncher relaunch) : m_relaunch(std::move(relaunc
 
 core::Result<void> ProcessPlugin::restart(AppHandle& app) {
   if (!m_relaunch) return core::Error("restart is not available");
+  // The new process must find the instance socket and the shortcut grabs free, or it would hand its
+  // launch back to us and find its shortcuts taken.
   if (auto single = std::dynamic_pointer_cast<SingleInstancePlugin>(app.plugin("single-instance"))) {
     single->release();
+  }
+  if (auto shortcuts = std::dynamic_pointer_cast<GlobalShortcutPlugin>(app.plugin("global-shortcut"))) {
+    shortcuts->release_all();
   }
   if (auto started = m_relaunch(); !started) return started.error();
   app.exit(0);

@@ -1,7 +1,7 @@
 #pragma once
 // The process-control plugin: "exit" ends the application with a status, "restart" starts the program
-// anew and ends this one. The single-instance identifier is given up before the new process starts, so
-// that it becomes the instance instead of handing its launch back to us. Main thread.
+// anew and ends this one. The single-instance identifier and the global shortcuts are given up before the
+// new process starts, so that it becomes the instance and can take the shortcuts. Main thread.
 
 #include <functional>
 #include <string>

@@ -219,8 +219,10 @@ core::Result<void> XGrabKeyShortcutBackend::unregister_shortcut(const Shortcut& 
   for (auto it = m_state->grabs.begin(); it != m_state->grabs.end(); ++it) {
     if (it->shortcut == shortcut) {
       m_state->ungrab(*it);
-      XFlush(m_state->display.get());
+      // Synchronously: another client (a restarted instance) may grab the combination right after.
+      XSync(m_state->display.get(), False);
       m_state->grabs.erase(it);
+      m_state->drain_events();
       return core::ok();
     }
   }
