@@ -23,18 +23,21 @@ SingleInstancePlugin::SingleInstancePlugin(std::shared_ptr<SingleInstanceBackend
       m_end_process(end_process ? std::move(end_process) : EndProcess(end_handed_over_process)) {}
 
 core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
-  // The hand-over arrives on the backend's thread and may outlive the application: hold it weakly.
+  // The hand-over arrives on the backend's thread and may outlive the application or this plugin:
+  // hold both weakly.
   std::weak_ptr<detail::AppCore> weak_core = app.core();
-  auto on_second_launch = [this, weak_core](LaunchRequest launch) {
+  std::weak_ptr<SingleInstancePlugin> weak_self = weak_from_this();
+  auto on_second_launch = [weak_core, weak_self](LaunchRequest launch) {
     auto core = weak_core.lock();
     if (!core) return;
     AppHandle handle(core);
     // A launch that arrives after the loop has ended has nobody to reach.
-    static_cast<void>(handle.post_to_main([this, weak_core, launch = std::move(launch)] {
-      if (auto alive = weak_core.lock()) {
-        AppHandle main_handle(alive);
-        deliver(main_handle, launch);
-      }
+    static_cast<void>(handle.post_to_main([weak_core, weak_self, launch = std::move(launch)] {
+      auto alive = weak_core.lock();
+      auto self = weak_self.lock();
+      if (!alive || !self) return;
+      AppHandle main_handle(alive);
+      self->deliver(main_handle, launch);
     }));
   };
   auto claim = m_backend->claim(app.config().identifier, m_own_launch, std::move(on_second_launch));

@@ -20,7 +20,7 @@ namespace tarnwick::framework {
 using SecondInstanceCallback =
     std::function<void(AppHandle& app, std::vector<std::string> arguments, std::string working_directory)>;
 
-class SingleInstancePlugin final : public Plugin {
+class SingleInstancePlugin final : public Plugin, public std::enable_shared_from_this<SingleInstancePlugin> {
  public:
   using LaunchListener = std::function<void(AppHandle& app, const LaunchRequest& launch)>;
   // Ends a process whose launch was handed over; the default flushes the standard streams and exits 0.
