@@ -60,7 +60,6 @@ class HttpTransport {
   virtual core::Result<std::shared_ptr<HttpClient>> make_client(const HttpClientOptions& options) = 0;
 };
 
-
 inline std::optional<std::string_view> HttpResponse::header(std::string_view lower_case_name) const {
   for (const auto& entry : headers)
     if (entry.name == lower_case_name) return std::string_view(entry.value);

@@ -14,6 +14,7 @@
 #include "auth/browser_sign_in.h"
 #include "auth/session_keyring.h"
 #include "auth/token_refresh.h"
+#include "core/json.h"
 #include "core/manual_clock.h"
 #include "system/fake/fake_environment.h"
 #include "system/fake/recording_url_opener.h"
@@ -126,6 +127,60 @@ TEST(SignInRoad, SignsInRefreshesUploadsAndCreatesAGuide) {
   EXPECT_EQ(image->body, png);
 
   ASSERT_TRUE(auth::clear_stored_session(*keyring));
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// The development back end is only a useful peer if it refuses what the real one refuses.
+TEST(DevBackendPeer, RefusesUnapprovedReplayedAndForgedExchangesAndUnsafeNames) {
+  test::TempFolder data;
+  dev_backend::Options options;
+  options.data_folder = data.path();
+  auto backend = dev_backend::DevBackend::start(options).value();
+  httplib::Client client("127.0.0.1", backend->port());
+
+  system::linux_impl::OpensslCrypto crypto;
+  const std::string verifier(64, 'a');
+  const auto digest = crypto.sha256(verifier);
+  const std::string challenge =
+      crypto.base64_url_unpadded(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  ASSERT_EQ(client.Get(("/app/desktop-auth?challenge=" + challenge + "&state=s1&app=mac").c_str())->status, 200);
+
+  const auto exchange = [&](const std::string& code_verifier) {
+    const std::string body = R"({"codeVerifier":")" + code_verifier + R"(","state":"s1"})";
+    auto response = client.Post("/api/desktop/token", body, "application/json");
+    return std::make_pair(response->status, response->body);
+  };
+  EXPECT_EQ(exchange(verifier).second, R"({"error":"session_not_approved"})");
+  ASSERT_EQ(client.Get("/app/desktop-auth/approve?state=s1")->status, 302);
+  EXPECT_EQ(exchange(std::string(64, 'b')).second, R"({"error":"invalid_verifier"})");
+  const auto exchanged = exchange(verifier);
+  ASSERT_EQ(exchanged.first, 200);
+  EXPECT_EQ(exchange(verifier).second, R"({"error":"session_already_consumed"})");
+
+  const std::string custom_token = core::json::parse_strict(exchanged.second).value()["customToken"];
+  const std::string sign_in = R"({"returnSecureToken":true,"token":")" + custom_token + R"("})";
+  EXPECT_EQ(client.Post("/identity/v1/accounts:signInWithCustomToken", sign_in, "application/json")->status, 400)
+      << "no API key";
+  auto signed_in = client.Post("/identity/v1/accounts:signInWithCustomToken?key=k", sign_in, "application/json");
+  ASSERT_EQ(signed_in->status, 200);
+  const std::string id_token = core::json::parse_strict(signed_in->body).value()["idToken"];
+  EXPECT_EQ(client.Post("/identity/v1/accounts:signInWithCustomToken?key=k", sign_in, "application/json")->status,
+            400)
+      << "a custom token works once";
+
+  const std::string upload = R"({"actionId":"a","appVersion":"1","guideId":"../escape","img":"iVBORw0KGgo="})";
+  EXPECT_EQ(client.Post("/fn/uploadimage2http", upload, "application/json")->status, 401);
+  const httplib::Headers bearer = {{"Authorization", "Bearer " + id_token}};
+  auto unsafe = client.Post("/fn/uploadimage2http", bearer, upload, "application/json");
+  EXPECT_EQ(unsafe->body, R"({"error":"invalid_id"})");
+  EXPECT_FALSE(std::filesystem::exists(data.path().parent_path() / "escape"));
+  const auto unknown_image = client.Get("/images/g/..%2F..%2Fsecret.png");
+  EXPECT_EQ(unknown_image->status, 404);
 }
 
 }  // namespace
