@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include "api/api_base.h"
@@ -47,7 +48,10 @@ TEST_F(Backend, UploadSendsBearerTokenAndSortedBody) {
   EXPECT_EQ(request.target, "/uploadimage2http");
   EXPECT_EQ(request.header("Authorization"), "Bearer secret-id-token");
   EXPECT_EQ(request.header("Content-Type"), "application/json");
-  EXPECT_FALSE(request.has_header("Expect"));
+  std::set<std::string> names;  // the loopback server adds its own REMOTE_/LOCAL_ entries
+  for (const auto& [name, value] : request.headers)
+    if (!name.starts_with("REMOTE_") && !name.starts_with("LOCAL_")) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host"}));
   EXPECT_EQ(request.body, R"({"actionId":"action-1","appVersion":)" + version_json() +
                               R"(,"guideId":"guide-1","img":"AAEC/w=="})");
   EXPECT_EQ(http->requested_timeouts(), std::vector<std::chrono::milliseconds>{60s});
@@ -206,6 +210,11 @@ TEST_F(Backend, TransportFailuresAreMessagesWithoutTheToken) {
   const auto truncated = upload();
   ASSERT_FALSE(truncated);
   EXPECT_TRUE(truncated.error().message.starts_with("error reading the response body")) << truncated.error().message;
+
+  server.respond_with(200, "{\"downloadUrl\":\"" + std::string(17 * 1024 * 1024, 'x') + "\"}");
+  const auto huge = upload();
+  ASSERT_FALSE(huge);
+  EXPECT_LT(huge.error().message.size(), 100u);
 }
 
 TEST_F(Backend, ConcurrentRequestsShareOneClient) {
