@@ -52,7 +52,7 @@ export function createPreviewBackend({ search, isMac, console: log = console }: 
     permissions: { ...state.permissions },
     displays: [
       { id: 1, name: "Built-in Display", rect: { x: 0, y: 0, w: 1512, h: 982 }, scale: 2, is_primary: true },
-      { id: 2, name: "Studio Display", rect: { x: 1512, y: 0, w: 2560, h: 1440 }, scale: 2, is_primary: false },
+      { id: 2, name: "External Display", rect: { x: 1512, y: 0, w: 2560, h: 1440 }, scale: 2, is_primary: false },
     ],
     savedRegions: structuredClone(state.savedRegions),
     hasLastRegion: true,

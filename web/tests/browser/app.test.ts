@@ -217,7 +217,7 @@ describe("inside the application (fake bridge)", () => {
 });
 
 describe("in an ordinary browser (the preview)", () => {
-  it("answers from the preview back end, keeps the Part's shortcut labels and loads no page module", async () => {
+  it("answers from the preview back end, shows the Ctrl+Shift shortcut labels and loads no page module", async () => {
     const { page, requests, errors } = await open("/");
     await expect.poll(() => page.locator('[data-field="version"]').textContent()).toBe("3.0.0");
     expect(await page.locator('[data-field="capture"]').textContent()).toBe("idle · 0 steps");

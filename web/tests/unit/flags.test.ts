@@ -52,7 +52,7 @@ describe("shortcutLabelsFor", () => {
     expect(shortcutLabelsFor({ hasBridge: true, isMac: true })).toEqual({ start: "⌥⌘3", save: "⌥⌘4" });
     expect(shortcutLabelsFor({ hasBridge: false, isMac: true })).toEqual({ start: "⌥⌘3", save: "⌥⌘4" });
   });
-  it("keeps the Part's texts in the browser preview", () => {
+  it("shows Ctrl+Shift in the browser preview on another system", () => {
     expect(shortcutLabelsFor({ hasBridge: false, isMac: false })).toEqual({ start: "Ctrl+Shift+3", save: "Ctrl+Shift+4" });
   });
 });
