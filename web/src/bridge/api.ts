@@ -3,6 +3,7 @@
 // framework page modules, each loaded on its first use; without it (an ordinary browser) they go to the
 // preview back end and no module is ever loaded.
 import type { CommandArgs, CommandName, CommandResult } from "../contract/commands";
+import { errorText } from "../contract/errors";
 import type { EventName, EventPayload } from "../contract/events";
 import type { PreviewBackend } from "../preview/PreviewBackend";
 import { installTarnwickGlobals } from "./globals";
@@ -101,11 +102,11 @@ export function createPageApi({ host, createPreview, loaders = defaultModuleLoad
     withCore<ProcessModule>("process", async () => (await loaders.process()).createProcessModule);
 
   // Module loading errors reject like a failing command: with a text.
-  const asText = (error: unknown) => (error instanceof Error ? error.message : error);
+  const rejectWithText = (error: unknown) => Promise.reject(errorText(error));
 
   async function invoke(name: string, args: Record<string, unknown> = {}): Promise<unknown> {
     if (preview) return preview.invoke(name, args);
-    const coreModule = await core().catch((error) => Promise.reject(asText(error)));
+    const coreModule = await core().catch(rejectWithText);
     return coreModule.invoke(name, args);
   }
 
@@ -143,17 +144,17 @@ export function createPageApi({ host, createPreview, loaders = defaultModuleLoad
         host.open(url, "_blank");
         return;
       }
-      const opener = await openerModule().catch((error) => Promise.reject(asText(error)));
+      const opener = await openerModule().catch(rejectWithText);
       await opener.openUrl(url);
     },
     async checkForUpdate() {
       if (preview) throw outsideApplicationText;
-      const updater = await updaterModule().catch((error) => Promise.reject(asText(error)));
+      const updater = await updaterModule().catch(rejectWithText);
       return updater.check();
     },
     async relaunch() {
       if (preview) throw outsideApplicationText;
-      const process = await processModule().catch((error) => Promise.reject(asText(error)));
+      const process = await processModule().catch(rejectWithText);
       await process.relaunch();
     },
     loadedModules: () => [...loaded],

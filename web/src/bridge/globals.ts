@@ -11,24 +11,20 @@ export function installTarnwickGlobals(host: BridgeHost): InstalledGlobal {
   global.callbacks ??= new Map<number, Callback>();
   global.nextCallbackId ??= 1;
   const table = global.callbacks;
-  const report = (what: string, error: unknown) => (host.console ?? console).error(what, error);
-  global.dispatchEvent ??= (message: EventMessage) => {
-    const callback = table.get(message?.id);
-    if (!callback) return; // A listener removed while the event was on its way.
-    try {
-      callback(message);
-    } catch (error) {
-      report(`listener for ${message.event} failed`, error);
-    }
-  };
-  global.dispatchChannel ??= (message: ChannelMessage) => {
-    const callback = table.get(message?.id);
+  // A callback removed while its message was on its way is not found and the message is dropped; one
+  // that throws is reported and does not stop the delivery of others.
+  const deliver = (id: unknown, value: unknown, what: () => string) => {
+    const callback = table.get(id as number);
     if (!callback) return;
     try {
-      callback(message.message);
+      callback(value);
     } catch (error) {
-      report("channel handler failed", error);
+      (host.console ?? console).error(what(), error);
     }
   };
+  global.dispatchEvent ??= (message: EventMessage) =>
+    deliver(message?.id, message, () => `listener for ${message.event} failed`);
+  global.dispatchChannel ??= (message: ChannelMessage) =>
+    deliver(message?.id, message?.message, () => "channel handler failed");
   return global as InstalledGlobal;
 }

@@ -3,7 +3,8 @@ import { describe, expect, it } from "vitest";
 import type { BridgeHost } from "../../src/bridge/host";
 import { computeFlags, shortcutLabelsFor } from "../../src/flags";
 
-const linuxAgent = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15";
+// The user agent of WebKitGTK 4.1 on Linux, as the program's webview sends it: no "Mac" in it.
+const linuxAgent = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/60.5 Safari/605.1.15";
 const macAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)";
 const bridge = { messageHandlers: { tarnwick: { postMessage: async () => null } } };
 

@@ -60,8 +60,11 @@ describe("borderParams", () => {
   });
 
   it("does not read the URL's own query string", () => {
-    // Only the hash is handed in; the page passes window.location.hash.
-    expect(borderParams("#/border")).toEqual({ pad: 26, ring: null, showRing: true });
+    window.history.replaceState(null, "", "/?pad=99&ring=0&secs=9#/border");
+    expect(borderParams()).toEqual({ pad: 26, ring: null, showRing: true });
+    window.history.replaceState(null, "", "/?secs=9&radius=4#/countdown");
+    expect(countdownParams()).toEqual({ secs: 3, radius: 0 });
+    window.history.replaceState(null, "", "/");
   });
 });
 
