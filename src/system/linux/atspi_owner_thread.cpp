@@ -48,11 +48,13 @@ AtspiOwnerThread::AtspiOwnerThread() : m_state(new State) {
     g_main_context_push_thread_default(state->context.get());
     GMainLoopPtr loop(g_main_loop_new(state->context.get(), FALSE));
     {
+      // Notified under the lock: the constructor may return, and its condition variable go, as soon
+      // as it sees `running`.
       std::lock_guard lock(mutex);
       state->thread_id = std::this_thread::get_id();
       running = true;
+      started.notify_one();
     }
-    started.notify_one();
     g_main_loop_run(loop.get());
   });
   if (!thread) core::panic("cannot start the accessibility thread: " + thread.error().message);
@@ -83,10 +85,9 @@ void AtspiOwnerThread::call(const std::function<void()>& work) {
     } catch (...) {
       failure = std::current_exception();
     }
-    {
-      std::lock_guard lock(mutex);
-      done = true;
-    }
+    // Notified under the lock: the caller may return, and `finished` go, as soon as it sees `done`.
+    std::lock_guard lock(mutex);
+    done = true;
     finished.notify_one();
   });
   std::unique_lock lock(mutex);
