@@ -1,7 +1,7 @@
 #pragma once
-// The few Unicode text rules the step texts need, over UTF-8: white space is every character with the
-// White_Space property, and lengths count scalar values. Pure functions; malformed bytes count as one
-// character each and are never white space.
+// The few Unicode text rules the step texts need, over UTF-8 as core/utf8.h reads it: white space is
+// every character with the White_Space property, and lengths count scalar values. Pure functions; a
+// malformed sequence counts as one character and is never white space.
 
 #include <cstddef>
 #include <string>

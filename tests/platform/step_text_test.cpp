@@ -50,6 +50,8 @@ TEST(StepText, LabelIsNormalisedAndCut) {
       {cut_at_space, "Click on '" + std::string(56, 'b') + "...'"},
       {sixty_one_accented, "Click on '" + fifty_seven_accented + "...'"},
       {"Don't", "Click on 'Don't'"},
+      // A byte that starts no sequence and its two stray continuation bytes are three characters.
+      {std::string(58, 'a') + "\xF8\x80\x80", "Click on '" + std::string(57, 'a') + "...'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
