@@ -16,6 +16,7 @@ using system::DisplayDescription;
 std::vector<DisplayDescription> active_displays(system::DisplayProvider& displays) {
   auto listed = displays.list_displays();
   if (!listed) return {};
+  if (listed->size() > kMaxDisplays) listed->resize(kMaxDisplays);
   return std::move(*listed);
 }
 

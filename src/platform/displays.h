@@ -4,6 +4,7 @@
 // region to grab now. Stateless: every call asks the system services anew, from any thread at once.
 // Failures are values; "Display not found" is the one error text of `resolve_capture_region`.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class WindowList;
 namespace tarnwick::platform {
 
 inline constexpr const char* display_not_found = "Display not found";
+// At most this many displays are listed (and so can be resolved), in the system's order.
+inline constexpr std::size_t kMaxDisplays = 16;
 
 struct DisplayInfo {
   std::uint32_t id = 0;
@@ -44,7 +47,7 @@ struct CaptureRegion {
   bool operator==(const CaptureRegion&) const = default;
 };
 
-// Every active display in the system's order; empty when the displays cannot be read.
+// The active displays in the system's order, at most `kMaxDisplays`; empty when they cannot be read.
 std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays);
 // The display containing the point, else the primary display, else the first; none without displays.
 std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, double x, double y);

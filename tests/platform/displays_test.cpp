@@ -88,6 +88,21 @@ TEST(ListDisplays, NamesUnnamedDisplaysByIdAndFailureGivesNone) {
   EXPECT_EQ(display_at_point(displays, 0, 0), std::nullopt);
 }
 
+TEST(ListDisplays, AtMostSixteenAndOnlyThoseResolve) {
+  FakeDisplayProvider displays;
+  std::vector<DisplayDescription> many;
+  for (std::uint32_t id = 1; id <= 17; ++id) many.push_back(display_with_bounds(id, {100.0 * id, 0, 100, 100}));
+  displays.set_displays(many);
+  const auto infos = list_displays(displays);
+  ASSERT_EQ(infos.size(), 16u);
+  EXPECT_EQ(infos.back().id, 16u);
+  FakeWindowList windows;
+  EXPECT_TRUE(resolve_capture_region(displays, windows, DisplayTarget{16}));
+  auto seventeenth = resolve_capture_region(displays, windows, DisplayTarget{17});
+  ASSERT_FALSE(seventeenth);
+  EXPECT_EQ(seventeenth.error().message, "Display not found");
+}
+
 TEST(DisplayAtPoint, HalfOpenEdgesThenPrimaryThenFirst) {
   FakeDisplayProvider displays;
   // Left of the primary, the primary, and one above it.
