@@ -1,21 +1,30 @@
 #include "system/linux/x11_thread_connections.h"
 
+#include <vector>
+
 namespace tarnwick::system::linux_impl {
+namespace {
+
+struct ThreadExitHooks {
+  std::vector<std::function<void()>> hooks;
+  ~ThreadExitHooks() {
+    for (auto& hook : hooks) hook();
+  }
+};
+
+}  // namespace
+
+void at_thread_exit(std::function<void()> hook) {
+  thread_local ThreadExitHooks exit_hooks;
+  exit_hooks.hooks.push_back(std::move(hook));
+}
 
 core::Result<_XDisplay*> ThreadConnections::for_this_thread() {
-  const auto thread = std::this_thread::get_id();
-  {
-    std::lock_guard guard(m_mutex);
-    auto found = m_connections.find(thread);
-    if (found != m_connections.end()) return found->second.get();
-  }
-  // Opening is a round trip to the server; do it outside the lock.
-  DisplayPtr display = open_display();
-  if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
-  std::lock_guard guard(m_mutex);
-  auto& slot = m_connections[thread];
-  slot = std::move(display);
-  return slot.get();
+  return m_displays.for_this_thread([]() -> core::Result<DisplayPtr> {
+    DisplayPtr display = open_display();
+    if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
+    return display;
+  });
 }
 
 }  // namespace tarnwick::system::linux_impl

@@ -163,24 +163,12 @@ struct XShmScreenCapture::Connection {
 XShmScreenCapture::XShmScreenCapture() = default;
 XShmScreenCapture::~XShmScreenCapture() = default;
 
-core::Result<XShmScreenCapture::Connection*> XShmScreenCapture::connection_for_this_thread() {
-  const auto thread = std::this_thread::get_id();
-  {
-    std::lock_guard guard(m_mutex);
-    auto found = m_connections.find(thread);
-    if (found != m_connections.end()) return found->second.get();
-  }
-  DisplayPtr display = open_display();
-  if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
-  auto connection = std::make_unique<Connection>(std::move(display));
-  std::lock_guard guard(m_mutex);
-  auto& slot = m_connections[thread];
-  slot = std::move(connection);
-  return slot.get();
-}
-
 core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
-  auto connection = connection_for_this_thread();
+  auto connection = m_connections.for_this_thread([]() -> core::Result<std::unique_ptr<Connection>> {
+    DisplayPtr display = open_display();
+    if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
+    return std::make_unique<Connection>(std::move(display));
+  });
   if (!connection) return connection.error();
   Connection& state = **connection;
   Display* display = state.display.get();
