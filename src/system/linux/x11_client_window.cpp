@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "system/linux/x11_error_trap.h"
-#include "system/linux/x11_handles.h"
+#include "system/linux/x11_properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,45 +12,19 @@ namespace tarnwick::system::linux_impl {
 
 namespace {
 
-std::vector<Window> stacking_top_first(Display* display, Window root) {
-  std::vector<Window> windows;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
+// Front to back: the window manager's stacking list, else (no manager) the root's children.
+std::vector<unsigned long> stacking_top_first(Display* display, Window root) {
   const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
-  if (XGetWindowProperty(display, root, stacking, 0, 1 << 16, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) == Success && data && format == 32) {
-    XFreePtr<unsigned char> owned(data);
-    const auto* list = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = count; i > 0; --i) windows.push_back(list[i - 1]);
-    return windows;
-  }
-  if (data) XFree(data);
-  // Without a window manager the root's children are the clients, bottom to top.
-  Window root_return = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int child_count = 0;
-  if (XQueryTree(display, root, &root_return, &parent, &children, &child_count) && children) {
-    XFreePtr<Window> owned(children);
-    for (unsigned int i = child_count; i > 0; --i) windows.push_back(children[i - 1]);
-  }
-  return windows;
+  std::vector<unsigned long> windows = read_property_items(display, root, stacking, XA_WINDOW, 1 << 16);
+  if (windows.empty()) windows = child_windows(display, root);
+  return {windows.rbegin(), windows.rend()};
 }
 
 std::optional<long> window_pid(Display* display, Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
   const Atom wm_pid = XInternAtom(display, "_NET_WM_PID", False);
-  if (XGetWindowProperty(display, window, wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) != Success || !data) {
-    return std::nullopt;
-  }
-  XFreePtr<unsigned char> owned(data);
-  if (format != 32 || count != 1) return std::nullopt;
-  return static_cast<long>(*reinterpret_cast<const unsigned long*>(data));
+  const std::vector<unsigned long> pid = read_property_items(display, window, wm_pid, XA_CARDINAL, 1);
+  if (pid.empty()) return std::nullopt;
+  return static_cast<long>(pid.front());
 }
 
 }  // namespace
@@ -58,7 +32,7 @@ std::optional<long> window_pid(Display* display, Window window) {
 std::optional<PixelRect> client_window_of(_XDisplay* display, std::int32_t pid, int x, int y) {
   XErrorTrap trap(display);
   const Window root = DefaultRootWindow(display);
-  for (Window window : stacking_top_first(display, root)) {
+  for (const Window window : stacking_top_first(display, root)) {
     if (window_pid(display, window) != pid) continue;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) continue;

@@ -12,6 +12,7 @@
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_monitors.h"
+#include "system/linux/x11_properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -72,23 +73,6 @@ struct Atoms {
   }
 };
 
-// One property's items; empty when the window lacks it or is gone (the trap swallows BadWindow).
-std::vector<unsigned long> read_cardinals(Display* display, Window window, Atom property, Atom type) {
-  Atom actual_type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual_type, &format, &count, &remaining,
-                         &raw) != Success)
-    return {};
-  XFreePtr<unsigned char> data(raw);
-  if (!data || format != 32 || actual_type != type) return {};
-  // Format-32 items come as longs, whatever the size of long.
-  const auto* items = reinterpret_cast<const unsigned long*>(data.get());
-  return std::vector<unsigned long>(items, items + count);
-}
-
 bool has_property(Display* display, Window window, Atom property) {
   Atom actual_type = 0;
   int format = 0;
@@ -122,21 +106,11 @@ std::optional<std::string> read_title(Display* display, Window window, const Ato
   return std::nullopt;
 }
 
-std::vector<Window> root_children(Display* display, Window root) {
-  Window root_return = 0;
-  Window parent = 0;
-  Window* raw = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, root, &root_return, &parent, &raw, &count)) return {};
-  XFreePtr<Window> children(raw);
-  return children ? std::vector<Window>(children.get(), children.get() + count) : std::vector<Window>{};
-}
-
 // The client inside a frame that a window manager without EWMH lists made: the descendant with WM_STATE.
 Window find_client(Display* display, Window window, Atom wm_state, int depth) {
   if (has_property(display, window, wm_state)) return window;
   if (depth == 0) return 0;
-  for (Window child : root_children(display, window)) {
+  for (Window child : child_windows(display, window)) {
     if (Window client = find_client(display, child, wm_state, depth - 1)) return client;
   }
   return 0;
@@ -205,13 +179,13 @@ class Walker {
   // windows (menus, tooltips) are not managed and lie above them, so they come first.
   std::vector<Stacked> stacking_front_to_back() {
     std::vector<Stacked> order;
-    const auto children = root_children(m_display, m_root);
+    const auto children = child_windows(m_display, m_root);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
       XWindowAttributes attributes{};
       if (!XGetWindowAttributes(m_display, *child, &attributes) || attributes.map_state != IsViewable) continue;
       if (attributes.override_redirect) order.push_back({*child, *child, true});
     }
-    const auto managed = read_cardinals(m_display, m_root, m_atoms.client_list_stacking, XA_WINDOW);
+    const auto managed = read_property_items(m_display, m_root, m_atoms.client_list_stacking, XA_WINDOW, 1 << 16);
     if (!managed.empty()) {
       for (auto client = managed.rbegin(); client != managed.rend(); ++client)
         order.push_back({static_cast<Window>(*client), static_cast<Window>(*client), false});
@@ -232,9 +206,9 @@ class Walker {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, entry.client, &attributes) || attributes.map_state != IsViewable)
       return std::nullopt;
-    const auto states = read_cardinals(m_display, entry.client, m_atoms.net_wm_state, XA_ATOM);
+    const auto states = read_property_items(m_display, entry.client, m_atoms.net_wm_state, XA_ATOM);
     if (contains_any(states, {m_atoms.state_hidden})) return std::nullopt;
-    const auto types = read_cardinals(m_display, entry.client, m_atoms.window_type, XA_ATOM);
+    const auto types = read_property_items(m_display, entry.client, m_atoms.window_type, XA_ATOM);
     if (contains_any(types, {m_atoms.type_desktop})) return std::nullopt;
 
     int root_x = 0;
@@ -243,7 +217,7 @@ class Walker {
     if (!XTranslateCoordinates(m_display, entry.client, m_root, 0, 0, &root_x, &root_y, &child)) return std::nullopt;
     // A click on the title bar or border belongs to the window, so the frame the manager drew counts.
     long left = 0, right = 0, top = 0, bottom = 0;
-    const auto extents = read_cardinals(m_display, entry.client, m_atoms.frame_extents, XA_CARDINAL);
+    const auto extents = read_property_items(m_display, entry.client, m_atoms.frame_extents, XA_CARDINAL);
     if (extents.size() == 4) {
       left = static_cast<long>(extents[0]);
       right = static_cast<long>(extents[1]);
@@ -261,7 +235,7 @@ class Walker {
     info.bounds = m_layout.to_points(pixels);
     if (m_point && !info.bounds.contains(*m_point)) return std::nullopt;
 
-    const auto pids = read_cardinals(m_display, entry.client, m_atoms.wm_pid, XA_CARDINAL);
+    const auto pids = read_property_items(m_display, entry.client, m_atoms.wm_pid, XA_CARDINAL);
     info.owner_pid = !pids.empty() && pids[0] > 0 ? static_cast<std::int32_t>(pids[0]) : 0;
     // Plain Xlib clients do not set _NET_WM_PID; the server knows the pid of every local client.
     if (info.owner_pid == 0) info.owner_pid = pid_from_x_resource(m_display, entry.client);
@@ -271,7 +245,7 @@ class Walker {
     info.title = read_title(m_display, entry.client, m_atoms);
     info.own_window = info.owner_pid != 0 && info.owner_pid == static_cast<std::int32_t>(getpid());
 
-    const auto opacity = read_cardinals(m_display, entry.client, m_atoms.opacity, XA_CARDINAL);
+    const auto opacity = read_property_items(m_display, entry.client, m_atoms.opacity, XA_CARDINAL);
     if (!opacity.empty()) info.alpha = static_cast<double>(opacity[0] & 0xffffffffu) / 4294967295.0;
 
     if (entry.override_redirect ||
