@@ -1,9 +1,8 @@
 #include "system/linux/dbus_permission_probe.h"
 
-#include <memory>
-#include <optional>
 #include <string>
 
+#include "system/linux/glib_handles.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 
@@ -17,24 +16,7 @@ namespace {
 
 constexpr int bus_timeout_ms = 600;
 
-struct GObjectUnref {
-  void operator()(void* object) const {
-    if (object) g_object_unref(object);
-  }
-};
-using ConnectionPtr = std::unique_ptr<GDBusConnection, GObjectUnref>;
-struct VariantUnref {
-  void operator()(GVariant* variant) const {
-    if (variant) g_variant_unref(variant);
-  }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-struct ErrorFree {
-  void operator()(GError* error) const {
-    if (error) g_error_free(error);
-  }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+using ConnectionPtr = GObjectPtr<GDBusConnection>;
 
 enum class StartBus { No, Yes };
 
@@ -42,24 +24,23 @@ enum class StartBus { No, Yes };
 core::Result<std::string> accessibility_bus_address(StartBus start) {
   GError* raw_error = nullptr;
   // A private connection: the shared one would outlive us and belongs to whoever asked first.
-  gchar* session_address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error);
-  ErrorPtr error(raw_error);
+  GCharPtr session_address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error));
+  GErrorPtr error(raw_error);
   if (!session_address) return core::Error("no session bus", core::ErrorCode::Unavailable);
   raw_error = nullptr;
   ConnectionPtr session(g_dbus_connection_new_for_address_sync(
-      session_address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      session_address.get(), static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &raw_error));
-  g_free(session_address);
   error.reset(raw_error);
   if (!session) return core::Error("the session bus does not answer", core::ErrorCode::Unavailable);
 
   if (start == StartBus::No) {
     raw_error = nullptr;
-    VariantPtr owner(g_dbus_connection_call_sync(session.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                 "org.freedesktop.DBus", "NameHasOwner",
-                                                 g_variant_new("(s)", "org.a11y.Bus"), G_VARIANT_TYPE("(b)"),
-                                                 G_DBUS_CALL_FLAGS_NONE, bus_timeout_ms, nullptr, &raw_error));
+    GVariantPtr owner(g_dbus_connection_call_sync(session.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", "org.a11y.Bus"), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, bus_timeout_ms, nullptr, &raw_error));
     error.reset(raw_error);
     gboolean has_owner = FALSE;
     if (owner) g_variant_get(owner.get(), "(b)", &has_owner);
@@ -67,11 +48,11 @@ core::Result<std::string> accessibility_bus_address(StartBus start) {
   }
 
   raw_error = nullptr;
-  VariantPtr reply(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                               "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                               start == StartBus::Yes ? G_DBUS_CALL_FLAGS_NONE
-                                                                      : G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                               start == StartBus::Yes ? 5000 : bus_timeout_ms, nullptr, &raw_error));
+  GVariantPtr reply(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                start == StartBus::Yes ? G_DBUS_CALL_FLAGS_NONE
+                                                                       : G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                start == StartBus::Yes ? 5000 : bus_timeout_ms, nullptr, &raw_error));
   error.reset(raw_error);
   if (!reply) return core::Error("the accessibility bus does not answer", core::ErrorCode::Unavailable);
   const gchar* address = nullptr;
@@ -86,7 +67,7 @@ bool bus_answers(const std::string& address) {
       address.c_str(), static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &raw_error));
-  ErrorPtr error(raw_error);
+  GErrorPtr error(raw_error);
   if (!connection) return false;
   g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
   return true;
