@@ -133,12 +133,29 @@ core::Result<void> FakeAccessibility::run(const std::function<void(Accessibility
   return core::ok();
 }
 
+void FakeAccessibility::set_toolkit_accessibility(bool enabled) {
+  std::lock_guard lock(m_switch_mutex);
+  m_toolkit_enabled = enabled;
+}
+
+void FakeAccessibility::fail_toolkit_accessibility_switch(bool fail) {
+  std::lock_guard lock(m_switch_mutex);
+  m_switch_fails = fail;
+}
+
+std::deque<bool> FakeAccessibility::switch_writes() const {
+  std::lock_guard lock(m_switch_mutex);
+  return m_switch_writes;
+}
+
 core::Result<bool> FakeAccessibility::toolkit_accessibility_enabled() {
   if (!m_bus_available) return core::Error("accessibility bus unavailable", core::ErrorCode::Unavailable);
+  std::lock_guard lock(m_switch_mutex);
   return m_toolkit_enabled;
 }
 
 core::Result<void> FakeAccessibility::set_toolkit_accessibility_enabled(bool enabled) {
+  std::lock_guard lock(m_switch_mutex);
   if (!m_bus_available || m_switch_fails)
     return core::Error("accessibility switch refused", core::ErrorCode::Unavailable);
   m_switch_writes.push_back(enabled);

@@ -1,9 +1,10 @@
 #pragma once
 // A scriptable accessibility service: element trees per process, with roles, attributes and frames,
 // the desktop-wide switch, and an absent bus. `run` executes the work inline on the calling thread,
-// serialised by a mutex as the real owner thread serialises it. Script it before the code under test
-// runs; the script methods are not meant to race with `run`.
+// serialised by a mutex as the real owner thread serialises it. Script the trees before the code under
+// test runs (those script methods are not meant to race with `run`); the switch is thread-safe.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -56,13 +57,13 @@ class FakeAccessibility final : public Accessibility {
   // frame holds the point (later siblings first, as they paint on top).
   void set_hit(std::int32_t pid, Node* node);
   void set_bus_available(bool available);
-  void set_toolkit_accessibility(bool enabled) { m_toolkit_enabled = enabled; }
-  void fail_toolkit_accessibility_switch(bool fail) { m_switch_fails = fail; }
+  void set_toolkit_accessibility(bool enabled);
+  void fail_toolkit_accessibility_switch(bool fail);
 
   // How many times an attribute was read (all elements together), for tests of search limits.
   int reads_of(std::string_view attribute) const;
   // The values written to the desktop-wide switch, oldest first.
-  const std::deque<bool>& switch_writes() const { return m_switch_writes; }
+  std::deque<bool> switch_writes() const;
 
   core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) override;
   core::Result<bool> toolkit_accessibility_enabled() override;
@@ -82,10 +83,12 @@ class FakeAccessibility final : public Accessibility {
   std::deque<std::unique_ptr<Node>> m_nodes;
   std::map<std::int32_t, App> m_apps;
   std::map<std::string, int, std::less<>> m_reads;
-  std::deque<bool> m_switch_writes;
-  bool m_bus_available = true;
-  bool m_toolkit_enabled = false;
-  bool m_switch_fails = false;
+  std::atomic<bool> m_bus_available = true;
+  // The desktop-wide switch is used from any thread, outside `run`, as the real one is.
+  mutable std::mutex m_switch_mutex;
+  std::deque<bool> m_switch_writes;  // Guarded by m_switch_mutex.
+  bool m_toolkit_enabled = false;    // Guarded by m_switch_mutex.
+  bool m_switch_fails = false;       // Guarded by m_switch_mutex.
 };
 
 }  // namespace tarnwick::system::fake
