@@ -4,24 +4,16 @@
 
 #include <memory>
 
+#include "system/linux/glib_handles.h"
+
 namespace tarnwick::system::linux_impl {
 namespace {
 
-struct GErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
-
-struct SecretPasswordDeleter {
+// libsecret's passwords may live in non-pageable memory and need their own free function.
+struct SecretPasswordFree {
   void operator()(gchar* password) const { secret_password_free(password); }
 };
-using SecretPasswordPtr = std::unique_ptr<gchar, SecretPasswordDeleter>;
-
-struct GObjectDeleter {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+using SecretPasswordPtr = std::unique_ptr<gchar, SecretPasswordFree>;
 
 const SecretSchema* schema() {
   static const SecretSchema value = {
@@ -45,14 +37,13 @@ core::Error keyring_error(const char* operation, const GErrorPtr& error) {
 // can be used without one.
 core::Result<void> require_unlocked_default_collection() {
   GError* raw_error = nullptr;
-  GObjectPtr<SecretService> service(
-      secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &raw_error));
+  auto service = adopt_gobject(secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &raw_error));
   GErrorPtr error(raw_error);
   if (!service) return keyring_error("connection", error);
 
   raw_error = nullptr;
-  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-      service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw_error));
+  auto collection = adopt_gobject(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                                  SECRET_COLLECTION_NONE, nullptr, &raw_error));
   error.reset(raw_error);
   if (error) return keyring_error("lookup of the default collection", error);
   if (!collection) return core::Error("the keyring has no default collection", core::ErrorCode::Unavailable);
