@@ -140,18 +140,28 @@ EventId AppCore::listen_page(const std::string& window_label, std::string event,
   return id;
 }
 
-void AppCore::unlisten(EventId id) {
-  std::vector<Listener> removed;  // callbacks are destroyed outside the lock
+template <typename Match>
+void AppCore::remove_listeners(Match match) {
+  std::vector<Listener> removed;  // callbacks are destroyed after the lock is released
   std::lock_guard guard(m_listeners_mutex);
   auto split = std::stable_partition(m_listeners.begin(), m_listeners.end(),
-                                     [&](const Listener& listener) { return listener.id != id; });
+                                     [&](const Listener& listener) { return !match(listener); });
   std::move(split, m_listeners.end(), std::back_inserter(removed));
   m_listeners.erase(split, m_listeners.end());
 }
 
+void AppCore::unlisten(EventId id) {
+  remove_listeners([id](const Listener& listener) { return listener.id == id; });
+}
+
+void AppCore::unlisten_page(const std::string& window_label, const std::string& event, EventId id) {
+  remove_listeners([&](const Listener& listener) {
+    return listener.id == id && listener.window_label == window_label && listener.event == event;
+  });
+}
+
 void AppCore::drop_page_listeners(const std::string& window_label) {
-  std::lock_guard guard(m_listeners_mutex);
-  std::erase_if(m_listeners, [&](const Listener& listener) { return listener.window_label == window_label; });
+  remove_listeners([&](const Listener& listener) { return listener.window_label == window_label; });
 }
 
 // The run sequence ----------------------------------------------------------------------------------
@@ -322,6 +332,11 @@ void AppCore::on_window_event(WindowEvent& event) {
     // Nobody kept the window: close it the way an explicit close does.
     (void)close_window(event.label());
   }
+}
+
+void AppCore::on_page_replaced(const std::string& window_label) {
+  // A new page numbers its handlers from 1 again; the old page's subscriptions would reach the wrong ones.
+  drop_page_listeners(window_label);
 }
 
 }  // namespace tarnwick::framework::detail

@@ -54,6 +54,8 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   EventId listen(std::string event, EventCallback callback);
   EventId listen_page(const std::string& window_label, std::string event, std::int64_t handler_id);
   void unlisten(EventId id);
+  // A page may end only its own window's subscriptions, never a program listener or another page's.
+  void unlisten_page(const std::string& window_label, const std::string& event, EventId id);
 
   // The run sequence.
   int run(RunEventHandler on_run_event);
@@ -67,6 +69,7 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   bool allows_navigation(const std::string& window_label, const std::string& url) override;
   void on_new_window_request(const std::string& window_label, const std::string& url) override;
   void on_window_event(WindowEvent& event) override;
+  void on_page_replaced(const std::string& window_label) override;
 
  private:
   struct Listener {
@@ -81,6 +84,8 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   void deliver_run_event(const RunEvent& event);
   void route_framework_command(const InvokeRequest& request, const Authorization& authorization, InvokeReply reply);
   void drop_page_listeners(const std::string& window_label);
+  template <typename Match>
+  void remove_listeners(Match match);
 
   AppParts m_parts;
   StateRegistry m_states;

@@ -36,6 +36,8 @@ class PageHost {
   // A link or script that would open a new window.
   virtual void on_new_window_request(const std::string& window_label, const std::string& url) = 0;
   virtual void on_window_event(WindowEvent& event) = 0;
+  // The window's top frame committed a new document: the old page and its subscriptions are gone.
+  virtual void on_page_replaced(const std::string& window_label) = 0;
 };
 
 // One native window with its webview. Main thread only.

@@ -36,7 +36,7 @@ core::Result<core::json::Value> unlisten(AppHandle& app, const PluginCall& call)
   if (!event) return event.error();
   auto event_id = integer_argument(call, "eventId");
   if (!event_id || *event_id < 0) return core::Error(invalid_argument_text(call.command, "eventId", "an integer"));
-  app.core()->unlisten(static_cast<EventId>(*event_id));
+  app.core()->unlisten_page(call.source.window_label, *event, static_cast<EventId>(*event_id));
   return core::json::Value(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/app_core.h"
 #include "framework/app_handle.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/framework/plugin_test_app.h"
 
 namespace tarnwick::framework {
 namespace {
@@ -154,6 +155,45 @@ TEST(Bridge, EventsReachListeningPagesAndProgramListenersFromAnyThread) {
   ASSERT_TRUE(test.handle().emit("app:state", nullptr));
   EXPECT_EQ(test.backend->window("main")->scripts.size(), 1u);
   EXPECT_FALSE(test.handle().emit("bad name", nullptr));
+}
+
+TEST(Bridge, APageEndsOnlyItsOwnSubscriptions) {
+  auto context = bridge_testing::bridge_context();
+  context.authority = std::make_shared<testing_support::AllowFrameworkCommands>();  // every window may listen
+  auto test = BridgeApp::build({}, std::move(context));
+  test.open("main");
+  test.open("border");
+  int program_heard = 0;
+  const EventId program_listener = test.handle().listen("app:state", [&](const Value&) { ++program_heard; });
+  auto border_listener =
+      test.call("border", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}});
+  ASSERT_TRUE(border_listener) << border_listener.error().message;
+
+  // Event ids share one counter: a page can name ids that are not its own.
+  for (const auto& id : {Value(program_listener), *border_listener}) {
+    auto answer = test.call("main", "plugin:event|unlisten", Value{{"event", "app:state"}, {"eventId", id}});
+    ASSERT_TRUE(answer) << answer.error().message;
+  }
+  auto wrong_event = test.call("border", "plugin:event|unlisten", Value{{"event", "app:error"}, {"eventId", *border_listener}});
+  ASSERT_TRUE(wrong_event) << wrong_event.error().message;
+
+  ASSERT_TRUE(test.handle().emit("app:state", nullptr));
+  EXPECT_EQ(program_heard, 1);
+  EXPECT_EQ(test.backend->window("border")->scripts.size(), 1u);
+}
+
+TEST(Bridge, ANewPageDoesNotInheritTheOldPagesSubscriptions) {
+  auto test = BridgeApp::build();
+  test.open("main");
+  ASSERT_TRUE(test.call("main", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}}));
+  test.backend->reload_page("main");
+  // The new page numbers its handlers from 1 again: handler 1 is now another event's.
+  ASSERT_TRUE(test.call("main", "plugin:event|listen", Value{{"event", "app:error"}, {"handler", 1}}));
+
+  ASSERT_TRUE(test.handle().emit("app:state", Value{{"phase", "idle"}}));
+  EXPECT_TRUE(test.backend->window("main")->scripts.empty());
+  ASSERT_TRUE(test.handle().emit("app:error", "failed"));
+  EXPECT_EQ(test.backend->window("main")->scripts.size(), 1u);
 }
 
 TEST(Windows, LabelsAreUniqueAndFreeAgainOnceClosed) {

@@ -178,6 +178,10 @@ void FakeBackend::request_close(const std::string& label) {
   if (m_host) m_host->on_window_event(event);
 }
 
+void FakeBackend::reload_page(const std::string& label) {
+  if (m_host) m_host->on_page_replaced(label);
+}
+
 std::optional<AssetResponse> FakeBackend::request_asset(const std::string& url_path) {
   return m_host ? m_host->on_asset_request(url_path) : std::nullopt;
 }

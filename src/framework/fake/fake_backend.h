@@ -67,6 +67,8 @@ class FakeBackend final : public Backend {
                                                            std::optional<std::string> page_url = std::nullopt);
   // The user asks to close the window.
   void request_close(const std::string& label);
+  // The window loads its page again (a reload, or a link to another document).
+  void reload_page(const std::string& label);
   std::optional<AssetResponse> request_asset(const std::string& url_path);
   bool allows_navigation(const std::string& label, const std::string& url);
   void open_new_window(const std::string& label, const std::string& url);
