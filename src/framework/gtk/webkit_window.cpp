@@ -31,12 +31,8 @@ class WebkitWindow final : public NativeWindow {
 
   ~WebkitWindow() override {
     // Callbacks first: nothing may reach this object while it goes away.
-    if (m_content) g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    if (m_window) {
-      g_signal_handlers_disconnect_by_data(m_window.get(), this);
-      if (m_webview) g_signal_handlers_disconnect_by_data(m_webview, this);
-      if (!m_destroyed) gtk_widget_destroy(GTK_WIDGET(m_window.get()));
-    }
+    disconnect_signals();
+    if (m_window && !m_destroyed) gtk_widget_destroy(GTK_WIDGET(m_window.get()));
   }
 
   core::Result<void> build(WebKitWebContext* context, const std::string& url, const std::string& init_script) {
@@ -53,9 +49,11 @@ class WebkitWindow final : public NativeWindow {
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     m_window = retain_gobject(GTK_WINDOW(window));  // GTK owns toplevels; our reference keeps the pointer valid
-    m_webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                             m_content.get(), nullptr));
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview));  // sinks the floating view
+    // Our own reference: the window's destruction finalises its child, and the signal handlers connected
+    // to the view must still be disconnected after that.
+    m_webview = adopt_gobject(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", m_content.get(), nullptr))));
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview.get()));
 
     apply_settings();
     apply_input_shape();
@@ -63,9 +61,10 @@ class WebkitWindow final : public NativeWindow {
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), this);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), this);
-    g_signal_connect(m_webview, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(m_webview.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(m_webview.get(), "load-changed", G_CALLBACK(on_load_changed), this);
 
-    webkit_web_view_load_uri(m_webview, url.c_str());
+    webkit_web_view_load_uri(m_webview.get(), url.c_str());
     if (m_settings.visible) {
       auto shown = show();
       if (!shown) return shown.error();
@@ -100,7 +99,7 @@ class WebkitWindow final : public NativeWindow {
 
   core::Result<void> destroy() override {
     if (auto alive = check_alive(); !alive) return alive;
-    g_signal_handlers_disconnect_by_data(m_window.get(), this);
+    disconnect_signals();
     m_destroyed = true;
     gtk_widget_destroy(GTK_WIDGET(m_window.get()));
     return core::ok();
@@ -153,10 +152,16 @@ class WebkitWindow final : public NativeWindow {
 
   void evaluate_script(const std::string& script) override {
     if (m_destroyed || !m_webview) return;
-    webkit_web_view_evaluate_javascript(m_webview, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_webview.get(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
  private:
+  void disconnect_signals() {
+    if (m_content) g_signal_handlers_disconnect_by_data(m_content.get(), this);
+    if (m_webview) g_signal_handlers_disconnect_by_data(m_webview.get(), this);
+    if (m_window) g_signal_handlers_disconnect_by_data(m_window.get(), this);
+  }
+
   core::Result<void> check_alive() const {
     if (m_destroyed || !m_window) return core::Error("Window " + m_settings.label + " is closed");
     return core::ok();
@@ -183,10 +188,10 @@ class WebkitWindow final : public NativeWindow {
       if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
       gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
       const GdkRGBA clear{0, 0, 0, 0};
-      webkit_web_view_set_background_color(m_webview, &clear);
+      webkit_web_view_set_background_color(m_webview.get(), &clear);
     } else if (m_settings.background_color) {
       const GdkRGBA color = to_gdk(*m_settings.background_color);
-      webkit_web_view_set_background_color(m_webview, &color);
+      webkit_web_view_set_background_color(m_webview.get(), &color);
     }
   }
 
@@ -202,7 +207,7 @@ class WebkitWindow final : public NativeWindow {
     }
     // A fixed-size window takes its size from its content's request, and the hints keep the desktop
     // from resizing (or maximising) it.
-    gtk_widget_set_size_request(GTK_WIDGET(m_webview), width, height);
+    gtk_widget_set_size_request(GTK_WIDGET(m_webview.get()), width, height);
     GdkGeometry hints{};
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
@@ -232,7 +237,7 @@ class WebkitWindow final : public NativeWindow {
                                                               webkit_script_message_reply_unref);
       auto context = share_gobject(jsc_value_get_context(value));
       GCharPtr json(jsc_value_to_json(value, 0));
-      const char* page = self->m_webview ? webkit_web_view_get_uri(self->m_webview) : nullptr;
+      const char* page = self->m_webview ? webkit_web_view_get_uri(self->m_webview.get()) : nullptr;
       auto post = self->m_post;
       auto on_main = self->m_on_main;
       InvokeReply invoke_reply([reply, context, post, on_main](core::Result<core::json::Value> outcome) {
@@ -289,6 +294,17 @@ class WebkitWindow final : public NativeWindow {
     return FALSE;
   }
 
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer data) {
+    try {
+      // Committed: the top frame now shows a new document (fragment changes don't get here).
+      if (load_event != WEBKIT_LOAD_COMMITTED) return;
+      auto* self = static_cast<WebkitWindow*>(data);
+      self->m_host.on_page_replaced(self->m_settings.label);
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
+    }
+  }
+
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     try {
       auto* self = static_cast<WebkitWindow*>(data);
@@ -323,7 +339,7 @@ class WebkitWindow final : public NativeWindow {
   std::function<bool()> m_on_main;
   GObjectPtr<WebKitUserContentManager> m_content;
   GObjectPtr<GtkWindow> m_window;
-  WebKitWebView* m_webview = nullptr;  // owned by m_window
+  GObjectPtr<WebKitWebView> m_webview;  // also held by m_window while it lives
   bool m_destroyed = false;
 };
 

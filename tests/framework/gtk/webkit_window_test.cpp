@@ -1,10 +1,12 @@
 // The GTK backend's windows on the test desktop: an overlay's settings as the X server and the window
 // manager see them, and the native id and geometry the framework reports.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,6 +50,24 @@ std::set<std::string> window_states(Display* display, ::Window window) {
   return states;
 }
 
+// Counts GObject's criticals and warnings (a handler disconnected from a finalised object, ...) while alive.
+class GObjectComplaints {
+ public:
+  GObjectComplaints()
+      : m_handler(g_log_set_handler("GLib-GObject", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                    on_message, &m_count)) {}
+  ~GObjectComplaints() { g_log_remove_handler("GLib-GObject", m_handler); }
+  int count() const { return m_count.load(); }
+
+ private:
+  static void on_message(const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+    static_cast<std::atomic<int>*>(data)->fetch_add(1);
+    std::fprintf(stderr, "GObject: %s\n", message);
+  }
+  std::atomic<int> m_count{0};
+  guint m_handler;
+};
+
 struct Observed {
   std::uint64_t native_id = 0;
   std::set<std::string> states;
@@ -68,6 +88,7 @@ TEST(GtkWindows, OverlaySettingsReachTheDesktop) {
   auto app = AppBuilder().build(std::move(context), std::move(*backend));
   ASSERT_TRUE(app) << app.error().message;
 
+  GObjectComplaints complaints;
   Observed observed;
   std::thread observer;
   const int status = app->run([&](AppHandle& handle, const RunEvent& event) {
@@ -123,6 +144,7 @@ TEST(GtkWindows, OverlaySettingsReachTheDesktop) {
   EXPECT_EQ(observed.width, 300u);
   EXPECT_EQ(observed.height, 200u);
   EXPECT_TRUE(observed.label_free_after_close);
+  EXPECT_EQ(complaints.count(), 0) << "a closed window touched finalised GTK objects";
 }
 
 }  // namespace
