@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/panic.h"
+
 namespace tarnwick::framework {
 
 GlobalShortcutPlugin::GlobalShortcutPlugin(GlobalShortcutBackendFactory backend_factory,
@@ -18,7 +20,8 @@ core::Result<void> GlobalShortcutPlugin::setup(AppHandle& app) {
     auto core = weak_core.lock();
     if (!core || !m_handler) return;
     AppHandle handle(core);
-    m_handler(handle, shortcut, state);
+    // The program's handler: a panic there is reported like any other and stays out of the backend.
+    core::run_guarded([&] { m_handler(handle, shortcut, state); });
   });
   if (!backend) {
     std::fprintf(stderr, "global shortcuts unavailable: %s\n", backend.error().message.c_str());

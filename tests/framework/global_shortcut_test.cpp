@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/panic.h"
 #include "framework/fake/fake_global_shortcut_backend.h"
 #include "tests/framework/plugin_test_app.h"
 
@@ -67,6 +68,30 @@ TEST(GlobalShortcutPlugin, StartsWithoutShortcutsWhenTheDesktopHasNone) {
   auto app = TestApp::build({plugin});
   ASSERT_TRUE(app);
   EXPECT_FALSE(plugin->is_registered(*parse_shortcut("super+alt+3")));
+}
+
+TEST(GlobalShortcutPlugin, APanicInTheHandlerIsReportedAndTheNextPressStillArrives) {
+  fake::FakeGlobalShortcutBackend* desktop = nullptr;
+  int presses = 0;
+  auto plugin = std::make_shared<GlobalShortcutPlugin>(
+      [&](ShortcutEventHandler on_event) -> core::Result<std::unique_ptr<GlobalShortcutBackend>> {
+        auto backend = std::make_unique<fake::FakeGlobalShortcutBackend>(std::move(on_event));
+        desktop = backend.get();
+        return std::unique_ptr<GlobalShortcutBackend>(std::move(backend));
+      },
+      std::vector<Shortcut>{*parse_shortcut("super+alt+3")},
+      [&](AppHandle&, const Shortcut&, ShortcutState) {
+        if (++presses == 1) core::panic("the capture could not start");
+      });
+  auto app = TestApp::build({plugin});
+  ASSERT_TRUE(app);
+  std::vector<std::string> reports;
+  core::set_panic_hook([&](const core::PanicInfo& info) { reports.push_back(info.message.value_or("")); });
+  EXPECT_NO_THROW(desktop->press("super+alt+3"));  // nothing unwinds into the desktop backend
+  EXPECT_NO_THROW(desktop->press("super+alt+3"));
+  core::set_panic_hook(nullptr);
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(reports, std::vector<std::string>{"the capture could not start"});
 }
 
 }  // namespace

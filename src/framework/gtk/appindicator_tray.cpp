@@ -1,5 +1,6 @@
 #include "framework/gtk/appindicator_tray.h"
 
+#include "core/panic.h"
 #include "framework/gtk/gtk_handles.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -32,19 +33,22 @@ struct AppIndicatorTray::Impl {
 
   ~Impl() {
     if (indicator) {
-      // The bus side may keep the menu alive a little longer: its items must not call back into us.
-      if (GtkMenu* menu = app_indicator_get_menu(indicator.get())) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-        for (GList* node = children; node != nullptr; node = node->next) {
-          g_signal_handlers_disconnect_by_data(node->data, this);
-        }
-        g_list_free(children);
-      }
+      disconnect_current_menu();
       app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
     }
     indicator.reset();
     std::error_code error;
     if (!icon_folder.empty()) std::filesystem::remove_all(icon_folder, error);  // only our own pictures
+  }
+
+  // The bus side may keep a menu alive after it is replaced or the icon goes: its items must not call
+  // back into us.
+  void disconnect_current_menu() {
+    GtkMenu* menu = app_indicator_get_menu(indicator.get());
+    if (menu == nullptr) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* node = children; node != nullptr; node = node->next) g_signal_handlers_disconnect_by_data(node->data, this);
+    g_list_free(children);
   }
 
   static void on_activate(GtkMenuItem* item, gpointer data) {
@@ -53,7 +57,7 @@ struct AppIndicatorTray::Impl {
       const auto* id = static_cast<const std::string*>(g_object_get_data(G_OBJECT(item), item_id_key));
       if (id != nullptr && impl->on_item) impl->on_item(*id);
     } catch (...) {
-      std::fputs("tray: menu handler failed\n", stderr);
+      core::report_panic(core::panic_info_from_current_exception());
     }
   }
 
@@ -137,6 +141,7 @@ core::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(const T
 
 core::Result<void> AppIndicatorTray::set_menu(const Menu& menu) {
   // The indicator sinks the floating menu and drops the one it had.
+  m_impl->disconnect_current_menu();
   app_indicator_set_menu(m_impl->indicator.get(), GTK_MENU(m_impl->build_menu(menu)));
   return core::ok();
 }

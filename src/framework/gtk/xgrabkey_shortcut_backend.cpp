@@ -1,5 +1,6 @@
 #include "framework/gtk/xgrabkey_shortcut_backend.h"
 
+#include "core/panic.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 
@@ -154,7 +155,7 @@ gboolean on_connection_readable(gint /*fd*/, GIOCondition /*condition*/, gpointe
   try {
     static_cast<XGrabKeyShortcutBackend::State*>(data)->drain_events();
   } catch (...) {
-    std::fputs("global shortcuts: handler failed\n", stderr);
+    core::report_panic(core::panic_info_from_current_exception());
   }
   return G_SOURCE_CONTINUE;
 }
