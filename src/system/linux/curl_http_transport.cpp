@@ -30,6 +30,12 @@ core::Result<void> initialise_curl() {
   return core::ok();
 }
 
+// curl sends header lines as given, so a value with a line break (a token from a peer's answer, say)
+// would add header lines of its own to the request.
+bool is_single_line(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 // What one transfer collects; filled by curl's callbacks on the sending thread.
 struct Transfer {
   std::size_t max_body_bytes = 0;
@@ -120,7 +126,9 @@ class CurlHttpClient final : public HttpClient {
       return extended != nullptr;
     };
     bool headers_ok = true;
-    for (const auto& header : request.headers) headers_ok = headers_ok && add_header(header.name + ": " + header.value);
+    for (const auto& header : request.headers)
+      headers_ok = headers_ok && is_single_line(header.name) && is_single_line(header.value) &&
+                   add_header(header.name + ": " + header.value);
     headers_ok = headers_ok && add_header("Expect:");  // an empty value removes curl's own header
     if (!headers_ok) return core::Error("request headers could not be built");
 

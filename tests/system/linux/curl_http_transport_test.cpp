@@ -47,6 +47,20 @@ TEST_F(CurlTransport, SendsHeadersAndBodyWithoutExpectAndReadsTheAnswer) {
   EXPECT_FALSE(sent.has_header("Expect"));
 }
 
+TEST_F(CurlTransport, RefusesHeadersThatWouldAddLinesOfTheirOwn) {
+  auto client = make();
+  for (const HttpHeader& header : {HttpHeader{"Authorization", "Bearer t\r\nX-Injected: 1"},
+                                  HttpHeader{"Authorization", "Bearer t\nX-Injected: 1"},
+                                  HttpHeader{"X-A\r\nX-Injected", "1"},
+                                  HttpHeader{"Authorization", std::string("Bearer t\0x", 10)}}) {
+    SCOPED_TRACE(header.name + ": " + header.value);
+    auto request = post();
+    request.headers.push_back(header);
+    EXPECT_FALSE(client->send(request));
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
 TEST_F(CurlTransport, NoAnswerFailsTheSend) {
   auto client = make();
   for (const std::string url : {"http://127.0.0.1:1/", "", "not a url", "file:///etc/hostname", "ftp://127.0.0.1/"}) {
