@@ -85,6 +85,14 @@ const char* image_extension(const std::string& bytes) {
   return nullptr;
 }
 
+// Whether `value` is an object whose `key` is a string. (Indexing a const object by a key it lacks
+// is undefined.)
+bool has_string(const Value& value, const char* key) {
+  if (!value.is_object()) return false;
+  const auto found = value.find(key);
+  return found != value.end() && found->is_string();
+}
+
 void answer_json(httplib::Response& response, int status, const Value& body) {
   response.status = status;
   response.set_content(core::json::write(body), "application/json");
@@ -308,7 +316,7 @@ class DevBackend::State {
     const std::string id = (*body)["id"];
     if (!is_safe_name(id)) return answer_error(response, 400, "invalid_id");
     for (const auto& action : (*body)["actions"])
-      if (!action.is_object() || !action["description"].is_string() || !action["image"].is_string())
+      if (!has_string(action, "description") || !has_string(action, "image"))
         return answer_error(response, 400, "invalid_action");
     if (!write_file(m_options.data_folder / "guides" / (id + ".json"), core::json::write(*body)))
       return answer_error(response, 500, "storage_failed");

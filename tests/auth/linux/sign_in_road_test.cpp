@@ -181,6 +181,16 @@ TEST(DevBackendPeer, RefusesUnapprovedReplayedAndForgedExchangesAndUnsafeNames) 
   EXPECT_FALSE(std::filesystem::exists(data.path().parent_path() / "escape"));
   const auto unknown_image = client.Get("/images/g/..%2F..%2Fsecret.png");
   EXPECT_EQ(unknown_image->status, 404);
+
+  for (const char* actions : {R"([{"image":"i"}])", R"([{"description":"d"}])", R"([{"description":5,"image":"i"}])",
+                              R"([7])"}) {
+    SCOPED_TRACE(actions);
+    const std::string guide = std::string(R"({"id":"g","title":"t","actions":)") + actions + "}";
+    const auto refused = client.Post("/fn/createguidehttp", bearer, guide, "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->body, R"({"error":"invalid_action"})");
+  }
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "guides" / "g.json"));
 }
 
 }  // namespace
