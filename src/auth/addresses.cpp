@@ -1,16 +1,9 @@
 #include "auth/addresses.h"
 
-#include "core/utf8.h"
 #include "system/environment.h"
 
 namespace tarnwick::auth {
 namespace {
-
-std::string variable_or(const system::Environment& environment, const std::string& name, std::string fallback) {
-  auto value = environment.variable(name);
-  if (value && core::utf8::is_valid(*value)) return std::move(*value);
-  return fallback;
-}
 
 enum class SpaceAsPlus { No, Yes };
 
@@ -38,11 +31,11 @@ std::string encode(std::string_view text, KeptPunctuation kept_punctuation, Spac
 }  // namespace
 
 std::string web_base(const system::Environment& environment) {
-  return variable_or(environment, "TARNWICK_WEB_BASE", TARNWICK_WEB_BASE_DEFAULT);
+  return system::utf8_variable(environment, "TARNWICK_WEB_BASE").value_or(TARNWICK_WEB_BASE_DEFAULT);
 }
 
 std::string identity_base(const system::Environment& environment) {
-  return variable_or(environment, "TARNWICK_IDENTITY_BASE", TARNWICK_IDENTITY_BASE_DEFAULT);
+  return system::utf8_variable(environment, "TARNWICK_IDENTITY_BASE").value_or(TARNWICK_IDENTITY_BASE_DEFAULT);
 }
 
 std::string identity_api_key() { return TARNWICK_IDENTITY_API_KEY; }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/utf8.h"
+
 namespace tarnwick::system {
 
 class Environment {
@@ -14,5 +16,12 @@ class Environment {
   // The value of `name` at this moment, or nothing when it is unset. Never cached.
   virtual std::optional<std::string> variable(const std::string& name) const = 0;
 };
+
+// The value of `name` when it is set and valid UTF-8; an unset or undecodable variable is absent.
+inline std::optional<std::string> utf8_variable(const Environment& environment, const std::string& name) {
+  auto value = environment.variable(name);
+  if (value && !core::utf8::is_valid(*value)) value.reset();
+  return value;
+}
 
 }  // namespace tarnwick::system
