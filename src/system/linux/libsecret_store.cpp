@@ -32,9 +32,8 @@ core::Error keyring_error(const char* operation, const GErrorPtr& error) {
   return core::Error(std::move(text), core::ErrorCode::Unavailable);
 }
 
-// The Secret Service answers a lookup in a locked collection exactly like a lookup of an absent item,
-// and a store into one would try to show an unlock prompt. So ask first whether the default collection
-// can be used without one.
+// Reading, writing or deleting an item of a locked collection makes libsecret ask for an unlock
+// prompt and wait for it. So ask first whether the default collection can be used without one.
 core::Result<void> require_unlocked_default_collection() {
   GError* raw_error = nullptr;
   auto service = adopt_gobject(secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &raw_error));
@@ -47,7 +46,18 @@ core::Result<void> require_unlocked_default_collection() {
   error.reset(raw_error);
   if (error) return keyring_error("lookup of the default collection", error);
   if (!collection) return core::Error("the keyring has no default collection", core::ErrorCode::Unavailable);
-  if (secret_collection_get_locked(collection.get()))
+  // Asked of the service each time: the proxy's cached properties go stale once the sync call that
+  // made it returns (their change signals go to a context nobody runs), so they would miss a lock.
+  raw_error = nullptr;
+  GVariantPtr reply(g_dbus_proxy_call_sync(G_DBUS_PROXY(collection.get()), "org.freedesktop.DBus.Properties.Get",
+                                           g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"),
+                                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
+  error.reset(raw_error);
+  if (!reply) return keyring_error("lock-state query", error);
+  GVariant* boxed = nullptr;
+  g_variant_get(reply.get(), "(v)", &boxed);
+  GVariantPtr locked(boxed);
+  if (!g_variant_is_of_type(locked.get(), G_VARIANT_TYPE_BOOLEAN) || g_variant_get_boolean(locked.get()))
     return core::Error("the keyring is locked", core::ErrorCode::Unavailable);
   return core::ok();
 }
@@ -57,13 +67,15 @@ core::Result<void> require_unlocked_default_collection() {
 std::unique_ptr<LibsecretStore> LibsecretStore::create() { return std::unique_ptr<LibsecretStore>(new LibsecretStore()); }
 
 core::Result<std::optional<std::string>> LibsecretStore::read(const std::string& service, const std::string& account) {
+  // Asked first: a lookup that finds its item locked asks the keyring to unlock it, and the sync call
+  // then waits for the user to answer the prompt.
+  if (auto usable = require_unlocked_default_collection(); !usable) return usable.error();
   GError* raw_error = nullptr;
   SecretPasswordPtr password(secret_password_lookup_sync(schema(), nullptr, &raw_error, "service", service.c_str(),
                                                          "account", account.c_str(), nullptr));
   GErrorPtr error(raw_error);
   if (error) return keyring_error("read", error);
   if (password) return std::optional<std::string>(std::string(password.get()));
-  if (auto usable = require_unlocked_default_collection(); !usable) return usable.error();
   return std::optional<std::string>();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The keyring over libsecret: items with the attributes "service" and "account" in the default
 // collection of the Secret Service (gnome-keyring, KWallet's bridge, ...). Synchronous calls on the
-// caller's thread; thread-safe. A missing service or a locked collection is an error, and the store
-// never prompts: a locked keyring would otherwise look like an absent item.
+// caller's thread; thread-safe. A missing service or a locked default collection is an error, checked
+// before every call: the store never prompts (libsecret would ask to unlock and wait for the user).
 
 #include <memory>
 
