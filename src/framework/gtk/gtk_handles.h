@@ -1,34 +1,24 @@
 #pragma once
-// Owning wrappers for the GLib, GTK and WebKit handles of the GTK backend. Each call site says whether it
-// takes over a reference (`adopt_gobject`, transfer full) or adds one (`retain_gobject`, transfer none).
-// Floating widgets are sunk once where they are created. Any thread that may touch the object.
+// Owning wrappers for the GLib, GTK and WebKit handles of the GTK backend: the system backend's GLib
+// wrappers, plus what only this backend needs. Each call site says whether it takes over a reference
+// (`adopt_gobject`, transfer full) or adds one (`retain_gobject`, transfer none). Floating widgets are
+// sunk once where they are created. Any thread that may touch the object.
 
 #include <glib-object.h>
 #include <glib.h>
 
 #include <memory>
 
+#include "system/linux/glib_handles.h"
+
 namespace tarnwick::framework::gtk {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
-  }
-};
-
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-template <typename T>
-GObjectPtr<T> adopt_gobject(T* object) {
-  return GObjectPtr<T>(object);
-}
-
-template <typename T>
-GObjectPtr<T> retain_gobject(T* object) {
-  if (object) g_object_ref(object);
-  return GObjectPtr<T>(object);
-}
+using system::linux_impl::adopt_gobject;
+using system::linux_impl::GCharPtr;
+using system::linux_impl::GErrorPtr;
+using system::linux_impl::GObjectPtr;
+using system::linux_impl::GObjectUnref;
+using system::linux_impl::retain_gobject;
 
 // A shared reference, for handles captured by copyable callbacks.
 template <typename T>
@@ -36,18 +26,6 @@ std::shared_ptr<T> share_gobject(T* object) {
   if (object) g_object_ref(object);
   return std::shared_ptr<T>(object, GObjectUnref());
 }
-
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<char, GFree>;
-
-struct GErrorFree {
-  void operator()(GError* error) const {
-    if (error) g_error_free(error);
-  }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 struct GBytesUnref {
   void operator()(GBytes* bytes) const {
