@@ -178,8 +178,15 @@ class DevBackend::State {
       return;
     }
     {
+      // A reload keeps the sign-in as it is; a used or foreign state never starts afresh, or a consumed
+      // sign-in could be exchanged again.
       std::lock_guard lock(m_mutex);
-      m_sign_ins[state] = SignInSession{challenge, Clock::now(), false, false};
+      const auto [found, added] = m_sign_ins.try_emplace(state, SignInSession{challenge, Clock::now(), false, false});
+      if (!added && found->second.challenge != challenge) {
+        response.status = 400;
+        response.set_content(message_page("Sign-in failed", "This sign-in address was already used."), "text/html");
+        return;
+      }
     }
     response.set_content(dev_backend::sign_in_page("/app/desktop-auth/approve?state=" + state), "text/html");
   }

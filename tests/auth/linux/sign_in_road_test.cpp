@@ -161,6 +161,11 @@ TEST(DevBackendPeer, RefusesUnapprovedReplayedAndForgedExchangesAndUnsafeNames) 
   const auto exchanged = exchange(verifier);
   ASSERT_EQ(exchanged.first, 200);
   EXPECT_EQ(exchange(verifier).second, R"({"error":"session_already_consumed"})");
+  // Loading the page again doesn't start the used sign-in afresh.
+  ASSERT_EQ(client.Get(("/app/desktop-auth?challenge=" + challenge + "&state=s1&app=mac").c_str())->status, 200);
+  EXPECT_EQ(client.Get(("/app/desktop-auth?challenge=" + std::string(43, 'x') + "&state=s1&app=mac").c_str())->status,
+            400);
+  EXPECT_EQ(exchange(verifier).second, R"({"error":"session_already_consumed"})");
 
   const std::string custom_token = core::json::parse_strict(exchanged.second).value()["customToken"];
   const std::string sign_in = R"({"returnSecureToken":true,"token":")" + custom_token + R"("})";
