@@ -4,7 +4,6 @@
 #include "system/linux/atspi_accessibility.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +45,22 @@ ElementDescription describe_when_registered(Accessibility& ax, pid_t pid, const 
   }
 }
 
+// One control of a fixture (by the name it reports) and the step text a click on it must give.
+struct StepCase {
+  const char* control;
+  const char* text;
+};
+
+void expect_step_texts(Accessibility& ax, test::SpawnedProcess& process, std::initializer_list<StepCase> cases,
+                       std::chrono::milliseconds patience = 10s) {
+  for (const StepCase& step : cases) {
+    SCOPED_TRACE(step.control);
+    auto box = process.control(step.control);
+    ASSERT_TRUE(box) << "the fixture did not report " << step.control;
+    EXPECT_EQ(describe_when_registered(ax, process.pid(), *box, patience), ElementDescription::step_text(step.text));
+  }
+}
+
 double milliseconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -69,29 +84,22 @@ class FixtureApp : public ::testing::Test {
 };
 
 TEST_F(FixtureApp, DescribesEachControlKind) {
-  struct Case {
-    const char* control;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"button", "Click on 'Save report'"},
-      {"checkbox", "Toggle 'Remember me'"},
-      {"radio-small", "Select 'Small'"},
-      {"radio-large", "Select 'Large'"},
-      {"entry", "Click on the 'Email' field"},
-      {"password", "Click on the 'Password' field"},
-      {"textview", "Click on the 'Notes' field"},
-      {"tab-general", "Select 'General'"},
-      {"tab-advanced", "Select 'Advanced'"},
-      {"link", "Click on the 'Documentation' link"},
-      {"list-alpha", "Click on 'Alpha'"},
-      {"menubar-file", "Click on 'File' menu"},
-      {"icon-button", "Click on 'Delete item'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.control);
-    EXPECT_EQ(describe_when_registered(ax, app->pid(), box(c.control)), ElementDescription::step_text(c.text));
-  }
+  expect_step_texts(ax, *app,
+                    {
+                        {"button", "Click on 'Save report'"},
+                        {"checkbox", "Toggle 'Remember me'"},
+                        {"radio-small", "Select 'Small'"},
+                        {"radio-large", "Select 'Large'"},
+                        {"entry", "Click on the 'Email' field"},
+                        {"password", "Click on the 'Password' field"},
+                        {"textview", "Click on the 'Notes' field"},
+                        {"tab-general", "Select 'General'"},
+                        {"tab-advanced", "Select 'Advanced'"},
+                        {"link", "Click on the 'Documentation' link"},
+                        {"list-alpha", "Click on 'Alpha'"},
+                        {"menubar-file", "Click on 'File' menu"},
+                        {"icon-button", "Click on 'Delete item'"},
+                    });
 }
 
 TEST_F(FixtureApp, PasswordContentIsNeverRead) {
@@ -109,8 +117,10 @@ TEST_F(FixtureApp, PasswordContentIsNeverRead) {
 TEST_F(FixtureApp, OpenMenuItemsAreDescribed) {
   const test::ScreenBox file = box("menubar-file");
   ASSERT_EQ(describe_when_registered(ax, app->pid(), file).kind, ElementDescription::Kind::Text);
-  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(file.center_x()) + " " + std::to_string(file.center_y()) +
-                         " click 1").c_str()), 0);
+  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(file.center_x()) + " " +
+                         std::to_string(file.center_y()) + " click 1")
+                            .c_str()),
+            0);
   ASSERT_TRUE(app->wait_for("menu-ready", 10s));
   EXPECT_EQ(describe_when_registered(ax, app->pid(), box("menu-export"), 3s),
             ElementDescription::step_text("Click on 'Export' menu"));
@@ -122,7 +132,8 @@ TEST_F(FixtureApp, LookUpTime) {
   std::vector<double> times;
   for (int i = 0; i < 41; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const ElementDescription result = platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+    const ElementDescription result =
+        platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
     times.push_back(milliseconds_since(start));
     ASSERT_EQ(result, ElementDescription::step_text("Click on 'Save report'"));
   }
@@ -138,7 +149,8 @@ TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
   ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
   app->suspend();
   const auto start = std::chrono::steady_clock::now();
-  const ElementDescription stopped = platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+  const ElementDescription stopped =
+      platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
   const double elapsed = milliseconds_since(start);
   app->resume();
   EXPECT_EQ(stopped, ElementDescription::no_label());
@@ -157,22 +169,13 @@ TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
   ASSERT_TRUE(launched) << launched.error().message;
   std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
   AtspiAccessibility ax;
-  struct Case {
-    const char* control;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"web-button", "Click on 'Submit order'"},
-      {"web-link", "Click on the 'Documentation' link"},
-      {"web-entry", "Click on the 'Email address' field"},
-      {"web-tab-general", "Select 'General'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.control);
-    auto box = app->control(c.control);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(describe_when_registered(ax, app->pid(), *box), ElementDescription::step_text(c.text));
-  }
+  expect_step_texts(ax, *app,
+                    {
+                        {"web-button", "Click on 'Submit order'"},
+                        {"web-link", "Click on the 'Documentation' link"},
+                        {"web-entry", "Click on the 'Email address' field"},
+                        {"web-tab-general", "Select 'General'"},
+                    });
 }
 
 // GTK 4 reports positions relative to its window; the look-up places them through the X window.
@@ -183,21 +186,12 @@ TEST(Gtk4Window, DescribesControlsThroughWindowRelativePositions) {
   ASSERT_TRUE(launched) << launched.error().message;
   std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
   AtspiAccessibility ax;
-  struct Case {
-    const char* control;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"button", "Click on 'Save report'"},
-      {"checkbox", "Toggle 'Remember me'"},
-      {"entry", "Click on the 'Customer name' field"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.control);
-    auto box = app->control(c.control);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(describe_when_registered(ax, app->pid(), *box), ElementDescription::step_text(c.text));
-  }
+  expect_step_texts(ax, *app,
+                    {
+                        {"button", "Click on 'Save report'"},
+                        {"checkbox", "Toggle 'Remember me'"},
+                        {"entry", "Click on the 'Customer name' field"},
+                    });
 }
 
 TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
@@ -234,13 +228,22 @@ class ChromiumPage : public ::testing::Test {
     if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "Chromium is not installed";
   }
   void start_browser(bool renderer_accessibility) {
-    std::vector<std::string> argv = {
-        "/usr/bin/chromium", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", "--password-store=basic",
-        "--user-data-dir=" + profile.path().string(), "--enable-logging=stderr", "--window-position=0,0",
-        "--window-size=900,780", "--app=" + test::fixture_page_url()};
+    std::vector<std::string> argv = {"/usr/bin/chromium",
+                                     "--no-sandbox",
+                                     "--disable-gpu",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--password-store=basic",
+                                     "--user-data-dir=" + profile.path().string(),
+                                     "--enable-logging=stderr",
+                                     "--window-position=0,0",
+                                     "--window-size=900,780",
+                                     "--app=" + test::fixture_page_url()};
     if (renderer_accessibility) argv.insert(argv.begin() + 1, "--force-renderer-accessibility");
-    auto started = test::SpawnedProcess::start(argv, {"ACCESSIBILITY_ENABLED=1"}, test::SpawnedProcess::Capture::Stderr);
+    auto started =
+        test::SpawnedProcess::start(argv, {"ACCESSIBILITY_ENABLED=1"}, test::SpawnedProcess::Capture::Stderr);
     ASSERT_TRUE(started) << started.error().message;
     browser = std::move(*started);
     ASSERT_TRUE(browser->wait_for("\"ready\"", 40s)) << "the page did not report its controls";
@@ -253,23 +256,15 @@ class ChromiumPage : public ::testing::Test {
 
 TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
   ASSERT_NO_FATAL_FAILURE(start_browser(true));
-  struct Case {
-    const char* control;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"button", "Click on 'Submit order'"},
-      {"link", "Click on the 'Documentation' link"},
-      {"entry", "Click on the 'Email address' field"},
-      {"checkbox", "Toggle 'Remember me'"},
-      {"tab-general", "Select 'General'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.control);
-    auto box = browser->control(c.control);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(describe_when_registered(ax, browser->pid(), *box, 20s), ElementDescription::step_text(c.text));
-  }
+  expect_step_texts(ax, *browser,
+                    {
+                        {"button", "Click on 'Submit order'"},
+                        {"link", "Click on the 'Documentation' link"},
+                        {"entry", "Click on the 'Email address' field"},
+                        {"checkbox", "Toggle 'Remember me'"},
+                        {"tab-general", "Select 'General'"},
+                    },
+                    20s);
   const test::ScreenBox button = browser->control("button").value_or(test::ScreenBox{});
   std::vector<double> times;
   for (int i = 0; i < 21; ++i) {
@@ -287,7 +282,8 @@ TEST_F(ChromiumPage, WithoutRendererAccessibilityIsRecognisedAndNotSwitchedOn) {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   bool registered = false;
   while (!registered && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(ax.run([&](AccessibilitySession& session) { registered = session.application(browser->pid()) != nullptr; }));
+    ASSERT_TRUE(
+        ax.run([&](AccessibilitySession& session) { registered = session.application(browser->pid()) != nullptr; }));
     if (!registered) std::this_thread::sleep_for(200ms);
   }
   ASSERT_TRUE(registered) << "Chromium did not register on the accessibility bus";
