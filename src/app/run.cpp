@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/config_thread.h"
+#include "app/dispatcher.h"
 #include "app/handlers.h"
 #include "app/panic_hook.h"
 #include "config/app_configuration.h"
@@ -64,9 +65,7 @@ void register_plugins(framework::AppBuilder& builder) {
 }  // namespace
 
 bool invoke_handler(framework::AppHandle& app, const framework::InvokeRequest& request, framework::InvokeReply reply) {
-  // The command dispatcher joins here; until it does, every name is unknown.
-  (void)app, (void)request, (void)reply;
-  return false;
+  return dispatch_command(app, request, std::move(reply));
 }
 
 void run(ProgramOptions options) {

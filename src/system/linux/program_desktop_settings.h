@@ -1,0 +1,28 @@
+#pragma once
+// Opens the accessibility page of the first desktop settings program found at its fixed path (GNOME,
+// KDE Plasma, Xfce, MATE, Cinnamon, in that order), started detached. Thread-safe.
+
+#include <string>
+#include <vector>
+
+#include "system/desktop_settings.h"
+
+namespace tarnwick::system::linux_impl {
+
+struct SettingsProgram {
+  std::string path;                    // absolute
+  std::vector<std::string> arguments;  // after the program's name
+};
+
+class ProgramDesktopSettings final : public DesktopSettings {
+ public:
+  ProgramDesktopSettings();  // the known programs
+  explicit ProgramDesktopSettings(std::vector<SettingsProgram> candidates);
+
+  core::Result<void> open_accessibility_settings() override;
+
+ private:
+  const std::vector<SettingsProgram> m_candidates;
+};
+
+}  // namespace tarnwick::system::linux_impl
