@@ -1,0 +1,25 @@
+// Renders a page the way AppRoot does, with animations reduced to their end states.
+import { act, render } from "@testing-library/react";
+import type { ReactElement } from "react";
+
+import { PageMotion } from "../../../src/PageMotion";
+import { flush } from "./fake-backend";
+
+export function renderPage(page: ReactElement) {
+  return render(<PageMotion noAnimation>{page}</PageMotion>);
+}
+
+/** Lets answered calls and their state updates land. */
+export async function settled(): Promise<void> {
+  await act(async () => {
+    await flush();
+  });
+}
+
+/** Advances the fake clock inside act, letting promises settle on the way. */
+export async function advance(ms: number): Promise<void> {
+  const { vi } = await import("vitest");
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+}
