@@ -81,7 +81,7 @@ export function HomePage({
           <span className="block text-[14px] font-bold text-white">Record full screen</span>
           <span className="block text-[11.5px] text-white/80">Every click becomes a step</span>
         </span>
-        <span className="rounded-[6px] bg-white/15 px-1.5 py-0.5 text-[10.5px] font-bold text-white/85">
+        <span data-shortcut="start" className="rounded-[6px] bg-white/15 px-1.5 py-0.5 text-[10.5px] font-bold text-white/85">
           {shortcutLabels.start}
         </span>
       </button>

@@ -56,7 +56,7 @@ export function SettingsPage({ context, refreshContext, onBack, notify }: Settin
     return () => {
       live = false;
     };
-  }, [account]);
+  }, [context, account]);
 
   useEffect(() => {
     let live = true;

@@ -6,7 +6,9 @@ import { PageMotion } from "../../../src/PageMotion";
 import { flush } from "./fake-backend";
 
 export function renderPage(page: ReactElement) {
-  return render(<PageMotion noAnimation>{page}</PageMotion>);
+  const wrap = (ui: ReactElement) => <PageMotion noAnimation>{ui}</PageMotion>;
+  const view = render(wrap(page));
+  return { ...view, rerender: (ui: ReactElement) => view.rerender(wrap(ui)) };
 }
 
 /** Lets answered calls and their state updates land. */
