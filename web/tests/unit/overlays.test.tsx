@@ -74,7 +74,7 @@ describe("BorderPage", () => {
       act(() => backend.emit("app:state", snapshot));
       expect(document.querySelector('[data-field="status"]')).toHaveTextContent(text);
     }
-    expect(ring()).toHaveClass("ring-paused");
+    expect(ring()).toHaveClass("tk-ring-paused");
     expect(ring()).not.toHaveClass("animate-border-rotate");
     expect(backend.calls).toEqual([]);
   });

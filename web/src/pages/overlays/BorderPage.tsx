@@ -30,12 +30,12 @@ export function BorderPage({ hash }: PageProps) {
       data-paused={paused || undefined}
     >
       {showRing ? (
-        <div className={cn("absolute", !paused && "ring-glow")} style={{ inset: pad - 3 }}>
+        <div className={cn("absolute", !paused && "tk-ring-glow")} style={{ inset: pad - 3 }}>
           <div
             data-part="ring"
             className={cn(
-              "ring-band size-full rounded-[16px] p-[3px]",
-              paused ? "ring-paused" : "ring-turning animate-border-rotate",
+              "tk-ring-band size-full rounded-[16px] p-[3px]",
+              paused ? "tk-ring-paused" : "tk-ring-turning animate-border-rotate",
             )}
           />
         </div>

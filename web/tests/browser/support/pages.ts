@@ -18,8 +18,8 @@ export interface OpenOptions {
   bridge?: FakeBridgeConfig;
   viewport?: { width: number; height: number };
   colorScheme?: "light" | "dark";
-  /** Installs the controllable clock before the page's scripts run. */
-  clock?: boolean;
+  /** Installs the controllable clock before the page's scripts run, at this time when a number. */
+  clock?: boolean | number;
 }
 
 /** The main window's size. */
@@ -33,7 +33,9 @@ export async function openPage(session: Session, path: string, options: OpenOpti
   page.on("console", (message) => messages.push(message.text()));
   await page.setViewportSize(options.viewport ?? mainWindowSize);
   await page.emulateMedia({ colorScheme: options.colorScheme ?? "light" });
-  if (options.clock) await page.clock.install();
+  if (options.clock !== undefined && options.clock !== false) {
+    await page.clock.install(typeof options.clock === "number" ? { time: options.clock } : {});
+  }
   if (options.bridge) await injectFakeBridge(page, options.bridge);
   await page.goto(session.origin + path);
   return { page, errors, console: messages };
