@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/gtk/unix_socket_single_instance.h"
+#include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarnwick::framework;
