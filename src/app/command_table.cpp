@@ -222,7 +222,11 @@ Answer set_tray_visible(const CommandCall& call) {
   return null_value();
 }
 
-Answer is_translocated(const CommandCall&) { return core::json::Value(commands::is_translocated()); }
+Answer is_translocated(const CommandCall& call) {
+  auto services = call.state<ShellServices>(services_key);
+  if (!services) return services.error();
+  return core::json::Value(commands::is_translocated(*(*services)->system.processes));
+}
 
 Answer current_workspace(const CommandCall& call) {
   auto services = call.state<ShellServices>(services_key);

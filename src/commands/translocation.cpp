@@ -1,9 +1,9 @@
 #include "commands/translocation.h"
 
-#include <filesystem>
 #include <string>
 
 #include "core/utf8.h"
+#include "system/processes.h"
 
 namespace tarnwick::commands {
 
@@ -11,11 +11,10 @@ bool is_translocated_path(std::string_view executable_path) {
   return executable_path.find("/AppTranslocation/") != std::string_view::npos;
 }
 
-bool is_translocated() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return false;
-  return is_translocated_path(core::utf8::decode_lossy(executable.string()));
+bool is_translocated(const system::Processes& processes) {
+  const std::string executable = processes.own_executable();
+  if (executable.empty()) return false;
+  return is_translocated_path(core::utf8::decode_lossy(executable));
 }
 
 }  // namespace tarnwick::commands

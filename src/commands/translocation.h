@@ -4,9 +4,13 @@
 
 #include <string_view>
 
+namespace tarnwick::system {
+class Processes;
+}
+
 namespace tarnwick::commands {
 
 bool is_translocated_path(std::string_view executable_path);
-bool is_translocated();
+bool is_translocated(const system::Processes& processes);
 
 }  // namespace tarnwick::commands

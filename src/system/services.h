@@ -21,6 +21,7 @@ class PermissionProbe;  // system/permission_probe.h: accessibility and screen-c
 class Crypto;           // system/crypto.h: secure random bytes, SHA-256, base64, UUIDs
 class PointerPosition;  // system/pointer_position.h: where the mouse pointer is
 class DesktopSettings;  // system/desktop_settings.h: the desktop's accessibility settings
+class Processes;        // system/processes.h: this launch, programs started detached
 
 struct Services {
   std::shared_ptr<SecretStore> secrets;
@@ -36,6 +37,7 @@ struct Services {
   std::shared_ptr<Crypto> crypto;
   std::shared_ptr<PointerPosition> pointer;
   std::shared_ptr<DesktopSettings> desktop_settings;
+  std::shared_ptr<Processes> processes;
 };
 
 }  // namespace tarnwick::system

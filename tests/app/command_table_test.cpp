@@ -235,7 +235,7 @@ TEST(CommandDispatch, AStateThatIsNotManagedIsNamedInTheAnswer) {
   EXPECT_EQ(test.call("main", "snapshot").error().message, "the state `recorder` of command `snapshot` is not managed");
   EXPECT_EQ(test.call("main", "get_permissions").error().message,
             "the state `services` of command `get_permissions` is not managed");
-  EXPECT_EQ(test.call("main", "is_translocated").value(), Value(false));
+  EXPECT_EQ(test.call("main", "sign_out").error().message, "the state `services` of command `sign_out` is not managed");
 }
 
 }  // namespace

@@ -221,7 +221,10 @@ TEST(Translocation, OnlyAPathThroughTheTranslocationFolderCounts) {
   EXPECT_FALSE(is_translocated_path("/Applications/App.app/Contents/MacOS/App"));
   EXPECT_FALSE(is_translocated_path("/private/var/folders/xx/apptranslocation/ID/App"));
   EXPECT_FALSE(is_translocated_path("/x/AppTranslocation"));
-  EXPECT_FALSE(is_translocated());  // this test's own executable
+  system::fake::FakeProcesses processes;
+  EXPECT_FALSE(is_translocated(processes));  // no executable path known
+  processes.set_own_launch({}, "/private/var/folders/xx/AppTranslocation/ID/d/App.app/Contents/MacOS/App");
+  EXPECT_TRUE(is_translocated(processes));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
 #include "system/linux/program_desktop_settings.h"
+#include "system/linux/posix_processes.h"
 #include "system/linux/process_environment.h"
 #include "system/linux/randr_display_provider.h"
 #include "system/linux/x11_pointer_position.h"
@@ -30,7 +31,8 @@ Services make_linux_services() {
   services.permissions = std::make_shared<DbusPermissionProbe>();
   services.accessibility = std::make_shared<AtspiAccessibility>();
   services.pointer = std::make_shared<X11PointerPosition>();
-  services.desktop_settings = std::make_shared<ProgramDesktopSettings>();
+  services.processes = std::make_shared<PosixProcesses>();
+  services.desktop_settings = std::make_shared<ProgramDesktopSettings>(services.processes);
   return services;
 }
 

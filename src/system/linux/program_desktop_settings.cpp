@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include "system/linux/detached_process.h"
 
 namespace tarnwick::system::linux_impl {
 
-ProgramDesktopSettings::ProgramDesktopSettings()
-    : ProgramDesktopSettings({
+ProgramDesktopSettings::ProgramDesktopSettings(std::shared_ptr<Processes> processes)
+    : ProgramDesktopSettings(std::move(processes), {
           {"/usr/bin/gnome-control-center", {"universal-access"}},
           {"/usr/bin/systemsettings", {"kcm_access"}},
           {"/usr/bin/xfce4-accessibility-settings", {}},
@@ -15,14 +14,15 @@ ProgramDesktopSettings::ProgramDesktopSettings()
           {"/usr/bin/cinnamon-settings", {"universal-access"}},
       }) {}
 
-ProgramDesktopSettings::ProgramDesktopSettings(std::vector<SettingsProgram> candidates)
-    : m_candidates(std::move(candidates)) {}
+ProgramDesktopSettings::ProgramDesktopSettings(std::shared_ptr<Processes> processes,
+                                               std::vector<SettingsProgram> candidates)
+    : m_processes(std::move(processes)), m_candidates(std::move(candidates)) {}
 
 core::Result<void> ProgramDesktopSettings::open_accessibility_settings() {
   for (const auto& candidate : m_candidates) {
     if (candidate.path.empty() || candidate.path.front() != '/') continue;
     if (::access(candidate.path.c_str(), X_OK) != 0) continue;
-    return start_detached(candidate.path, candidate.arguments);
+    return m_processes->start_detached(DetachedStart{candidate.path, candidate.arguments, true});
   }
   return core::Error("no desktop settings program was found", core::ErrorCode::NotFound);
 }

@@ -2,10 +2,12 @@
 // Opens the accessibility page of the first desktop settings program found at its fixed path (GNOME,
 // KDE Plasma, Xfce, MATE, Cinnamon, in that order), started detached. Thread-safe.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "system/desktop_settings.h"
+#include "system/processes.h"
 
 namespace tarnwick::system::linux_impl {
 
@@ -16,12 +18,13 @@ struct SettingsProgram {
 
 class ProgramDesktopSettings final : public DesktopSettings {
  public:
-  ProgramDesktopSettings();  // the known programs
-  explicit ProgramDesktopSettings(std::vector<SettingsProgram> candidates);
+  explicit ProgramDesktopSettings(std::shared_ptr<Processes> processes);  // the known programs
+  ProgramDesktopSettings(std::shared_ptr<Processes> processes, std::vector<SettingsProgram> candidates);
 
   core::Result<void> open_accessibility_settings() override;
 
  private:
+  const std::shared_ptr<Processes> m_processes;
   const std::vector<SettingsProgram> m_candidates;
 };
 

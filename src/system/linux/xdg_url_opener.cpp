@@ -1,7 +1,5 @@
 #include "system/linux/xdg_url_opener.h"
 
-#include "system/linux/detached_process.h"
-
 namespace tarnwick::system::linux_impl {
 
 XdgUrlOpener::XdgUrlOpener(std::string program) : m_program(std::move(program)) {}
@@ -9,7 +7,7 @@ XdgUrlOpener::XdgUrlOpener(std::string program) : m_program(std::move(program)) 
 core::Result<void> XdgUrlOpener::open(const std::string& address) {
   // xdg-open reads a leading "-" as an option, and it takes no "--" to end them.
   if (address.empty() || address.front() == '-') return core::Error("this address can't be opened");
-  return start_detached(m_program, {address});
+  return m_processes.start_detached({m_program, {address}, /*quiet=*/true});
 }
 
 }  // namespace tarnwick::system::linux_impl

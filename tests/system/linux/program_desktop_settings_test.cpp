@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "system/linux/posix_processes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::system::linux_impl {
@@ -36,7 +37,7 @@ TEST(ProgramDesktopSettings, StartsTheFirstProgramThatExistsAtItsFixedPath) {
   ::chmod(script.c_str(), 0755);
   std::ofstream(folder / "not-executable") << "#!/bin/sh\n";
 
-  ProgramDesktopSettings settings({{(folder / "absent").string(), {"one"}},
+  ProgramDesktopSettings settings(std::make_shared<PosixProcesses>(), {{(folder / "absent").string(), {"one"}},
                                    {(folder / "not-executable").string(), {"two"}},
                                    {"settings-program", {"relative paths are never looked up"}},
                                    {script.string(), {"universal-access"}},
@@ -47,7 +48,7 @@ TEST(ProgramDesktopSettings, StartsTheFirstProgramThatExistsAtItsFixedPath) {
 
 TEST(ProgramDesktopSettings, WithoutAKnownProgramNothingStarts) {
   test::TempFolder folder;
-  ProgramDesktopSettings settings({{(folder / "absent").string(), {}}, {"sh", {"-c", "true"}}});
+  ProgramDesktopSettings settings(std::make_shared<PosixProcesses>(), {{(folder / "absent").string(), {}}, {"sh", {"-c", "true"}}});
   const auto opened = settings.open_accessibility_settings();
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().code, core::ErrorCode::NotFound);
