@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 class Libsecret : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+    TARNWICK_NEEDS(::tarnwick::test::has_session_bus(), "a session bus");
     ASSERT_TRUE(store->remove(service, "a"));
     ASSERT_TRUE(store->remove(service, "b"));
   }
