@@ -23,9 +23,11 @@ struct Job {
   std::function<void()> work;
 };
 
+// A GLib callback: nothing may be thrown through it, and one failing job must not end the thread that
+// every later accessibility call needs. A job that throws is reported as a panic.
 gboolean run_job(gpointer data) {
   auto* job = static_cast<Job*>(data);
-  job->work();
+  (void)core::run_guarded(job->work);
   return G_SOURCE_REMOVE;
 }
 

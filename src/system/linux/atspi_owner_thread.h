@@ -17,7 +17,8 @@ class AtspiOwnerThread {
   // Runs `work` on the owner thread and waits for it; inline when already there. An exception thrown
   // by `work` is rethrown to the caller.
   void call(const std::function<void()>& work);
-  // Queues `work` without waiting (used to release libatspi objects from other threads).
+  // Queues `work` without waiting (used to release libatspi objects from other threads). An exception
+  // thrown by `work` is reported as a panic; the thread runs on.
   void post(std::function<void()> work);
   bool is_current() const;
 
