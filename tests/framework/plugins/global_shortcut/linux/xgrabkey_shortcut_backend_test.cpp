@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 namespace {
 
 struct Fired {
@@ -112,4 +112,4 @@ TEST_F(XGrabKeyShortcutBackendTest, UnregisterGivesTheCombinationBack) {
 }
 
 }  // namespace
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl
