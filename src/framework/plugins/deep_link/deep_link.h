@@ -14,14 +14,14 @@
 #include "framework/app_handle.h"
 #include "framework/plugins/deep_link/deep_link_registration.h"
 #include "framework/plugin.h"
-#include "framework/plugins/single_instance/single_instance_backend.h"
+#include "system/processes.h"
 
 namespace tarnwick::framework {
 
 inline constexpr const char* deep_link_event = "deep-link://new-url";
 
 struct DeepLinkOptions {
-  LaunchRequest own_launch;
+  system::ProcessLaunch own_launch;
   // Where to register the schemes; none leaves the desktop alone (tests, the fake backend).
   std::optional<DesktopFolders> desktop;
   std::string executable;  // what the desktop starts for a link
