@@ -11,6 +11,7 @@
 
 #include "system/linux/glib_handles.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_desktop.h"
 
 #include <libsecret/secret.h>
 #include <gio/gio.h>
@@ -22,7 +23,7 @@ namespace {
 class Libsecret : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+    TARNWICK_NEEDS(::tarnwick::test::has_session_bus(), "a session bus");
     ASSERT_TRUE(store->remove(service, "a"));
     ASSERT_TRUE(store->remove(service, "b"));
   }

@@ -14,6 +14,7 @@
 
 #include "core/json.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ std::optional<WindowInfo> wait_for_window_at(X11WindowList& windows, Point point
 }
 
 TEST(X11WindowList, NamesTheFixtureWindowAndItsPidAtAPoint) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto app = test::launch_fixture_app();
   ASSERT_TRUE(app) << app.error().message;
   const auto button = (*app)->control("button");
@@ -65,7 +66,7 @@ TEST(X11WindowList, NamesTheFixtureWindowAndItsPidAtAPoint) {
 }
 
 TEST(X11WindowList, FindsThePidOfClientsThatDoNotNameIt) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto message = test::SpawnedProcess::start({"/usr/bin/xmessage", "-geometry", "300x120+700+400", "-name", "probe", "hello"});
   ASSERT_TRUE(message) << message.error().message;
 
@@ -89,7 +90,7 @@ TEST(X11WindowList, FindsThePidOfClientsThatDoNotNameIt) {
 }
 
 TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   ASSERT_NE(display, nullptr);
   XSetWindowAttributes attributes{};
@@ -171,7 +172,7 @@ TEST(X11WindowList, TitlesAndClassesArriveAsValidUtf8) {
 // Without a window manager there is no client list: the root's children are the stacking order and the
 // top-level windows are the clients themselves. A private X server shows that.
 TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   int number = 150;
   while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) ++number;
   const std::string name = ":" + std::to_string(number);
