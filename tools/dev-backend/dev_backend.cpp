@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -151,7 +152,18 @@ class DevBackend::State {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  void stop() { m_server.stop(); }
+  void stop() {
+    set_stalled(false);
+    m_server.stop();
+  }
+
+  void set_stalled(bool stalled) {
+    {
+      std::lock_guard lock(m_stall_mutex);
+      m_stalled = stalled;
+    }
+    m_stall_changed.notify_all();
+  }
   void join() {
     if (m_thread.joinable()) m_thread.join();
   }
@@ -307,7 +319,21 @@ class DevBackend::State {
     return found->second.uid;
   }
 
+  void wait_while_stalled() {
+    std::unique_lock lock(m_stall_mutex);
+    m_stall_changed.wait(lock, [this] { return !m_stalled; });
+  }
+
+  // Counts the uploads and answers whether this one is to fail.
+  bool injected_upload_failure() {
+    if (m_options.failing_upload_period <= 0) return false;
+    std::lock_guard lock(m_mutex);
+    return ++m_upload_count % m_options.failing_upload_period == 0;
+  }
+
   void upload(const httplib::Request& request, httplib::Response& response) {
+    wait_while_stalled();
+    if (injected_upload_failure()) return answer_error(response, 500, "injected_failure");
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
     auto body = core::json::parse_strict(request.body);
     if (!body || !body->is_object()) return answer_error(response, 400, "invalid_request");
@@ -328,6 +354,7 @@ class DevBackend::State {
   }
 
   void create_guide(const httplib::Request& request, httplib::Response& response) {
+    wait_while_stalled();
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
     auto body = core::json::parse_strict(request.body);
     if (!body || !body->is_object() || !(*body)["id"].is_string() || !(*body)["title"].is_string() ||
@@ -379,6 +406,11 @@ class DevBackend::State {
   std::map<std::string, std::string> m_custom_tokens;    // token -> uid; Guarded by m_mutex.
   std::map<std::string, IdToken> m_id_tokens;            // Guarded by m_mutex.
   std::map<std::string, std::string> m_refresh_tokens;   // token -> uid; Guarded by m_mutex.
+  long m_upload_count = 0;                               // Guarded by m_mutex.
+
+  std::mutex m_stall_mutex;
+  std::condition_variable m_stall_changed;
+  bool m_stalled = false;  // Guarded by m_stall_mutex.
 };
 
 core::Result<std::unique_ptr<DevBackend>> DevBackend::start(const Options& options) {
@@ -405,5 +437,6 @@ std::string DevBackend::api_base() const { return m_state->base() + "/fn/"; }
 std::string DevBackend::identity_base() const { return m_state->base() + "/identity"; }
 void DevBackend::wait() { m_state->join(); }
 void DevBackend::stop() { m_state->stop(); }
+void DevBackend::set_stalled(bool stalled) { m_state->set_stalled(stalled); }
 
 }  // namespace tarnwick::dev_backend
