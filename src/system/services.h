@@ -22,6 +22,7 @@ class Crypto;           // system/crypto.h: secure random bytes, SHA-256, base64
 class PointerPosition;  // system/pointer_position.h: where the mouse pointer is
 class DesktopSettings;  // system/desktop_settings.h: the desktop's accessibility settings
 class Processes;        // system/processes.h: this launch, programs started detached
+class UrlParser;        // system/url_parser.h: absolute addresses read and normalised
 
 struct Services {
   std::shared_ptr<SecretStore> secrets;
@@ -38,6 +39,7 @@ struct Services {
   std::shared_ptr<PointerPosition> pointer;
   std::shared_ptr<DesktopSettings> desktop_settings;
   std::shared_ptr<Processes> processes;
+  std::shared_ptr<UrlParser> urls;
 };
 
 }  // namespace tarnwick::system

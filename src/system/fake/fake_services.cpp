@@ -17,6 +17,7 @@ FakeServices make_fake_services() {
   fakes.services.pointer = fakes.pointer;
   fakes.services.desktop_settings = fakes.desktop_settings;
   fakes.services.processes = fakes.processes;
+  fakes.services.urls = fakes.urls;
   // `crypto` stays empty: there is no useful fake of SHA-256 or a secure random source, so tests that
   // need them use the real implementation.
   return fakes;

@@ -14,6 +14,7 @@
 #include "system/fake/fake_processes.h"
 #include "system/fake/fake_screen_capture.h"
 #include "system/fake/fake_secret_store.h"
+#include "system/fake/fake_url_parser.h"
 #include "system/fake/fake_window_list.h"
 #include "system/fake/recording_desktop_settings.h"
 #include "system/fake/recording_url_opener.h"
@@ -35,6 +36,7 @@ struct FakeServices {
   std::shared_ptr<FakePointerPosition> pointer = std::make_shared<FakePointerPosition>();
   std::shared_ptr<RecordingDesktopSettings> desktop_settings = std::make_shared<RecordingDesktopSettings>();
   std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
+  std::shared_ptr<FakeUrlParser> urls = std::make_shared<FakeUrlParser>();
   Services services;
 };
 

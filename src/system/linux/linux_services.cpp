@@ -6,6 +6,7 @@
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
 #include "system/linux/program_desktop_settings.h"
+#include "system/linux/curl_url_parser.h"
 #include "system/linux/posix_processes.h"
 #include "system/linux/process_environment.h"
 #include "system/linux/randr_display_provider.h"
@@ -32,6 +33,7 @@ Services make_linux_services() {
   services.accessibility = std::make_shared<AtspiAccessibility>();
   services.pointer = std::make_shared<X11PointerPosition>();
   services.processes = std::make_shared<PosixProcesses>();
+  services.urls = std::make_shared<CurlUrlParser>();
   services.desktop_settings = std::make_shared<ProgramDesktopSettings>(services.processes);
   return services;
 }
