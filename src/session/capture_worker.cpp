@@ -11,8 +11,10 @@
 #include "platform/permissions.h"
 #include "platform/saturating_round.h"
 #include "session/click_description.h"
+#include "session/own_tray_icon.h"
 #include "session/recorder.h"
 #include "session/session_id.h"
+#include "session/state_publication.h"
 #include "session/window_walk.h"
 
 namespace tarnwick::session {
@@ -49,6 +51,14 @@ std::optional<system::RgbaImage> grab(const CaptureServices& services, const pla
                                                     area->y, area->width, area->height);
   if (!image) return std::nullopt;
   return std::move(*image);
+}
+
+std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
+  auto tray = find_tray(app);
+  if (!tray) return {};
+  auto state = tray->state();
+  if (!state) return {};
+  return own_tray_step_texts(*state);
 }
 
 std::int64_t current_border_window() {
@@ -92,7 +102,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, current_border_window());
   const bool trusted = platform::accessibility_trusted(*services.permissions);
   const ClickDescriptionServices describing{*services.accessibility, *services.app_accessibility, recorder->clock()};
-  auto description = describe_click(describing, candidates, trusted, click.x, click.y);
+  auto description = describe_click(describing, candidates, trusted, click.x, click.y, own_tray_texts(recorder->app()));
   if (!description) return false;
 
   auto action_id = new_hyphenated_uuid(*services.crypto);

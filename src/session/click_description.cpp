@@ -28,7 +28,7 @@ std::optional<std::string> describe_after_switching_on(const ClickDescriptionSer
 
 std::optional<std::string> describe_click(const ClickDescriptionServices& services,
                                           const std::vector<WindowCandidate>& candidates, bool trusted, double x,
-                                          double y) {
+                                          double y, const std::set<std::string>& own_tray_texts) {
   if (candidates.empty()) return fallback_step_text;
   if (!trusted) {
     if (candidates.front().kind == WindowCandidate::Kind::OwnWindow) return std::nullopt;
@@ -38,7 +38,10 @@ std::optional<std::string> describe_click(const ClickDescriptionServices& servic
     if (candidate.kind == WindowCandidate::Kind::OwnWindow) return std::nullopt;
     const platform::ElementDescription found =
         platform::describe_element_at(services.accessibility, candidate.pid, x, y);
-    if (found.kind == Kind::Text) return found.text;
+    if (found.kind == Kind::Text) {
+      if (candidate.layer != 0 && own_tray_texts.contains(found.text)) return std::nullopt;
+      return found.text;
+    }
     if (found.kind == Kind::OwnDockIcon) return std::nullopt;
     if (candidate.layer != 0) continue;  // a panel or menu without a label: ask the window beneath
     return describe_after_switching_on(services, candidate.pid, x, y);

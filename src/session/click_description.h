@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ struct ClickDescriptionServices {
 };
 
 // None: drop the click. `trusted`: the program may read other applications' accessibility.
+// `own_tray_texts`: what a click on our own tray icon or its menu would read (own_tray_icon.h); a panel
+// or popup of another process described so is our own icon.
 std::optional<std::string> describe_click(const ClickDescriptionServices& services,
                                           const std::vector<WindowCandidate>& candidates, bool trusted, double x,
-                                          double y);
+                                          double y, const std::set<std::string>& own_tray_texts = {});
 
 }  // namespace tarnwick::session

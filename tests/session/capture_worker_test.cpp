@@ -226,6 +226,34 @@ TEST_F(CaptureWorker, PanelsWithoutLabelsHandTheClickToTheWindowBeneath) {
   EXPECT_TRUE(clock.sleeps.empty());
 }
 
+TEST_F(CaptureWorker, ClicksOnOurTrayIconInTheHostAreOurOwn) {
+  // The tray host (another process) draws our icon in its panel and our menu in a popup.
+  constexpr std::int32_t host_pid = 7171;
+  ASSERT_TRUE(framework::tray_by_id(app, tray_id)->set_tooltip("Tarnwick Desktop"));
+  fakes.windows->set_windows(
+      {FakeWindowList::window(14, host_pid, {1000, 500, 200, 100}, "panel", system::window_layer::popup),
+       FakeWindowList::window(13, host_pid, {0, 0, 1920, 40}, "panel", system::window_layer::dock),
+       FakeWindowList::window(7, app_pid, {0, 0, 1920, 1080})});
+  auto& host = fakes.accessibility->application(host_pid);
+  auto& panel = host.add_child("AXWindow").frame({0, 0, 1920, 40});
+  panel.add_child("AXButton").title("Tarnwick Desktop").frame({1800, 0, 40, 40});
+  panel.add_child("AXButton").title("Network").frame({1700, 0, 40, 40});
+  host.add_child("AXMenu").frame({1000, 500, 200, 100}).add_child("AXMenuItem").title("Pause Capture").frame(
+      {1000, 500, 200, 30});
+  start();
+  EXPECT_FALSE(click(1820, 20)) << "our icon in the panel";
+  EXPECT_FALSE(click(1100, 510)) << "an item of our open menu";
+  EXPECT_TRUE(click(1720, 20)) << "another panel item";
+  EXPECT_EQ(last_text(), "Click on 'Network'");
+
+  // The same name in an ordinary window is an ordinary click.
+  auto& page = fakes.accessibility->application(app_pid).add_child("AXWindow").frame({0, 0, 1920, 1080});
+  page.add_child("AXButton").title("Tarnwick Desktop").frame({300, 300, 100, 100});
+  clock.advance(1s);
+  EXPECT_TRUE(click(350, 350));
+  EXPECT_EQ(last_text(), "Click on 'Tarnwick Desktop'");
+}
+
 TEST_F(CaptureWorker, TheSecondLookKeepsTheStepToItsCapture) {
   struct Case {
     const char* name;
