@@ -33,7 +33,7 @@ struct Desktop {
   test::ScreenBox button;
   system::linux_impl::RandrDisplayProvider displays;
   system::linux_impl::XShmScreenCapture capture;
-  system::linux_impl::AtspiAccessibility accessibility;
+  system::linux_impl::AtspiAccessibility accessibility{TARNWICK_ACCESSIBILITY_HELPER};
   std::uint32_t primary_id = 0;
 };
 

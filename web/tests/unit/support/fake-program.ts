@@ -3,7 +3,7 @@
 // window.__TARNWICK__.dispatchEvent with the handler id given at listen time.
 import type { Mock } from "vitest";
 
-import type { BridgeHost, BridgeMessage } from "../../src/bridge/host";
+import type { BridgeHost, BridgeMessage } from "../../../src/bridge/host";
 
 interface Deferred {
   resolve: () => void;
