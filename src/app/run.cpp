@@ -8,6 +8,8 @@
 #include "app/handlers.h"
 #include "app/panic_hook.h"
 #include "app/plugins.h"
+#include "app/setup.h"
+#include "auth/account.h"
 #include "config/app_configuration.h"
 #include "config/app_context.h"
 #include "core/panic.h"
@@ -17,6 +19,7 @@
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
 #include "framework/plugins/global_shortcut/shortcut.h"
 #include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
+#include "system/linux/linux_services.h"
 #include "system/linux/posix_processes.h"
 #include "system/linux/process_environment.h"
 #include "system/linux/xdg_url_opener.h"
@@ -79,6 +82,13 @@ void run(ProgramOptions options) {
     wire_plugins(plugins);
     register_plugins(builder, plugins);
     builder.on_window_event(on_window_event);
+    SetupServices services;
+    services.system = system::linux_impl::make_linux_services();
+    services.clock = &core::system_clock();
+    services.account = std::make_shared<auth::Account>(auth::AccountServices::from(services.system, *services.clock));
+    services.runtime = std::make_shared<core::Runtime>();
+    services.deep_links = plugins.deep_links;
+    builder.setup([services](framework::AppHandle& app) { return setup(app, services); });
     builder.invoke_handler([extra = std::move(options.extra_commands)](
                                framework::AppHandle& app, const framework::InvokeRequest& request,
                                framework::InvokeReply reply) {

@@ -37,10 +37,17 @@ class EventLog {
     std::lock_guard lock(m_mutex);
     return m_lines;
   }
-  // Waits until `count` events arrived (the sign-in task runs on its own thread).
-  bool wait_for(std::size_t count) {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_lines.size() >= count; });
+  // Waits until `count` events arrived while `drain` delivers what other threads queued for the main
+  // thread (the sign-in task runs on its own thread and reaches the pages through it).
+  template <typename Drain>
+  bool wait_for(std::size_t count, Drain drain) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      drain();
+      std::unique_lock lock(m_mutex);
+      if (m_changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return m_lines.size() >= count; })) return true;
+    }
+    return false;
   }
 
  private:
@@ -97,8 +104,7 @@ TEST_F(DeepLinkHandler, AnAuthLinkWithoutStateReportsTheIncompleteLinkAndAttempt
 TEST_F(DeepLinkHandler, AnAuthLinkStartsTheSignInTaskWhichReportsItsOutcome) {
   // Nothing is pending, so the task answers the sign-in's own message.
   handle(Value::array({"tarnwick://record", "tarnwick://auth?state=abc"}));
-  ASSERT_TRUE(events.wait_for(3));
-  test.backend->drain();
+  ASSERT_TRUE(events.wait_for(3, [this] { test.backend->drain(); }));
   const auto lines = events.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "app:record-armed {}");

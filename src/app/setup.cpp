@@ -1,0 +1,96 @@
+#include "app/setup.h"
+
+#include <atomic>
+
+#include "api/app_version.h"
+#include "app/handlers.h"
+#include "auth/account.h"
+#include "auth/session_keyring.h"
+#include "commands/settings_state.h"
+#include "commands/shell_services.h"
+#include "core/channel.h"
+#include "core/panic.h"
+#include "core/thread.h"
+#include "deeplink/deep_link_handler.h"
+#include "framework/tray.h"
+#include "listener/click_monitor.h"
+#include "session/capture_services.h"
+#include "session/recorder.h"
+#include "session/state_publication.h"
+#include "session/tray_icon.h"
+#include "session/tray_menu.h"
+
+namespace tarnwick::app {
+
+namespace {
+
+inline constexpr const char* tray_tooltip = "Tarnwick Desktop";
+
+// One click monitor per process, whatever calls setup.
+std::atomic<bool> click_monitor_installed{false};
+
+void listen_for_deep_links(framework::AppHandle& app, const SetupServices& services) {
+  if (!services.deep_links) return;
+  deeplink::DeepLinkServices links{services.account, services.runtime, services.system.urls};
+  services.deep_links->on_open_url(app, [app, links](const core::json::Value& payload) {
+    deeplink::handle_deep_link(app, links, payload);
+  });
+}
+
+void start_capture_engine(framework::AppHandle& app, const SetupServices& services,
+                          const std::shared_ptr<session::Recorder>& recorder) {
+  auto [sender, receiver] = core::make_channel<listener::ClickEvent>();
+  if (!click_monitor_installed.exchange(true)) {
+    auto clicks = services.system.clicks;
+    auto* clock = services.clock;
+    // Without a main loop there is nothing to record: the process then takes no clicks.
+    (void)app.post_to_main([clicks, clock, sender = std::move(sender)]() mutable {
+      (void)listener::install_click_monitor(*clicks, *clock, std::move(sender));
+    });
+  }
+  auto start_upload = services.make_start_upload ? services.make_start_upload(services.runtime)
+                                                 : session::StartUpload([](session::UploadJob) {});
+  auto worker = core::spawn_thread("capture-worker",
+                                   [receiver = std::move(receiver), recorder, start_upload]() mutable {
+                                     session::run_capture_worker(std::move(receiver), recorder, start_upload);
+                                   });
+  if (!worker) core::panic("failed to spawn capture worker: " + worker.error().message);
+  worker->detach();
+}
+
+core::Result<void> build_tray(framework::AppHandle& app, const session::Recorder& recorder) {
+  auto menu = session::build_tray_menu(recorder.snapshot());
+  if (!menu) return menu.error();
+  framework::TrayIconBuilder builder(session::tray_id);
+  builder.menu(std::move(*menu)).tooltip(tray_tooltip).on_menu_event(on_tray_menu_event);
+  // A picture that does not decode leaves the icon to the tray host's default; the menu still works.
+  if (auto image = session::tray_icon_image()) builder.icon(std::move(*image)).icon_as_template(true);
+  auto tray = builder.build(app);
+  if (!tray) return tray.error();
+  return core::ok();
+}
+
+}  // namespace
+
+core::Result<void> setup(framework::AppHandle& app, const SetupServices& services) {
+  api::set_app_version(app.package_info().version.text());
+  auth::load_stored_session(*services.system.secrets, services.account->current_session());
+  listen_for_deep_links(app, services);
+
+  auto settings = commands::open_settings_state(*services.system.environment, app.config().identifier);
+  const bool show_tray = settings->copy().showTrayIcon;
+  app.manage(settings);
+  app.manage(std::make_shared<commands::ShellServices>(
+      commands::ShellServices{services.account, services.system, services.runtime}));
+
+  auto recorder = std::make_shared<session::Recorder>(
+      app, session::CaptureServices::from(services.system, *services.clock, services.account));
+  app.manage(recorder);
+  start_capture_engine(app, services, recorder);
+
+  if (auto built = build_tray(app, *recorder); !built) return built;
+  if (!show_tray) session::set_tray_visibility(app, false);
+  return core::ok();
+}
+
+}  // namespace tarnwick::app

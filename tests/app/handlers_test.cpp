@@ -1,0 +1,81 @@
+#include "app/handlers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "auth/account.h"
+#include "commands/settings_state.h"
+#include "commands/shell_services.h"
+#include "core/manual_clock.h"
+#include "session/capture_services.h"
+#include "session/recorder.h"
+#include "system/fake/fake_services.h"
+#include "tests/framework/bridge_test_app.h"
+
+namespace tarnwick::app {
+namespace {
+
+using framework::bridge_testing::BridgeApp;
+
+// The tray and the two shortcuts against a signed-out program on the fake desktop.
+struct ProgramHandlers : ::testing::Test {
+  ProgramHandlers() {
+    test.open("main");
+    app.manage(recorder);
+    app.manage(std::make_shared<commands::SettingsState>(commands::Settings{}, std::nullopt));
+    app.manage(std::make_shared<commands::ShellServices>(commands::ShellServices{account, fakes.services, nullptr}));
+    for (const char* event : {"app:sign-in-required", "app:save-requested", "app:error", "app:state"}) {
+      app.listen(event, [this, event](const core::json::Value&) { events.push_back(event); });
+    }
+  }
+  session::RecorderPhase phase() const { return recorder->snapshot().phase; }
+  void press(const char* key, framework::ShortcutState state = framework::ShortcutState::Pressed) {
+    framework::Shortcut shortcut;
+    shortcut.key = key;
+    on_global_shortcut(app, shortcut, state);
+    test.backend->drain();
+  }
+  void choose(const char* id) {
+    on_tray_menu_event(app, framework::MenuEvent{id});
+    test.backend->drain();
+  }
+
+  BridgeApp test = BridgeApp::build();
+  framework::AppHandle app = test.handle();
+  system::fake::FakeServices fakes = system::fake::make_fake_services();
+  core::ManualClock clock;
+  std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(auth::AccountServices{
+      fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock});
+  std::shared_ptr<session::Recorder> recorder =
+      std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account));
+  std::vector<std::string> events;
+};
+
+TEST_F(ProgramHandlers, TheStartShortcutWhileSignedOutShowsTheMainWindowAndAsksForASignIn) {
+  test.backend->window("main")->visible = false;
+  press("3", framework::ShortcutState::Released);
+  EXPECT_TRUE(events.empty()) << "a release does nothing";
+  press("3");
+  EXPECT_EQ(events, (std::vector<std::string>{"app:sign-in-required"}));
+  EXPECT_TRUE(test.backend->window("main")->visible);
+  EXPECT_EQ(phase(), session::RecorderPhase::Idle);
+}
+
+TEST_F(ProgramHandlers, SaveShortcutAndMenuItemsLeaveAnIdleRecorderIdle) {
+  press("4");
+  press("5");
+  for (const char* id : {"save", "Save", "steps", "pause", "resume", "discard", "unknown"}) choose(id);
+  EXPECT_EQ(phase(), session::RecorderPhase::Idle);
+  for (const std::string& event : events) EXPECT_NE(event, "app:save-requested");
+}
+
+TEST_F(ProgramHandlers, OpenBringsTheMainWindowForward) {
+  test.backend->window("main")->visible = false;
+  choose("open");
+  EXPECT_TRUE(test.backend->window("main")->visible);
+}
+
+}  // namespace
+}  // namespace tarnwick::app
