@@ -43,9 +43,11 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
   if (!click_monitor_installed.exchange(true)) {
     auto clicks = services.system.clicks;
     auto* clock = services.clock;
-    // Without a main loop there is nothing to record: the process then takes no clicks.
-    (void)app.post_to_main([clicks, clock, sender = std::move(sender)]() mutable {
-      (void)listener::install_click_monitor(*clicks, *clock, std::move(sender));
+    // The main queue takes copyable work; the sending end travels in a shared box. Without a main loop
+    // there is nothing to record: the process then takes no clicks.
+    auto box = std::make_shared<core::Sender<listener::ClickEvent>>(std::move(sender));
+    (void)app.post_to_main([clicks, clock, box] {
+      (void)listener::install_click_monitor(*clicks, *clock, std::move(*box));
     });
   }
   auto start_upload = services.make_start_upload ? services.make_start_upload(services.runtime)
