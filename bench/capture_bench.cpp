@@ -121,7 +121,7 @@ struct Desktop {
   test::ScreenBox button;
   system::linux_impl::RandrDisplayProvider displays;
   system::linux_impl::XShmScreenCapture capture;
-  system::linux_impl::AtspiAccessibility accessibility;
+  system::linux_impl::AtspiAccessibility accessibility{TARNWICK_ACCESSIBILITY_HELPER};
   std::uint32_t primary_id = 0;
   std::unique_ptr<system::KeptWindowContents> kept_contents;
   BorderOnScreen border;

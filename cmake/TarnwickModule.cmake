@@ -13,6 +13,12 @@ if(TARNWICK_SANITIZE)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+if(TARNWICK_FUZZ)
+  # Coverage for libFuzzer in every library; an undefined-behaviour finding stops the run like a crash.
+  target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
 
 function(tarnwick_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

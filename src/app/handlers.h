@@ -9,8 +9,8 @@
 
 #include "framework/app_handle.h"
 #include "framework/events.h"
-#include "framework/global_shortcut_backend.h"
-#include "framework/shortcut.h"
+#include "framework/plugins/global_shortcut/global_shortcut_backend.h"
+#include "framework/plugins/global_shortcut/shortcut.h"
 
 namespace tarnwick::app {
 

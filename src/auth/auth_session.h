@@ -24,6 +24,8 @@ struct StoredSession {
   std::string refresh_token;
   Profile profile;
   std::optional<Workspace> workspace;
+
+  bool operator==(const StoredSession&) const = default;
 };
 
 }  // namespace tarnwick::auth

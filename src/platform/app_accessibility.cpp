@@ -1,8 +1,6 @@
 #include "platform/app_accessibility.h"
 
 #include <utility>
-#include <variant>
-#include <vector>
 
 #include "platform/element_label.h"
 
@@ -13,18 +11,18 @@ bool AppAccessibility::activate_app_accessibility(std::int32_t pid) {
     std::lock_guard lock(m_mutex);
     if (!m_activated_pids.insert(pid).second) return false;
   }
-  bool registered = false;
   bool chromium_without_tree = false;
   // Without a bus the application cannot be reached; only a fresh switch could still help.
   (void)m_accessibility.run([&](system::AccessibilitySession& session) {
     const system::Element application = session.application(pid);
-    registered = application != nullptr;
-    chromium_without_tree = registered && is_chromium_without_tree(session, application);
+    chromium_without_tree = application && is_chromium_without_tree(session, application);
   });
   // Nothing from outside switches such a browser on; leave the desktop setting alone for it.
   if (chromium_without_tree) return false;
-  const bool switched_on = switch_toolkit_accessibility_on();
-  return registered || switched_on;
+  // Only a setting that this call turned on can change what the application shows: an application
+  // that is registered with the setting already on shows all it ever will, so waiting for it to
+  // show more would only delay the click's fallback text.
+  return switch_toolkit_accessibility_on();
 }
 
 void AppAccessibility::deactivate_app_accessibility() {
@@ -49,13 +47,10 @@ bool AppAccessibility::switch_toolkit_accessibility_on() {
 
 bool is_chromium_without_tree(system::AccessibilitySession& session, const system::Element& application) {
   if (session.toolkit_name(application) != "Chromium") return false;
-  system::AxValue windows_value = session.attribute(application, system::ax::kChildren);
-  const auto* windows = std::get_if<std::vector<system::Element>>(&windows_value);
-  if (!windows || windows->empty()) return true;
-  for (const system::Element& window : *windows) {
-    system::AxValue children = session.attribute(window, system::ax::kChildren);
-    const auto* list = std::get_if<std::vector<system::Element>>(&children);
-    if (list && !list->empty()) return false;
+  const std::size_t windows = session.child_count(application);
+  for (std::size_t index = 0; index < windows; ++index) {
+    const system::Element window = session.child_at(application, index);
+    if (window && session.child_count(window) > 0) return false;
   }
   return true;
 }

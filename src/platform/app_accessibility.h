@@ -22,8 +22,8 @@ class AppAccessibility {
   AppAccessibility& operator=(const AppAccessibility&) = delete;
 
   // True only when this call newly switched the application on: the process was not activated since
-  // the last deactivation, it is not a Chromium without a tree, and it is registered or this call has
-  // just turned the desktop-wide setting on, so that it may register now.
+  // the last deactivation, it is not a Chromium without a tree, and this call turned the desktop-wide
+  // setting on, so that it may register or show more now.
   bool activate_app_accessibility(std::int32_t pid);
   // Forgets every activated process and puts the desktop-wide setting back as it was.
   void deactivate_app_accessibility();

@@ -60,14 +60,14 @@ std::optional<DescendantMatch> find_labelled_descendant(system::AccessibilitySes
                                                         const system::Element& element, std::size_t depth,
                                                         std::size_t& budget, double x, double y) {
   if (depth > kMaxDescendantDepth || budget == 0) return std::nullopt;
-  system::AxValue children_value = session.attribute(element, system::ax::kChildren);
-  const auto* children = std::get_if<std::vector<system::Element>>(&children_value);
-  if (!children || children->empty()) return std::nullopt;
-
+  // Children are fetched one by one as the search reaches them: an element may have thousands, and
+  // the budget ends the search long before.
+  const std::size_t count = session.child_count(element);
   std::optional<DescendantMatch> best;
-  for (const system::Element& child : *children) {
-    if (budget == 0) break;
+  for (std::size_t index = 0; index < count && budget > 0; ++index) {
     --budget;
+    const system::Element child = session.child_at(element, index);
+    if (!child) continue;
     system::AxValue frame_value = session.attribute(child, system::ax::kFrame);
     const auto* frame = std::get_if<system::Rect>(&frame_value);
     if (!frame) continue;

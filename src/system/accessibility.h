@@ -1,10 +1,11 @@
 #pragma once
 // Accessible elements of other applications, in the AX vocabulary the description rules are written
-// in: roles such as "AXButton", attributes such as "AXTitle". All element work runs inside `run`, on
-// the backend's one owner thread; elements must not outlive the work that obtained them. Failures are
+// in: roles such as "AXButton", attributes such as "AXTitle". All element work runs inside `run`, one
+// run at a time; elements must not outlive the work that obtained them. Failures are
 // values: no accessibility bus makes `run` fail with Unavailable, and a failed, refused or timed-out
 // query reads as an absent value (every query is bounded by a 0.6 s messaging timeout).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +47,7 @@ struct AxUrl {
 // untrimmed, as the application reports them; "AXFrame" is a Rect in global points.
 using AxValue = std::variant<std::monostate, std::string, double, Rect, Element, std::vector<Element>, AxUrl>;
 
-// The owner thread's view of the accessibility tree during one `run`.
+// The view of the accessibility tree during one `run`, used on the thread that called `run`.
 class AccessibilitySession {
  public:
   virtual ~AccessibilitySession() = default;
@@ -57,6 +58,10 @@ class AccessibilitySession {
   // application embeds (web content); null when there is none.
   virtual Element element_at_position(const Element& application, double x, double y) = 0;
   virtual AxValue attribute(const Element& element, std::string_view name) = 0;
+  // The children one at a time, for searches that visit only some of them ("AXChildren" reads them
+  // all). A failed query reads as no children, and as a null child.
+  virtual std::size_t child_count(const Element& element) = 0;
+  virtual Element child_at(const Element& element, std::size_t index) = 0;
   // The application's toolkit as it names itself ("GTK", "Chromium", "Gecko"), empty when unknown.
   virtual std::string toolkit_name(const Element& application) = 0;
 };
@@ -65,8 +70,8 @@ class Accessibility {
  public:
   virtual ~Accessibility() = default;
 
-  // Runs `work` on the owner thread and waits for it. Fails with Unavailable when there is no
-  // accessibility bus (then `work` does not run).
+  // Runs `work` and waits for it. Fails with Unavailable when there is no accessibility bus (then
+  // `work` does not run).
   virtual core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) = 0;
 
   // The desktop-wide switch that asks toolkits to expose their trees (some browsers register only

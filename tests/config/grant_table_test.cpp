@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/manifests.h"
-#include "framework/url_scope.h"
+#include "framework/plugins/opener/url_scope.h"
 
 namespace tarnwick::config {
 namespace {

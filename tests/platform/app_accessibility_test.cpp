@@ -14,15 +14,25 @@ using system::fake::FakeAccessibility;
 constexpr std::int32_t kPid = 31337;
 
 TEST(AppAccessibility, ActivatesOncePerProcessUntilDeactivated) {
-  FakeAccessibility ax;
-  ax.set_toolkit_accessibility(true);
+  FakeAccessibility ax;  // the setting starts off
   ax.application(kPid).add_child("AXWindow").add_child("AXButton");
   AppAccessibility activation(ax);
   EXPECT_TRUE(activation.activate_app_accessibility(kPid));
   EXPECT_FALSE(activation.activate_app_accessibility(kPid));
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(activation.activate_app_accessibility(kPid));
-  EXPECT_TRUE(ax.switch_writes().empty()) << "the setting was on already: nothing to switch or restore";
+}
+
+// With the setting on already, nothing this call does can make the application show more, so the
+// caller must not wait for it to.
+TEST(AppAccessibility, RegisteredApplicationWithTheSettingOnIsNotSwitchedOn) {
+  FakeAccessibility ax;
+  ax.set_toolkit_accessibility(true);
+  ax.application(kPid).add_child("AXWindow").add_child("AXButton");
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  activation.deactivate_app_accessibility();
+  EXPECT_TRUE(ax.switch_writes().empty()) << "nothing to switch or restore";
 }
 
 TEST(AppAccessibility, UnregisteredProcessStaysAttempted) {
@@ -31,6 +41,7 @@ TEST(AppAccessibility, UnregisteredProcessStaysAttempted) {
   AppAccessibility activation(ax);
   EXPECT_FALSE(activation.activate_app_accessibility(kPid));
   ax.application(kPid);  // registers later: still not retried before a deactivation
+  ax.set_toolkit_accessibility(false);  // and a retry now would switch the setting on
   EXPECT_FALSE(activation.activate_app_accessibility(kPid));
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(activation.activate_app_accessibility(kPid));

@@ -154,6 +154,16 @@ TEST_F(DescribeElement, SearchBudgetStopsAfter250Children) {
   EXPECT_EQ(ax.reads_of(system::ax::kFrame), 250);
 }
 
+// Each child fetched is a round trip to the application: the 250 visited are all the search may take,
+// however many children an element has.
+TEST_F(DescribeElement, SearchFetchesOnlyTheChildrenItVisits) {
+  Node& table = window().add_child("AXTable").frame({0, 0, 400, 400});
+  ax.set_hit(kPid, &table);
+  for (int i = 0; i < 1000; ++i) table.add_child("AXCell").frame({500, 500, 10, 10});
+  EXPECT_EQ(describe(), ElementDescription::no_label());
+  EXPECT_EQ(ax.children_handed_out(), 250);
+}
+
 TEST_F(DescribeElement, SearchReadsDownToDepth21) {
   for (int depth : {21, 22}) {
     SCOPED_TRACE(depth);

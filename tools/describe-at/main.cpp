@@ -81,7 +81,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   system::linux_impl::X11WindowList windows;
-  system::linux_impl::AtspiAccessibility accessibility;
+  system::linux_impl::AtspiAccessibility accessibility{TARNWICK_ACCESSIBILITY_HELPER};
 
   if (argc == 2 && std::string(argv[1]) == "--watch") {
     auto [sender, receiver] = core::make_channel<system::Point>();

@@ -74,10 +74,23 @@ class FakeAccessibility::Session final : public AccessibilitySession {
     if (name == ax::kChildren) {
       std::vector<Element> children;
       for (const Node* child : node->m_children) children.push_back(wrap(child));
+      m_owner.m_children_handed_out += static_cast<int>(children.size());
       return children;
     }
     if (name == ax::kParent && node->m_parent) return wrap(node->m_parent);
     return {};
+  }
+
+  std::size_t child_count(const Element& element) override {
+    const Node* node = unwrap(element);
+    return node ? node->m_children.size() : 0;
+  }
+
+  Element child_at(const Element& element, std::size_t index) override {
+    const Node* node = unwrap(element);
+    if (!node || index >= node->m_children.size()) return nullptr;
+    ++m_owner.m_children_handed_out;
+    return wrap(node->m_children[index]);
   }
 
   std::string toolkit_name(const Element& application) override {
@@ -119,6 +132,8 @@ void FakeAccessibility::remove_application(std::int32_t pid) { m_apps.erase(pid)
 void FakeAccessibility::set_hit(std::int32_t pid, Node* node) { m_apps[pid].hit = node; }
 
 void FakeAccessibility::set_bus_available(bool available) { m_bus_available = available; }
+
+int FakeAccessibility::children_handed_out() const { return m_children_handed_out; }
 
 int FakeAccessibility::reads_of(std::string_view attribute) const {
   auto it = m_reads.find(attribute);

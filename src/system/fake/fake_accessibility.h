@@ -62,6 +62,8 @@ class FakeAccessibility final : public Accessibility {
 
   // How many times an attribute was read (all elements together), for tests of search limits.
   int reads_of(std::string_view attribute) const;
+  // How many child elements were handed out, through "AXChildren" or one by one.
+  int children_handed_out() const;
   // The values written to the desktop-wide switch, oldest first.
   std::deque<bool> switch_writes() const;
 
@@ -83,6 +85,7 @@ class FakeAccessibility final : public Accessibility {
   std::deque<std::unique_ptr<Node>> m_nodes;
   std::map<std::int32_t, App> m_apps;
   std::map<std::string, int, std::less<>> m_reads;
+  int m_children_handed_out = 0;
   std::atomic<bool> m_bus_available = true;
   // The desktop-wide switch is used from any thread, outside `run`, as the real one is.
   mutable std::mutex m_switch_mutex;

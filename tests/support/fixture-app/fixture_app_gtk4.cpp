@@ -42,7 +42,7 @@ gboolean report_all(gpointer) {
 void activate(GtkApplication* application, gpointer) {
   GtkWidget* window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), "Tarnwick Fixture 4");
-  gtk_window_set_default_size(GTK_WINDOW(window), 420, 260);
+  gtk_window_set_default_size(GTK_WINDOW(window), 420, 380);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_widget_set_margin_top(box, 30);
   gtk_widget_set_margin_start(box, 30);
@@ -52,8 +52,17 @@ void activate(GtkApplication* application, gpointer) {
   GtkWidget* check = gtk_check_button_new_with_label("Remember me");
   GtkWidget* entry = gtk_entry_new();
   gtk_accessible_update_property(GTK_ACCESSIBLE(entry), GTK_ACCESSIBLE_PROPERTY_LABEL, "Customer name", -1);
-  g_controls = {{"button", button}, {"checkbox", check}, {"entry", entry}};
-  for (auto [name, widget] : g_controls) gtk_box_append(GTK_BOX(box), widget);
+  // A keypad key: GTK names the button after the label inside it, twice ("7 7").
+  GtkWidget* key = gtk_button_new_with_label("7");
+  gtk_widget_set_halign(key, GTK_ALIGN_START);
+  // A link whose text is a label of its own inside it.
+  GtkWidget* link_button = gtk_link_button_new_with_label("https://example.com/help", "Help");
+  gtk_widget_set_halign(link_button, GTK_ALIGN_START);
+  g_controls = {{"button", button}, {"checkbox", check}, {"entry", entry},
+                {"key-7", key},     {"link-button", gtk_button_get_child(GTK_BUTTON(link_button))}};
+  for (auto [name, widget] : g_controls)
+    if (gtk_widget_get_parent(widget) == nullptr) gtk_box_append(GTK_BOX(box), widget);
+  gtk_box_append(GTK_BOX(box), link_button);
   gtk_window_set_child(GTK_WINDOW(window), box);
   gtk_window_present(GTK_WINDOW(window));
   // The window manager places the window after it maps; report once it has settled.

@@ -10,14 +10,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/app_accessibility.h"
 #include "platform/element_description.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
+
+// Last: Xlib's macros (Bool, Status, None) would rename what the headers above declare.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace tarnwick::platform {
 // Failures show the description, not its bytes.
@@ -79,7 +85,7 @@ class FixtureApp : public ::testing::Test {
     return found.value_or(test::ScreenBox{});
   }
 
-  AtspiAccessibility ax;
+  AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
   std::unique_ptr<test::SpawnedProcess> app;
 };
 
@@ -161,6 +167,21 @@ TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
       << "answers again once the application runs";
 }
 
+// A busy application answers late but answers: it is described, not given up on.
+TEST_F(FixtureApp, SlowApplicationIsStillDescribed) {
+  const test::ScreenBox button = box("button");
+  ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
+  app->suspend();
+  // Slower than two thirds of the 0.6 s timeout, well within it.
+  std::thread wake([&] {
+    std::this_thread::sleep_for(480ms);
+    app->resume();
+  });
+  const ElementDescription slow = platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+  wake.join();
+  EXPECT_EQ(slow, ElementDescription::step_text("Click on 'Save report'"));
+}
+
 // The page's content lives in WebKit's web process; the look-up descends into it from the window of
 // the application that owns it.
 TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
@@ -168,7 +189,7 @@ TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
   auto launched = test::launch_fixture_app({"--web", test::fixture_page_url()});
   ASSERT_TRUE(launched) << launched.error().message;
   std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
-  AtspiAccessibility ax;
+  AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
   expect_step_texts(ax, *app,
                     {
                         {"web-button", "Click on 'Submit order'"},
@@ -185,18 +206,22 @@ TEST(Gtk4Window, DescribesControlsThroughWindowRelativePositions) {
   if (!launched && launched.error().code == core::ErrorCode::NotFound) GTEST_SKIP() << launched.error().message;
   ASSERT_TRUE(launched) << launched.error().message;
   std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
-  AtspiAccessibility ax;
+  AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
   expect_step_texts(ax, *app,
                     {
                         {"button", "Click on 'Save report'"},
                         {"checkbox", "Toggle 'Remember me'"},
                         {"entry", "Click on the 'Customer name' field"},
+                        // What the key shows, though GTK names it "7 7".
+                        {"key-7", "Click on '7'"},
+                        // The text inside a link is the element under the point.
+                        {"link-button", "Click on 'Help'"},
                     });
 }
 
 TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
-  AtspiAccessibility ax;
+  AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
   auto before = ax.toolkit_accessibility_enabled();
   ASSERT_TRUE(before) << before.error().message;
   ASSERT_TRUE(ax.set_toolkit_accessibility_enabled(!*before));
@@ -205,18 +230,87 @@ TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
   EXPECT_EQ(ax.toolkit_accessibility_enabled().value_or(!*before), *before);
 }
 
-TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
+// Sets the root window's AT_SPI_BUS property for the life of the object and puts the old value back.
+class RootBusProperty {
+ public:
+  explicit RootBusProperty(const std::string& address) : m_display(XOpenDisplay(nullptr)) {
+    if (!m_display) return;
+    m_atom = XInternAtom(m_display, "AT_SPI_BUS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_atom, 0, 4096, False, XA_STRING, &type, &format,
+                           &items, &left, &data) == Success && data && type == XA_STRING) {
+      m_previous = std::string(reinterpret_cast<char*>(data), items);
+    }
+    if (data) XFree(data);
+    write(address);
+  }
+  ~RootBusProperty() {
+    if (!m_display) return;
+    if (m_previous) {
+      write(*m_previous);
+    } else {
+      XDeleteProperty(m_display, DefaultRootWindow(m_display), m_atom);
+    }
+    XSync(m_display, False);
+    XCloseDisplay(m_display);
+  }
+  bool ok() const { return m_display != nullptr; }
+
+ private:
+  void write(const std::string& value) {
+    XChangeProperty(m_display, DefaultRootWindow(m_display), m_atom, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+    XSync(m_display, False);
+  }
+  Display* m_display;
+  Atom m_atom = None;
+  std::optional<std::string> m_previous;
+};
+
+// In a child process: the environment given, then two runs. Without a reachable bus each run is
+// Unavailable, the description is "nothing there", and the same helper answers both times (it did not
+// crash on the way). Exit status 0 when all of that holds.
+void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const char*>>& environment) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus", 1);
-        unsetenv("AT_SPI_BUS_ADDRESS");
-        AtspiAccessibility ax;
+        for (auto [name, value] : environment) {
+          if (value) {
+            setenv(name, value, 1);
+          } else {
+            unsetenv(name);
+          }
+        }
+        AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
         const auto ran = ax.run([](AccessibilitySession&) { std::_Exit(3); });
+        const auto helper = ax.helper_process_id();
         const bool described = platform::describe_element_at(ax, getpid(), 10, 10) == ElementDescription::no_label();
-        std::_Exit(!ran && ran.error().code == core::ErrorCode::Unavailable && described ? 0 : 1);
+        const bool same_helper = helper && ax.helper_process_id() == helper;
+        std::_Exit(!ran && ran.error().code == core::ErrorCode::Unavailable && described && same_helper ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
+  expect_unavailable_and_alive({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus"},
+                                {"AT_SPI_BUS_ADDRESS", nullptr},
+                                {"DISPLAY", nullptr}});
+}
+
+// libatspi takes the first address it finds, answering or not, and ends the process on its next call.
+TEST(AtspiAccessibilityDeathTest, StaleBusAddressIsNoBus) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  expect_unavailable_and_alive({{"AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-stale-bus"}});
+}
+
+TEST(AtspiAccessibilityDeathTest, StaleRootWindowBusIsNoBus) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  RootBusProperty stale("unix:path=/nonexistent/tarnwick-stale-bus");
+  ASSERT_TRUE(stale.ok());
+  expect_unavailable_and_alive({{"AT_SPI_BUS_ADDRESS", nullptr}});
 }
 
 // Debian's Chromium on a fresh profile showing the fixture page; with renderer accessibility unless
@@ -250,7 +344,7 @@ class ChromiumPage : public ::testing::Test {
   }
 
   test::TempFolder profile;
-  AtspiAccessibility ax;
+  AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
   std::unique_ptr<test::SpawnedProcess> browser;
 };
 

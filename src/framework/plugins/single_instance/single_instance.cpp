@@ -1,0 +1,81 @@
+#include "framework/plugins/single_instance/single_instance.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace tarnwick::framework {
+namespace {
+
+void end_handed_over_process() {
+  std::fflush(nullptr);
+  // Nothing of this process has started yet that an orderly exit would need to stop.
+  std::_Exit(0);
+}
+
+}  // namespace
+
+SingleInstancePlugin::SingleInstancePlugin(std::shared_ptr<SingleInstanceBackend> backend, LaunchRequest own_launch,
+                                           SecondInstanceCallback callback, EndProcess end_process)
+    : m_backend(std::move(backend)),
+      m_own_launch(std::move(own_launch)),
+      m_callback(std::move(callback)),
+      m_end_process(end_process ? std::move(end_process) : EndProcess(end_handed_over_process)) {}
+
+core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
+  // The hand-over arrives on the backend's thread and may outlive the application or this plugin:
+  // hold both weakly.
+  std::weak_ptr<detail::AppCore> weak_core = app.core();
+  std::weak_ptr<SingleInstancePlugin> weak_self = weak_from_this();
+  auto on_second_launch = [weak_core, weak_self](LaunchRequest launch) {
+    auto core = weak_core.lock();
+    if (!core) return;
+    AppHandle handle(core);
+    // A launch that arrives after the loop has ended has nobody to reach.
+    static_cast<void>(handle.post_to_main([weak_core, weak_self, launch = std::move(launch)] {
+      auto alive = weak_core.lock();
+      auto self = weak_self.lock();
+      if (!alive || !self) return;
+      AppHandle main_handle(alive);
+      self->deliver(main_handle, launch);
+    }));
+  };
+  auto claim = m_backend->claim(app.config().identifier, m_own_launch, std::move(on_second_launch));
+  if (!claim) {
+    std::fprintf(stderr, "single instance unavailable, running alone: %s\n", claim.error().message.c_str());
+    return core::ok();
+  }
+  if (claim->outcome == InstanceClaim::Outcome::HandedOver) {
+    m_end_process();
+    return core::Error("the launch was handed to the running instance");
+  }
+  std::lock_guard guard(m_mutex);
+  m_lease = std::move(claim->lease);
+  return core::ok();
+}
+
+void SingleInstancePlugin::add_launch_listener(LaunchListener listener) {
+  std::lock_guard guard(m_mutex);
+  m_listeners.push_back(std::move(listener));
+}
+
+void SingleInstancePlugin::release() {
+  std::unique_ptr<InstanceLease> lease;
+  {
+    std::lock_guard guard(m_mutex);
+    lease = std::move(m_lease);
+  }
+  if (lease) lease->release();
+}
+
+void SingleInstancePlugin::deliver(AppHandle& app, const LaunchRequest& launch) {
+  std::vector<LaunchListener> listeners;
+  {
+    std::lock_guard guard(m_mutex);
+    listeners = m_listeners;
+  }
+  for (const auto& listener : listeners) listener(app, launch);
+  if (m_callback) m_callback(app, launch.arguments, launch.working_directory);
+}
+
+}  // namespace tarnwick::framework

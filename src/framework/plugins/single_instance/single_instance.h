@@ -1,0 +1,53 @@
+#pragma once
+// The single-instance plugin. At build time it claims the application's identifier: the first process
+// becomes the instance, and every later launch hands its arguments and working directory over and ends
+// with status 0. Each hand-over reaches, on the main thread, the framework's launch listeners (the
+// deep-link plugin) and then the program's callback. A claim that fails is reported on standard error
+// and the program runs alone.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/app_handle.h"
+#include "framework/plugin.h"
+#include "framework/plugins/single_instance/single_instance_backend.h"
+
+namespace tarnwick::framework {
+
+using SecondInstanceCallback =
+    std::function<void(AppHandle& app, std::vector<std::string> arguments, std::string working_directory)>;
+
+class SingleInstancePlugin final : public Plugin, public std::enable_shared_from_this<SingleInstancePlugin> {
+ public:
+  using LaunchListener = std::function<void(AppHandle& app, const LaunchRequest& launch)>;
+  // Ends a process whose launch was handed over; the default flushes the standard streams and exits 0.
+  using EndProcess = std::function<void()>;
+
+  SingleInstancePlugin(std::shared_ptr<SingleInstanceBackend> backend, LaunchRequest own_launch,
+                       SecondInstanceCallback callback, EndProcess end_process = {});
+
+  std::string name() const override { return "single-instance"; }
+  core::Result<void> setup(AppHandle& app) override;
+
+  // Hears every later launch before the program's callback. Main thread, during setup.
+  void add_launch_listener(LaunchListener listener);
+  // Gives the identifier up, so that a restarted process can claim it. Any thread.
+  void release();
+  const LaunchRequest& own_launch() const { return m_own_launch; }
+
+ private:
+  void deliver(AppHandle& app, const LaunchRequest& launch);
+
+  std::shared_ptr<SingleInstanceBackend> m_backend;
+  LaunchRequest m_own_launch;
+  SecondInstanceCallback m_callback;
+  EndProcess m_end_process;
+  std::mutex m_mutex;
+  std::vector<LaunchListener> m_listeners;  // Guarded by m_mutex.
+  std::unique_ptr<InstanceLease> m_lease;   // Guarded by m_mutex.
+};
+
+}  // namespace tarnwick::framework

@@ -1,0 +1,80 @@
+#pragma once
+// The messages between the program and its accessibility helper process, over a stream socket: each
+// message is a 32-bit length (native byte order; both ends are built from this code) followed by that
+// many bytes. A request starts with its operation; elements travel as numbers that the helper hands
+// out during one session and forgets at its end (0 is no element). Every read is bounded by a
+// deadline, so a helper that hangs costs the caller a bounded wait, never its thread.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "system/accessibility.h"
+
+namespace tarnwick::system::linux_impl::helper {
+
+enum class Operation : std::uint8_t {
+  Begin = 1,       // -> u8 status (BeginStatus)
+  End = 2,         // no answer: the helper forgets the session's elements
+  Application,     // i32 pid -> element
+  ElementAt,       // element application, f64 x, f64 y -> element
+  Attribute,       // element, string name -> value
+  ToolkitName,     // element application -> string
+  ChildCount,      // element -> u32 count
+  ChildAt,         // element, u32 index -> element
+};
+
+enum class BeginStatus : std::uint8_t { Ready = 0, NoBus = 1 };
+
+using ElementId = std::uint32_t;
+
+// A larger message is refused: no request or answer of ours comes near it.
+inline constexpr std::uint32_t kMaxMessage = 1u << 20;
+
+class Writer {
+ public:
+  Writer& u8(std::uint8_t value);
+  Writer& u32(std::uint32_t value);
+  Writer& i32(std::int32_t value);
+  Writer& f64(double value);
+  Writer& text(std::string_view value);
+  const std::string& bytes() const { return m_bytes; }
+
+ private:
+  std::string m_bytes;
+};
+
+// Reads fields in order; a message that ends early, or a length that overruns it, sets `failed` and
+// answers zeros from then on.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : m_rest(bytes) {}
+  std::uint8_t u8();
+  std::uint32_t u32();
+  std::int32_t i32();
+  double f64();
+  std::string text();
+  bool failed() const { return m_failed; }
+
+ private:
+  bool take(void* out, std::size_t size);
+  std::string_view m_rest;
+  bool m_failed = false;
+};
+
+// An attribute value on the wire. Elements are written by the helper through `id_of`, and read by the
+// program through `element_of`.
+enum class ValueTag : std::uint8_t { Absent = 0, Text, Number, Frame, Element, Elements, Url };
+void write_value(Writer& out, const AxValue& value, const std::function<ElementId(const Element&)>& id_of);
+AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_of);
+
+// Sends one whole message; fails when the peer has gone or `deadline` passes.
+core::Result<void> send_message(int fd, std::string_view payload, std::chrono::steady_clock::time_point deadline);
+// Receives one whole message; fails on end of stream, a malformed length, or when `deadline` passes.
+core::Result<std::string> receive_message(int fd, std::chrono::steady_clock::time_point deadline);
+
+}  // namespace tarnwick::system::linux_impl::helper

@@ -1,0 +1,548 @@
+#include "system/linux/atspi_session.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "system/linux/atspi_roles.h"
+#include "system/linux/glib_handles.h"
+#include "system/linux/x11_client_window.h"
+#include "system/linux/x11_monitors.h"
+#include "system/screen_layout.h"
+
+#include <atspi/atspi.h>
+
+namespace tarnwick::system::linux_impl {
+
+namespace {
+
+constexpr int kTimeoutMs = 600;
+// A call that took this long ran into the timeout: the application is not answering. A slow answer
+// below it is still an answer (a busy application), so only the whole timeout counts; the margin
+// absorbs the clocks' granularity.
+constexpr auto kStallThreshold = std::chrono::milliseconds(kTimeoutMs - 5);
+// Descending from a window to the deepest element under a point stops here (a cycle guard).
+constexpr int kMaxHitDepth = 64;
+// Text values are read up to this many characters: enough for any label, which is cut at 60.
+constexpr int kMaxTextValue = 4096;
+// No look-up reads more children of one element than this ("AXChildren", the window scans).
+constexpr int kMaxChildren = 1000;
+// A control's caption is among its first few children.
+constexpr int kMaxCaptionChildren = 4;
+
+// An AT-SPI object as the platform layer sees it.
+struct AtspiHandle final : AccessibleHandle {
+  explicit AtspiHandle(GObjectPtr<AtspiAccessible> accessible) : object(std::move(accessible)) {}
+  GObjectPtr<AtspiAccessible> object;
+};
+
+AtspiAccessible* raw(const Element& element) {
+  return element ? static_cast<const AtspiHandle&>(*element).object.get() : nullptr;
+}
+
+Element wrap(GObjectPtr<AtspiAccessible> accessible) {
+  if (!accessible) return nullptr;
+  return std::make_shared<AtspiHandle>(std::move(accessible));
+}
+
+bool contains(const AtspiRect& rect, int x, int y) {
+  return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
+
+class AtspiSession final : public AccessibilitySession {
+ public:
+  explicit AtspiSession(_XDisplay* display)
+      : m_display(display), m_layout(display ? read_layout(display) : ScreenLayout{}) {}
+
+  Element application(std::int32_t pid) override {
+    GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
+    if (!desktop) return nullptr;
+    const int count = guarded(desktop.get(), [&](GError** e) { return atspi_accessible_get_child_count(desktop.get(), e); }, -1);
+    for (int i = 0; i < count; ++i) {
+      GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
+      if (!app) continue;
+      const guint app_pid = guarded(app.get(), [&](GError** e) { return atspi_accessible_get_process_id(app.get(), e); }, 0u);
+      if (static_cast<std::int32_t>(app_pid) == pid) return wrap(std::move(app));
+    }
+    return nullptr;
+  }
+
+  Element element_at_position(const Element& application, double x, double y) override {
+    AtspiAccessible* app = raw(application);
+    if (!app) return nullptr;
+    const int px = static_cast<int>(std::floor(m_layout.origin_x + x * m_layout.scale));
+    const int py = static_cast<int>(std::floor(m_layout.origin_y + y * m_layout.scale));
+    if (is_gtk4(app)) {
+      GObjectPtr<AtspiAccessible> window = gtk4_window_at(app, px, py);
+      return window ? wrap(deepest_at(std::move(window), px, py)) : nullptr;
+    }
+    if (toolkit_name(application) == "gtk") {
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
+    }
+    GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
+    if (!window) return nullptr;
+    return wrap(deepest_at(std::move(window), px, py));
+  }
+
+  AxValue attribute(const Element& element, std::string_view name) override {
+    AtspiAccessible* object = raw(element);
+    if (!object || stalled(object)) return {};
+    if (name == ax::kRole) return std::string(ax_role_for(role_of(object)));
+    if (name == ax::kTitle) return title_of(object);
+    if (name == ax::kDescription) return string_of(object, atspi_accessible_get_description);
+    if (name == ax::kRoleDescription) return string_of(object, atspi_accessible_get_localized_role_name);
+    if (name == ax::kValue) return value_of(object);
+    if (name == ax::kChildren) return children_of(object);
+    if (name == ax::kParent) return parent_of(object);
+    if (name == ax::kFrame) return frame_of(object);
+    if (name == ax::kUrl) return url_of(object);
+    return {};
+  }
+
+  std::size_t child_count(const Element& element) override {
+    AtspiAccessible* object = raw(element);
+    if (!object) return 0;
+    const int count = guarded(object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, 0);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+
+  Element child_at(const Element& element, std::size_t index) override {
+    AtspiAccessible* object = raw(element);
+    if (!object || index > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    return wrap(child_at(object, static_cast<int>(index)));
+  }
+
+  std::string toolkit_name(const Element& application) override {
+    AtspiAccessible* app = raw(application);
+    if (!app) return {};
+    AxValue name = string_of(app, atspi_accessible_get_toolkit_name);
+    auto* text = std::get_if<std::string>(&name);
+    return text ? *text : std::string();
+  }
+
+ private:
+  // An application that timed out once in this session is not asked again: each further call would
+  // cost the whole timeout too.
+  bool stalled(AtspiAccessible* object) const {
+    return m_stalled.count(ATSPI_OBJECT(object)->app) != 0;
+  }
+
+  // Runs one libatspi call; a failure gives `fallback`. A call that took nearly the timeout marks the
+  // object's application as stalled, whatever it answered: libatspi turns some timeouts into empty
+  // answers without an error.
+  template <typename Call, typename T>
+  T guarded(AtspiAccessible* object, Call call, T fallback) {
+    if (object && stalled(object)) return fallback;
+    GError* raw_error = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    T result = call(&raw_error);
+    GErrorPtr error(raw_error);
+    if (object && std::chrono::steady_clock::now() - started >= kStallThreshold)
+      m_stalled.insert(ATSPI_OBJECT(object)->app);
+    return error ? fallback : result;
+  }
+
+  GObjectPtr<AtspiAccessible> child_at(AtspiAccessible* parent, int index) {
+    return adopt_gobject(guarded(parent, [&](GError** e) { return atspi_accessible_get_child_at_index(parent, index, e); },
+                                 static_cast<AtspiAccessible*>(nullptr)));
+  }
+
+  AtspiRole role_of(AtspiAccessible* object) {
+    return guarded(object, [&](GError** e) { return atspi_accessible_get_role(object, e); }, ATSPI_ROLE_INVALID);
+  }
+
+  // Extents in root pixels, also for applications that only know window-relative positions.
+  std::optional<AtspiRect> extents_of(AtspiAccessible* object) {
+    const auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app);
+    std::optional<AtspiRect> rect = raw_extents(
+        object, origin == m_window_origins.end() ? ATSPI_COORD_TYPE_SCREEN : ATSPI_COORD_TYPE_WINDOW);
+    if (rect && origin != m_window_origins.end()) {
+      rect->x += origin->second.first;
+      rect->y += origin->second.second;
+    }
+    return rect;
+  }
+
+  std::optional<AtspiRect> raw_extents(AtspiAccessible* object, AtspiCoordType type) {
+    GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(object));
+    if (!component) return std::nullopt;
+    AtspiRect* rect = guarded(object, [&](GError** e) { return atspi_component_get_extents(component.get(), type, e); },
+                              static_cast<AtspiRect*>(nullptr));
+    if (!rect) return std::nullopt;
+    AtspiRect copy = *rect;
+    g_free(rect);
+    return copy;
+  }
+
+  GObjectPtr<AtspiAccessible> hit_test(AtspiAccessible* object, int x, int y) {
+    GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(object));
+    if (!component) return nullptr;
+    AtspiCoordType type = ATSPI_COORD_TYPE_SCREEN;
+    if (auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app); origin != m_window_origins.end()) {
+      type = ATSPI_COORD_TYPE_WINDOW;
+      x -= origin->second.first;
+      y -= origin->second.second;
+    }
+    return adopt_gobject(guarded(object, [&](GError** e) {
+      return atspi_component_get_accessible_at_point(component.get(), x, y, type, e);
+    }, static_cast<AtspiAccessible*>(nullptr)));
+  }
+
+  bool is_gtk4(AtspiAccessible* app) {
+    if (toolkit_name(wrap(retain_gobject(app))) != "GTK") return false;
+    GCharPtr version(guarded(app, [&](GError** e) { return atspi_accessible_get_toolkit_version(app, e); },
+                             static_cast<gchar*>(nullptr)));
+    return version && version.get()[0] == '4' && version.get()[1] == '.';
+  }
+
+  // GTK 4 reports positions relative to its own window whatever is asked, and AT-SPI cannot say where
+  // that window is: the X window of the process under the point tells. The window's frame is the one
+  // whose size fits the X window best; the rest of the X window is the client-side decoration margin,
+  // taken as equal on both sides.
+  GObjectPtr<AtspiAccessible> gtk4_window_at(AtspiAccessible* app, int x, int y) {
+    _XDisplay* display = m_display;
+    const gint pid = guarded(app, [&](GError** e) { return static_cast<gint>(atspi_accessible_get_process_id(app, e)); }, 0);
+    const std::optional<PixelRect> client = display && pid > 0 ? client_window_of(display, pid, x, y) : std::nullopt;
+    if (!client) return nullptr;
+    GObjectPtr<AtspiAccessible> best;
+    AtspiRect best_rect{};
+    long best_misfit = 0;
+    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> window = child_at(app, i);
+      if (!window || !is_on_screen(window.get())) continue;
+      std::optional<AtspiRect> rect = raw_extents(window.get(), ATSPI_COORD_TYPE_WINDOW);
+      if (!rect || rect->width > static_cast<int>(client->w) || rect->height > static_cast<int>(client->h)) continue;
+      const long misfit = (static_cast<long>(client->w) - rect->width) + (static_cast<long>(client->h) - rect->height);
+      if (!best || misfit < best_misfit) {
+        best = std::move(window);
+        best_rect = *rect;
+        best_misfit = misfit;
+      }
+    }
+    if (!best) return nullptr;
+    m_window_origins[ATSPI_OBJECT(app)->app] = {
+        client->x + (static_cast<int>(client->w) - best_rect.width) / 2 - best_rect.x,
+        client->y + (static_cast<int>(client->h) - best_rect.height) / 2 - best_rect.y};
+    return best;
+  }
+
+  bool is_on_screen(AtspiAccessible* object) {
+    GObjectPtr<AtspiStateSet> states = adopt_gobject(atspi_accessible_get_state_set(object));
+    return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING) &&
+           atspi_state_set_contains(states.get(), ATSPI_STATE_VISIBLE);
+  }
+
+  // The application's window under the point: AT-SPI knows no stacking order between them, so of the
+  // showing windows that hold the point the smallest wins (dialogs and popups lie over their parents).
+  GObjectPtr<AtspiAccessible> window_at(AtspiAccessible* app, int x, int y) {
+    GObjectPtr<AtspiAccessible> best;
+    double best_area = 0;
+    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> window = child_at(app, i);
+      if (!window || !is_on_screen(window.get())) continue;
+      std::optional<AtspiRect> rect = extents_of(window.get());
+      if (!rect || !contains(*rect, x, y)) continue;
+      const double area = static_cast<double>(rect->width) * rect->height;
+      if (!best || area < best_area) {
+        best = std::move(window);
+        best_area = area;
+      }
+    }
+    return best;
+  }
+
+  // GTK 3 lists a popped-up menu under the item that opened it, not among the application's windows,
+  // and its items lie outside every window's extents; so the showing items of open menus are tried
+  // before the windows. When no menu is open this is one query per window and nothing else.
+  GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
+    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> window = child_at(app, i);
+      if (!window || !is_on_screen(window.get())) continue;
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_in(window.get(), x, y)) return item;
+    }
+    return nullptr;
+  }
+
+  GObjectPtr<AtspiAccessible> open_menu_item_in(AtspiAccessible* window, int x, int y) {
+    GObjectPtr<AtspiCollection> collection = adopt_gobject(atspi_accessible_get_collection_iface(window));
+    if (!collection) return nullptr;
+    GArray* state_list = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
+    const AtspiStateType showing = ATSPI_STATE_SHOWING;
+    g_array_append_val(state_list, showing);
+    GObjectPtr<AtspiStateSet> states = adopt_gobject(atspi_state_set_new(state_list));
+    g_array_free(state_list, TRUE);
+    GArray* roles = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
+    for (AtspiRole role : {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_MENU})
+      g_array_append_val(roles, role);
+    GObjectPtr<AtspiMatchRule> rule = adopt_gobject(atspi_match_rule_new(
+        states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, roles, ATSPI_Collection_MATCH_ANY,
+        nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
+    g_array_free(roles, TRUE);
+    GArrayPtr matches(guarded(window, [&](GError** e) {
+      return atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, e);
+    }, static_cast<GArray*>(nullptr)));
+    if (!matches) return nullptr;
+    std::vector<GObjectPtr<AtspiAccessible>> items;
+    for (guint i = 0; i < matches->len; ++i) items.push_back(adopt_gobject(g_array_index(matches.get(), AtspiAccessible*, i)));
+    for (GObjectPtr<AtspiAccessible>& item : items) {
+      GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(item.get(), [&](GError** e) {
+        return atspi_accessible_get_parent(item.get(), e);
+      }, static_cast<AtspiAccessible*>(nullptr)));
+      if (!parent || role_of(parent.get()) == ATSPI_ROLE_MENU_BAR) continue;  // the menu bar lies in a window
+      std::optional<AtspiRect> rect = extents_of(item.get());
+      if (rect && contains(*rect, x, y)) return std::move(item);
+    }
+    return nullptr;
+  }
+
+  // Descends by hit tests; where a hit test finds nothing (the border of an embedded web-content
+  // process), the children whose extents hold the point are tried instead, topmost (last) first.
+  GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, int x, int y) {
+    for (int depth = 0; depth < kMaxHitDepth && !stalled(current.get()); ++depth) {
+      GObjectPtr<AtspiAccessible> next = hit_test(current.get(), x, y);
+      if (next.get() == current.get()) next.reset();
+      if (!next) next = link_at(current.get(), x, y);
+      if (!next) {
+        const int count = guarded(current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
+        for (int i = std::min(count, kMaxChildren) - 1; i >= 0 && !next; --i) {
+          GObjectPtr<AtspiAccessible> child = child_at(current.get(), i);
+          if (!child) continue;
+          std::optional<AtspiRect> rect = extents_of(child.get());
+          if (rect && contains(*rect, x, y)) next = std::move(child);
+        }
+      }
+      if (!next || is_caption_of(current.get(), next.get())) break;
+      current = std::move(next);
+    }
+    // Some toolkits (GTK 4) answer the innermost label at once, past the control it belongs to.
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(current.get(), [&](GError** e) {
+      return atspi_accessible_get_parent(current.get(), e);
+    }, static_cast<AtspiAccessible*>(nullptr)));
+    if (parent && is_caption_of(parent.get(), current.get())) return parent;
+    return current;
+  }
+
+  // A link inside a text (GTK labels with markup) is no child of it: find it by the character under
+  // the point.
+  GObjectPtr<AtspiAccessible> link_at(AtspiAccessible* object, int x, int y) {
+    GObjectPtr<AtspiHypertext> hypertext = adopt_gobject(atspi_accessible_get_hypertext_iface(object));
+    GObjectPtr<AtspiText> text = adopt_gobject(atspi_accessible_get_text_iface(object));
+    if (!hypertext || !text) return nullptr;
+    AtspiCoordType type = ATSPI_COORD_TYPE_SCREEN;
+    if (auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app); origin != m_window_origins.end()) {
+      type = ATSPI_COORD_TYPE_WINDOW;
+      x -= origin->second.first;
+      y -= origin->second.second;
+    }
+    const int offset = guarded(object, [&](GError** e) {
+      return atspi_text_get_offset_at_point(text.get(), x, y, type, e);
+    }, -1);
+    if (offset < 0) return nullptr;
+    const int index = guarded(object, [&](GError** e) { return atspi_hypertext_get_link_index(hypertext.get(), offset, e); }, -1);
+    if (index < 0) return nullptr;
+    GObjectPtr<AtspiHyperlink> link = adopt_gobject(guarded(object, [&](GError** e) {
+      return atspi_hypertext_get_link(hypertext.get(), index, e);
+    }, static_cast<AtspiHyperlink*>(nullptr)));
+    if (link) {
+      GObjectPtr<AtspiAccessible> target = adopt_gobject(guarded(object, [&](GError** e) {
+        return atspi_hyperlink_get_object(link.get(), 0, e);
+      }, static_cast<AtspiAccessible*>(nullptr)));
+      if (target && role_of(target.get()) == ATSPI_ROLE_LINK) return target;
+    }
+    // GTK 3 answers the label itself as the link's object, but lists the links as its children.
+    GObjectPtr<AtspiAccessible> child = child_at(object, index);
+    if (child && role_of(child.get()) == ATSPI_ROLE_LINK) return child;
+    return nullptr;
+  }
+
+  // Toolkits build a tab or a button out of a label (or an icon) inside the control; the control is
+  // what was clicked, as other desktops report it, so the descent stops at a named control. A link is
+  // not among them: a text inside a link is an element of its own, described as such.
+  bool is_caption_of(AtspiAccessible* control, AtspiAccessible* inner) {
+    switch (role_of(inner)) {
+      case ATSPI_ROLE_LABEL: case ATSPI_ROLE_STATIC: case ATSPI_ROLE_IMAGE: case ATSPI_ROLE_ICON: break;
+      default: return false;
+    }
+    switch (role_of(control)) {
+      case ATSPI_ROLE_PAGE_TAB: case ATSPI_ROLE_PUSH_BUTTON: case ATSPI_ROLE_TOGGLE_BUTTON:
+      case ATSPI_ROLE_CHECK_BOX: case ATSPI_ROLE_RADIO_BUTTON: case ATSPI_ROLE_MENU_ITEM: case ATSPI_ROLE_MENU:
+      case ATSPI_ROLE_CHECK_MENU_ITEM: case ATSPI_ROLE_RADIO_MENU_ITEM: break;
+      default: return false;
+    }
+    AxValue name = title_of(control);
+    auto* text = std::get_if<std::string>(&name);
+    return text && !text->empty();
+  }
+
+  using StringGetter = gchar* (*)(AtspiAccessible*, GError**);
+  AxValue string_of(AtspiAccessible* object, StringGetter getter) {
+    GCharPtr text(guarded(object, [&](GError** e) { return getter(object, e); }, static_cast<gchar*>(nullptr)));
+    if (!text) return {};
+    return std::string(text.get());
+  }
+
+  // The accessible name, else the name of the label it is labelled by (an entry next to its label).
+  // GTK 4 names unlabelled widgets after their class ("GtkEntry"): that is no name.
+  AxValue title_of(AtspiAccessible* object) {
+    AxValue name = string_of(object, atspi_accessible_get_name);
+    if (auto* text = std::get_if<std::string>(&name); text && !text->empty() && !is_class_name(*text))
+      return shown_caption(object, std::move(*text));
+    if (role_of(object) == ATSPI_ROLE_LINK) return link_text(object);
+    GArrayPtr relations(guarded(object, [&](GError** e) { return atspi_accessible_get_relation_set(object, e); },
+                                static_cast<GArray*>(nullptr)));
+    if (!relations) return {};
+    AxValue labelled_by;
+    for (guint i = 0; i < relations->len; ++i) {
+      AtspiRelation* relation = g_array_index(relations.get(), AtspiRelation*, i);
+      if (std::holds_alternative<std::monostate>(labelled_by) &&
+          atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABELLED_BY &&
+          atspi_relation_get_n_targets(relation) > 0) {
+        GObjectPtr<AtspiAccessible> label = adopt_gobject(atspi_relation_get_target(relation, 0));
+        if (label) labelled_by = string_of(label.get(), atspi_accessible_get_name);
+      }
+      g_object_unref(relation);
+    }
+    return labelled_by;
+  }
+
+  // GTK 4 names a control after the label inside it twice over ("7 7" for a key that shows 7). The
+  // user sees the label once, so a name that is a label's text repeated reads as that text.
+  std::string shown_caption(AtspiAccessible* control, std::string name) {
+    const std::size_t middle = name.size() / 2;
+    if (name.size() < 3 || name.size() % 2 == 0 || name[middle] != ' ' ||
+        name.compare(0, middle, name, middle + 1, std::string::npos) != 0)
+      return name;
+    const std::string once = name.substr(0, middle);
+    const int count = guarded(control, [&](GError** e) { return atspi_accessible_get_child_count(control, e); }, 0);
+    for (int i = 0; i < count && i < kMaxCaptionChildren; ++i) {
+      GObjectPtr<AtspiAccessible> child = child_at(control, i);
+      if (!child) continue;
+      const AtspiRole role = role_of(child.get());
+      if (role != ATSPI_ROLE_LABEL && role != ATSPI_ROLE_STATIC) continue;
+      AxValue caption = string_of(child.get(), atspi_accessible_get_name);
+      if (auto* text = std::get_if<std::string>(&caption); text && *text == once) return once;
+    }
+    return name;
+  }
+
+  // A link without a name of its own (GTK 3 labels with markup) reads as its text in the parent.
+  AxValue link_text(AtspiAccessible* link_object) {
+    GObjectPtr<AtspiHyperlink> link = adopt_gobject(atspi_accessible_get_hyperlink(link_object));
+    if (!link) return {};
+    const int start = guarded(link_object, [&](GError** e) { return atspi_hyperlink_get_start_index(link.get(), e); }, -1);
+    const int end = guarded(link_object, [&](GError** e) { return atspi_hyperlink_get_end_index(link.get(), e); }, -1);
+    if (start < 0 || end <= start) return {};
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(link_object, [&](GError** e) {
+      return atspi_accessible_get_parent(link_object, e);
+    }, static_cast<AtspiAccessible*>(nullptr)));
+    if (!parent) return {};
+    GObjectPtr<AtspiText> text = adopt_gobject(atspi_accessible_get_text_iface(parent.get()));
+    if (!text) return {};
+    GCharPtr content(guarded(parent.get(), [&](GError** e) {
+      return atspi_text_get_text(text.get(), start, std::min(end, start + kMaxTextValue), e);
+    }, static_cast<gchar*>(nullptr)));
+    if (!content) return {};
+    return std::string(content.get());
+  }
+
+  static bool is_class_name(const std::string& name) {
+    if (name.size() < 4 || name.compare(0, 3, "Gtk") != 0 || !std::isupper(static_cast<unsigned char>(name[3])))
+      return false;
+    for (char c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+  }
+
+  // Text content through the Text interface; a number through the Value interface (sliders). A
+  // password field's content is never read.
+  AxValue value_of(AtspiAccessible* object) {
+    if (role_of(object) == ATSPI_ROLE_PASSWORD_TEXT) return {};
+    if (GObjectPtr<AtspiText> text = adopt_gobject(atspi_accessible_get_text_iface(object))) {
+      const int length = guarded(object, [&](GError** e) { return atspi_text_get_character_count(text.get(), e); }, -1);
+      if (length < 0) return {};
+      GCharPtr content(guarded(object, [&](GError** e) {
+        return atspi_text_get_text(text.get(), 0, std::min(length, kMaxTextValue), e);
+      }, static_cast<gchar*>(nullptr)));
+      if (!content) return {};
+      // Embedded objects (links inside a paragraph) stand in the text as U+FFFC; they are not words.
+      constexpr std::string_view kObjectMark = "\xEF\xBF\xBC";
+      std::string value;
+      for (std::string_view rest(content.get()); !rest.empty();) {
+        const std::size_t at = rest.find(kObjectMark);
+        value.append(rest.substr(0, at));
+        if (at == std::string_view::npos) break;
+        value.push_back(' ');
+        rest.remove_prefix(at + kObjectMark.size());
+      }
+      return value;
+    }
+    if (GObjectPtr<AtspiValue> number = adopt_gobject(atspi_accessible_get_value_iface(object))) {
+      bool failed = false;
+      const double current = guarded(object, [&](GError** e) {
+        const double v = atspi_value_get_current_value(number.get(), e);
+        failed = *e != nullptr;
+        return v;
+      }, 0.0);
+      if (!failed) return current;
+    }
+    return {};
+  }
+
+  AxValue children_of(AtspiAccessible* object) {
+    const int count = guarded(object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, -1);
+    if (count < 0) return {};
+    std::vector<Element> children;
+    for (int i = 0; i < count && i < kMaxChildren; ++i)
+      if (GObjectPtr<AtspiAccessible> child = child_at(object, i)) children.push_back(wrap(std::move(child)));
+    return children;
+  }
+
+  // Above the application there is only the desktop, which is nobody's parent in the AX sense.
+  AxValue parent_of(AtspiAccessible* object) {
+    if (role_of(object) == ATSPI_ROLE_APPLICATION) return {};
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(
+        guarded(object, [&](GError** e) { return atspi_accessible_get_parent(object, e); }, static_cast<AtspiAccessible*>(nullptr)));
+    if (!parent || role_of(parent.get()) == ATSPI_ROLE_DESKTOP_FRAME) return {};
+    return wrap(std::move(parent));
+  }
+
+  AxValue frame_of(AtspiAccessible* object) {
+    std::optional<AtspiRect> rect = extents_of(object);
+    if (!rect) return {};
+    return m_layout.to_points(PixelRect{rect->x, rect->y, static_cast<std::uint32_t>(std::max(rect->width, 0)),
+                                        static_cast<std::uint32_t>(std::max(rect->height, 0))});
+  }
+
+  AxValue url_of(AtspiAccessible* object) {
+    GObjectPtr<AtspiHyperlink> link = adopt_gobject(atspi_accessible_get_hyperlink(object));
+    if (!link) return {};
+    GCharPtr uri(guarded(object, [&](GError** e) { return atspi_hyperlink_get_uri(link.get(), 0, e); }, static_cast<gchar*>(nullptr)));
+    if (!uri || !*uri) return {};
+    return AxUrl{uri.get()};
+  }
+
+  _XDisplay* m_display;
+  ScreenLayout m_layout;
+  std::set<AtspiApplication*> m_stalled;
+  // Applications that know only window-relative positions: where their window's origin lies.
+  std::map<AtspiApplication*, std::pair<int, int>> m_window_origins;
+};
+
+}  // namespace
+
+std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display) {
+  return std::make_unique<AtspiSession>(display);
+}
+
+}  // namespace tarnwick::system::linux_impl

@@ -1,0 +1,21 @@
+#pragma once
+// The accessibility tree through libatspi: the application of a process, the element under a point
+// (descending into web-content processes that the application embeds), and the AX attributes read
+// from AT-SPI names, descriptions, roles (one table, atspi_roles.cpp), text, extents and relations.
+// Used only inside the accessibility helper process, on the thread that connected libatspi
+// (atspi_bus.h); every call is bounded by libatspi's 0.6 s messaging timeout.
+
+#include <memory>
+
+#include "system/accessibility.h"
+
+struct _XDisplay;
+
+namespace tarnwick::system::linux_impl {
+
+// One session: positions are read against the screen layout at its start, and an application that
+// timed out in it is not asked again. `display` (the helper's own X connection, may be null) places
+// windows of toolkits that only know window-relative positions.
+std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display);
+
+}  // namespace tarnwick::system::linux_impl
