@@ -60,6 +60,9 @@ struct WindowSettings {
   bool focused = true;   // takes the focus when first shown
   bool visible = true;   // shown when created
   bool ignore_cursor_events = false;  // click-through
+  // Kept out of the window manager's hands: no frame (which would take the clicks a click-through
+  // window lets pass), no focus, no task-bar entry, on every workspace, stacked by the program.
+  bool unmanaged = false;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::Visible;
   std::optional<Rgba> background_color;  // shown before and behind the page

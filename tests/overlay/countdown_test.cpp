@@ -62,6 +62,7 @@ TEST_F(Countdown, WindowCoversTheCapturedAreaAndTakesNoClicks) {
     EXPECT_TRUE(window->settings.always_on_top);
     EXPECT_TRUE(window->settings.visible_on_all_workspaces);
     EXPECT_TRUE(window->settings.skip_taskbar);
+    EXPECT_TRUE(window->settings.unmanaged);
     EXPECT_FALSE(window->settings.focusable);
     EXPECT_FALSE(window->settings.decorations);
     EXPECT_FALSE(window->settings.resizable);

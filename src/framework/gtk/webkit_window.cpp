@@ -49,7 +49,7 @@ class WebkitWindow final : public NativeWindow {
       return core::Error("Cannot register the page bridge");
     }
 
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* window = gtk_window_new(m_settings.unmanaged ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     m_window = retain_gobject(GTK_WINDOW(window));  // GTK owns toplevels; our reference keeps the pointer valid
     // Our own reference: the window's destruction finalises its child, and the signal handlers connected
     // to the view must still be disconnected after that.

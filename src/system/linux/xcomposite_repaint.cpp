@@ -178,6 +178,10 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
   ImagePtr pixels(XGetImage(display, canvas.get(), 0, 0, width, height, AllPlanes, ZPixmap));
   if (auto checked = trap.check("XGetImage of the composed area"); !checked) return checked.error();
   if (!pixels) return core::Error("XGetImage of the composed area failed");
+  // An image of a pixmap carries no channel masks (a pixmap has no visual); the canvas has the root's.
+  pixels->red_mask = root_visual->red_mask;
+  pixels->green_mask = root_visual->green_mask;
+  pixels->blue_mask = root_visual->blue_mask;
   return to_rgba(pixels.get());
 }
 

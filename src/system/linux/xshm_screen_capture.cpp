@@ -114,9 +114,12 @@ struct XShmScreenCapture::Redirection {
   void release() {
     std::lock_guard guard(mutex);
     if (--keepers > 0 || !display) return;
-    XErrorTrap trap(display.get());
-    XCompositeUnredirectSubwindows(display.get(), DefaultRootWindow(display.get()), CompositeRedirectAutomatic);
-    (void)trap.check("XCompositeUnredirectSubwindows");
+    {
+      XErrorTrap trap(display.get());
+      XCompositeUnredirectSubwindows(display.get(), DefaultRootWindow(display.get()), CompositeRedirectAutomatic);
+      // Closing the connection undoes the redirection anyway.
+      (void)trap.check("XCompositeUnredirectSubwindows");
+    }
     display.reset();
   }
 };

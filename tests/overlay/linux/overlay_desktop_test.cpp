@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace tarnwick::overlay {
 namespace {
@@ -59,6 +62,23 @@ bool poll(const std::function<bool()>& done, std::chrono::milliseconds timeout) 
   return true;
 }
 
+// Where two images of one size differ: the count of differing pixels and the first one, as text.
+std::string difference(const system::RgbaImage& a, const system::RgbaImage& b) {
+  std::size_t count = 0;
+  std::string first;
+  for (std::size_t index = 0; index + 3 < a.pixels.size() && index + 3 < b.pixels.size(); index += 4) {
+    if (std::equal(a.pixels.begin() + index, a.pixels.begin() + index + 3, b.pixels.begin() + index)) continue;
+    if (count++ == 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "first at (%zu, %zu): %02x%02x%02x vs %02x%02x%02x", index / 4 % a.width,
+                    index / 4 / a.width, a.pixels[index], a.pixels[index + 1], a.pixels[index + 2], b.pixels[index],
+                    b.pixels[index + 1], b.pixels[index + 2]);
+      first = text;
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ, " + first;
+}
+
 std::uint32_t pixel(const system::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
   const std::uint8_t* at = image.pixels.data() + (std::size_t{y} * image.width + x) * 4;
   return std::uint32_t{at[0]} << 16 | std::uint32_t{at[1]} << 8 | at[2];
@@ -81,7 +101,7 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
     fixture = std::move(*app);
     ASSERT_TRUE(fixture->control("button"));
     if (GetParam() == Compositor::Xcompmgr) {
-      auto started = test::SpawnedProcess::start({"xcompmgr"});
+      auto started = test::SpawnedProcess::start({"/usr/bin/xcompmgr"});
       ASSERT_TRUE(started) << started.error().message;
       compositor = std::move(*started);
       const Atom selection = XInternAtom(display.get(), "_NET_WM_CM_S0", False);
@@ -186,7 +206,7 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
 
     auto during = capture.capture(pixels_of(inside));
     ASSERT_TRUE(during);
-    EXPECT_EQ(during->pixels, before->pixels) << "the border hides what lies inside it";
+    EXPECT_EQ(difference(*during, *before), "") << "the border hides what lies inside it";
 
     const system::Rect badge = badge_of(area);
     auto shown = capture.capture(pixels_of(badge));
@@ -201,7 +221,7 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
     }, 5s));
     auto closed = capture.capture(pixels_of(badge));
     ASSERT_TRUE(closed);
-    EXPECT_EQ(left_out->pixels, closed->pixels) << "the screenshot shows the badge, or not what lies beneath it";
+    EXPECT_EQ(difference(*left_out, *closed), "") << "the screenshot shows the badge, or not what lies beneath it";
   });
 }
 
@@ -211,6 +231,11 @@ TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
     request_border(platform::RegionTarget{0, area}, area);
     show_border(app);
     ASSERT_TRUE(ring_painted(area));
+    const auto border_id = static_cast<::Window>(border_window_number().load());
+    int input_rectangles = -1, ordering = 0;
+    if (XRectangle* rectangles = XShapeGetRectangles(display.get(), border_id, ShapeInput, &input_rectangles, &ordering))
+      XFree(rectangles);
+    EXPECT_EQ(input_rectangles, 0) << "the border takes clicks";
     const system::Rect badge = badge_of(area);
     const int x = static_cast<int>(badge.x + badge.w / 2);
     const int y = static_cast<int>(badge.y + badge.h / 2);
