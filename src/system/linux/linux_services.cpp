@@ -5,6 +5,7 @@
 #include "system/linux/dbus_permission_probe.h"
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
+#include "system/linux/posix_processes.h"
 #include "system/linux/process_environment.h"
 #include "system/linux/randr_display_provider.h"
 #include "system/linux/x11_window_list.h"
@@ -27,6 +28,7 @@ Services make_linux_services() {
   services.clicks = std::make_shared<XRecordClickSource>();
   services.permissions = std::make_shared<DbusPermissionProbe>();
   services.accessibility = std::make_shared<AtspiAccessibility>();
+  services.processes = std::make_shared<PosixProcesses>();
   return services;
 }
 
