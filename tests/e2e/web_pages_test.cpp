@@ -23,6 +23,7 @@
 #include "core/json.h"
 #include "framework/app_builder.h"
 #include "framework/gtk/gtk_backend.h"
+#include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
 #include <X11/Xlib.h>
@@ -159,9 +160,9 @@ struct Seen {
 
 TEST(WebPagesOnDesktop, MainSelectorCountdownAndBorderRenderAndReachTheProgram) {
   const auto table = config::web_asset_table();
-  if (!is_web_build(table)) GTEST_SKIP() << "the web UI was not built (web/dist): the fixture stands in";
+  TARNWICK_NEEDS(is_web_build(table), "the web UI's build embedded (web/dist, npm run build)");
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) GTEST_SKIP() << "no X display";
+  TARNWICK_NEEDS(display != nullptr, "an X display");
   auto backend = framework::gtk::GtkBackend::create();
   ASSERT_TRUE(backend) << backend.error().message;
 
