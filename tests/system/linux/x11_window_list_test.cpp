@@ -115,7 +115,7 @@ TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
 // Old X clients name their windows in Latin-1 (STRING) or COMPOUND_TEXT, and any client can set bytes
 // that are not UTF-8; the list hands on valid UTF-8 only, which the JSON writer accepts.
 TEST(X11WindowList, TitlesAndClassesArriveAsValidUtf8) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   ASSERT_NE(display, nullptr);
   Display* x = display.get();
