@@ -35,6 +35,7 @@ class Window {
   core::Result<void> set_paint_shape(PaintShape shape) const;
   // Puts the window above every other window, on every workspace (overlays, the region selector).
   core::Result<void> raise_above_others() const;
+  core::Result<void> start_dragging() const;
   core::Result<Position> position() const;
   core::Result<Size> size() const;
   core::Result<bool> is_visible() const;

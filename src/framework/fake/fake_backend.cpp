@@ -49,6 +49,9 @@ class FakeWindow final : public NativeWindow {
   core::Result<void> raise_above_others() override {
     return request("raise_above_others", [&] { m_state->raised_above_others = true; });
   }
+  core::Result<void> start_dragging() override {
+    return request("start_dragging", [&] { ++m_state->drags; });
+  }
   core::Result<Position> position() const override { return m_state->position; }
   core::Result<Size> size() const override { return m_state->size; }
   core::Result<bool> is_visible() const override { return m_state->visible; }
