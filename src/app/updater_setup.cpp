@@ -20,7 +20,7 @@ core::Result<std::unique_ptr<framework::updater::UpdateService>> make_service(co
   if (!transport) return core::Error("the update check cannot use the network");
   // The package is the program itself; give it room beyond the client's default body cap.
   system::HttpClientOptions options;
-  options.total_timeout = std::chrono::minutes(10);
+  options.total_timeout = std::chrono::minutes(2);
   options.max_body_bytes = 512 * 1024 * 1024;
   auto client = transport->make_client(options);
   if (!client) return client.error();
