@@ -29,6 +29,7 @@
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
 #include <X11/Xlib.h>
@@ -95,7 +96,7 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
  protected:
   void SetUp() override {
     display.reset(XOpenDisplay(nullptr));
-    if (!display) GTEST_SKIP() << "no X display";
+    TARNWICK_NEEDS(display != nullptr, "an X display");
     auto app = test::launch_fixture_app();
     ASSERT_TRUE(app) << app.error().message;
     fixture = std::move(*app);
