@@ -71,7 +71,7 @@ TEST(Bridge, MalformedAndRefusedCallsAreAnsweredWithTheirErrorTexts) {
       {"main", "[1,2]", std::nullopt, "Invalid command call"},
       {"main", "{not json", std::nullopt, "Invalid command call"},
       {"main", R"({"cmd":42})", std::nullopt, "Invalid command call"},
-      {"main", R"({"cmd":"snapshot","args":[1]})", std::nullopt, "Invalid command call"},
+      {"main", R"({"cmd":"plugin:sample|ping","args":[1]})", std::nullopt, "Invalid command call"},
       {"main", R"({"cmd":"snapshot"})", "https://evil.example/", "Command snapshot not allowed by ACL"},
       {"main", R"({"cmd":"snapshot"})", "app://localhost.evil.example/", "Command snapshot not allowed by ACL"},
       {"selector", R"({"cmd":"plugin:sample|ping"})", std::nullopt, "Command plugin:sample|ping not allowed by ACL"},
