@@ -244,6 +244,25 @@ TEST(Windows, PagesLoadLocalAddressesAndKnowTheirLabel) {
   EXPECT_EQ(entry->body, "<html>entry</html>");
 }
 
+TEST(Windows, APageAsksTheProgramToMoveItsOwnWindow) {
+  auto test = BridgeApp::build();
+  test.open("main");
+  test.open("selector");
+  auto moved = test.call("main", "plugin:window|start_dragging");
+  ASSERT_TRUE(moved) << moved.error().message;
+  EXPECT_TRUE(moved->is_null());
+  EXPECT_EQ(test.backend->window("main")->drags, 1);
+  EXPECT_EQ(test.backend->window("selector")->drags, 0);
+
+  test.backend->window("main")->fail_next = "start_dragging";
+  auto refused = test.call("main", "plugin:window|start_dragging");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "fake start_dragging failure");
+  auto unknown = test.call("main", "plugin:window|set_size");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "Command set_size not found");
+}
+
 TEST(Windows, CloseRequestsCloseUnlessAHandlerKeepsTheWindow) {
   auto test = BridgeApp::build([](AppBuilder& builder) {
     builder.on_window_event([](AppHandle&, WindowEvent& event) {
