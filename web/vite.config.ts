@@ -46,5 +46,7 @@ export default defineConfig({
     include: ["tests/unit/**/*.test.{ts,tsx}"],
     setupFiles: ["tests/unit/setup.ts"],
     restoreMocks: true,
+    // A shared CI machine can be slow to render a page in jsdom; no test waits on the wall clock.
+    testTimeout: 30_000,
   },
 });

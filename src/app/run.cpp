@@ -4,23 +4,21 @@
 #include <memory>
 
 #include "app/config_thread.h"
+#include "app/dispatcher.h"
 #include "app/handlers.h"
 #include "app/panic_hook.h"
+#include "app/plugins.h"
 #include "config/app_configuration.h"
 #include "config/app_context.h"
 #include "core/panic.h"
 #include "framework/app_builder.h"
-#include "framework/plugins/deep_link/deep_link.h"
-#include "framework/plugins/deep_link/deep_link_registration.h"
-#include "framework/plugins/global_shortcut/global_shortcut.h"
 #include "framework/gtk/gtk_backend.h"
-#include "framework/plugins/process/linux/process_launch.h"
-#include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
+#include "framework/plugins/deep_link/deep_link_registration.h"
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
-#include "framework/plugins/opener/opener.h"
-#include "framework/plugins/process/process.h"
 #include "framework/plugins/global_shortcut/shortcut.h"
-#include "framework/plugins/single_instance/single_instance.h"
+#include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
+#include "system/linux/posix_processes.h"
+#include "system/linux/process_environment.h"
 #include "system/linux/xdg_url_opener.h"
 
 namespace tarnwick::app {
@@ -36,37 +34,40 @@ std::vector<framework::Shortcut> default_shortcuts() {
   return shortcuts;
 }
 
-void register_plugins(framework::AppBuilder& builder) {
-  const auto launch = framework::gtk::current_process_launch();
-  builder.plugin(std::make_shared<framework::SingleInstancePlugin>(
-      std::make_shared<framework::gtk::UnixSocketSingleInstance>(), launch,
-      [](framework::AppHandle& app, std::vector<std::string> arguments, std::string working_directory) {
+ProgramPlugins make_linux_plugins() {
+  auto processes = std::make_shared<system::linux_impl::PosixProcesses>();
+  const system::linux_impl::ProcessEnvironment environment;
+  const auto launch = processes->own_launch();
+  ProgramPlugins plugins;
+  plugins.single_instance = std::make_shared<framework::SingleInstancePlugin>(
+      std::make_shared<framework::linux_impl::UnixSocketSingleInstance>(
+          framework::linux_impl::default_instance_options(environment)),
+      launch, [](framework::AppHandle& app, std::vector<std::string> arguments, std::string working_directory) {
         on_second_instance(app, arguments, working_directory);
-      }));
+      });
 
-  framework::DeepLinkOptions deep_links{launch, std::nullopt, framework::gtk::current_executable()};
-  if (auto folders = framework::default_desktop_folders()) deep_links.desktop = *folders;
-  builder.plugin(std::make_shared<framework::DeepLinkPlugin>(std::move(deep_links)));
-  builder.plugin(std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>()));
-  builder.plugin(std::make_shared<framework::ProcessPlugin>(framework::gtk::relaunch_current_process));
-  // The updater plugin comes next in the order once it exists.
-
-  builder.plugin(std::make_shared<framework::GlobalShortcutPlugin>(
+  framework::DeepLinkOptions deep_links{launch, std::nullopt, processes->own_executable()};
+  if (auto folders = framework::default_desktop_folders(environment)) deep_links.desktop = *folders;
+  plugins.deep_links = std::make_shared<framework::DeepLinkPlugin>(std::move(deep_links));
+  plugins.opener =
+      std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>());
+  plugins.process = std::make_shared<framework::ProcessPlugin>(
+      [processes] { return system::start_own_program_again(*processes); });
+  plugins.shortcuts = std::make_shared<framework::GlobalShortcutPlugin>(
       [](framework::ShortcutEventHandler on_event)
           -> core::Result<std::unique_ptr<framework::GlobalShortcutBackend>> {
-        auto backend = framework::gtk::XGrabKeyShortcutBackend::create(std::move(on_event));
+        auto backend = framework::linux_impl::XGrabKeyShortcutBackend::create(std::move(on_event));
         if (!backend) return backend.error();
         return std::unique_ptr<framework::GlobalShortcutBackend>(std::move(*backend));
       },
-      default_shortcuts(), on_global_shortcut));
+      default_shortcuts(), on_global_shortcut);
+  return plugins;
 }
 
 }  // namespace
 
 bool invoke_handler(framework::AppHandle& app, const framework::InvokeRequest& request, framework::InvokeReply reply) {
-  // The command dispatcher joins here; until it does, every name is unknown.
-  (void)app, (void)request, (void)reply;
-  return false;
+  return dispatch_command(app, request, std::move(reply));
 }
 
 void run(ProgramOptions options) {
@@ -74,7 +75,9 @@ void run(ProgramOptions options) {
   core::run_or_exit_101([&] {
     install_panic_hook();
     framework::AppBuilder builder;
-    register_plugins(builder);
+    const ProgramPlugins plugins = make_linux_plugins();
+    wire_plugins(plugins);
+    register_plugins(builder, plugins);
     builder.on_window_event(on_window_event);
     builder.invoke_handler([extra = std::move(options.extra_commands)](
                                framework::AppHandle& app, const framework::InvokeRequest& request,

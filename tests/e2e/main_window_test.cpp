@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
 #include <X11/Xlib.h>
@@ -69,7 +70,7 @@ std::string command_output(const std::string& command) {
 
 TEST(ProgramOnDesktop, ShowsTheMainWindowWhosePageTalksToTheProgram) {
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) GTEST_SKIP() << "no X display";
+  TARNWICK_NEEDS(display != nullptr, "an X display");
 
   auto program = SpawnedProcess::start({TARNWICK_E2E_PROGRAM});
   ASSERT_TRUE(program) << program.error().message;

@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarnwick::framework;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  auto launch = gtk::decode_launch(bytes);
+  auto launch = linux_impl::decode_launch(bytes);
   if (!launch) return 0;
-  auto again = gtk::decode_launch(gtk::encode_launch(*launch));
+  auto again = linux_impl::decode_launch(linux_impl::encode_launch(*launch));
   if (!again || !(*again == *launch)) std::abort();
   return 0;
 }

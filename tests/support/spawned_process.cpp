@@ -108,15 +108,11 @@ core::Result<std::unique_ptr<SpawnedProcess>> launch_fixture_app(const std::vect
 }
 
 core::Result<std::unique_ptr<SpawnedProcess>> launch_gtk4_fixture_app() {
-#ifdef TARNWICK_FIXTURE_APP_GTK4
   auto app = SpawnedProcess::start({TARNWICK_FIXTURE_APP_GTK4});
   if (!app) return app.error();
   if (auto ready = (*app)->wait_for("ready", std::chrono::seconds(20)); !ready)
     return core::Error("the GTK 4 fixture did not report its controls: " + ready.error().message);
   return app;
-#else
-  return core::Error("the GTK 4 fixture was not built", core::ErrorCode::NotFound);
-#endif
 }
 
 std::string fixture_page_url() { return std::string("file://") + TARNWICK_FIXTURE_PAGE; }

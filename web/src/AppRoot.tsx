@@ -4,10 +4,10 @@ import { useEffect, useState, type ComponentType } from "react";
 
 import { noAnimation as noAnimationFlag } from "./flags";
 import { PageMotion } from "./PageMotion";
-import { BorderPage } from "./pages/BorderPage";
-import { CountdownPage } from "./pages/CountdownPage";
-import { MainWindowPage } from "./pages/MainWindowPage";
-import { SelectorPage } from "./pages/SelectorPage";
+import { MainWindow } from "./pages/main/MainWindow";
+import { BorderPage } from "./pages/overlays/BorderPage";
+import { CountdownPage } from "./pages/overlays/CountdownPage";
+import { SelectorPage } from "./pages/selector/SelectorPage";
 import { currentRoute, type Route } from "./routes";
 
 export interface PageProps {
@@ -16,7 +16,7 @@ export interface PageProps {
 }
 
 export const routePages: Record<Route, ComponentType<PageProps>> = {
-  main: MainWindowPage,
+  main: MainWindow,
   selector: SelectorPage,
   border: BorderPage,
   countdown: CountdownPage,

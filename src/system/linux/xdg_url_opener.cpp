@@ -1,85 +1,13 @@
 #include "system/linux/xdg_url_opener.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
-
 namespace tarnwick::system::linux_impl {
-namespace {
-
-struct Fd {
-  int value = -1;
-  Fd() = default;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (value >= 0) ::close(value);
-  }
-};
-
-// Runs in the forked child of a threaded process: async-signal-safe calls only.
-[[noreturn]] void exec_detached(const char* program, char* const argv[], int report_fd) {
-  ::setsid();
-  const int null_fd = ::open("/dev/null", O_RDWR);
-  if (null_fd >= 0) {
-    ::dup2(null_fd, STDIN_FILENO);
-    ::dup2(null_fd, STDOUT_FILENO);
-    ::dup2(null_fd, STDERR_FILENO);
-    if (null_fd > STDERR_FILENO) ::close(null_fd);
-  }
-  ::execv(program, argv);
-  const int error = errno;
-  ssize_t ignored = ::write(report_fd, &error, sizeof error);  // the parent turns it into the error text
-  (void)ignored;
-  ::_exit(127);
-}
-
-}  // namespace
 
 XdgUrlOpener::XdgUrlOpener(std::string program) : m_program(std::move(program)) {}
 
 core::Result<void> XdgUrlOpener::open(const std::string& address) {
   // xdg-open reads a leading "-" as an option, and it takes no "--" to end them.
   if (address.empty() || address.front() == '-') return core::Error("this address can't be opened");
-
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return core::Error(std::string("could not start the opener: ") + std::strerror(errno));
-  Fd read_end, write_end;
-  read_end.value = fds[0];
-  write_end.value = fds[1];
-
-  std::string program = m_program;
-  std::string argument = address;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-
-  // Fork twice: the middle process exits at once, so the opener is adopted by init and never becomes
-  // our zombie, while we still learn through the close-on-exec pipe whether exec worked.
-  const pid_t middle = ::fork();
-  if (middle < 0) return core::Error(std::string("could not start the opener: ") + std::strerror(errno));
-  if (middle == 0) {
-    const pid_t opener = ::fork();
-    if (opener == 0) exec_detached(program.c_str(), argv, write_end.value);
-    ::_exit(opener < 0 ? 1 : 0);
-  }
-  ::close(write_end.value);
-  write_end.value = -1;
-
-  int middle_status = 0;
-  while (::waitpid(middle, &middle_status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(middle_status) || WEXITSTATUS(middle_status) != 0)
-    return core::Error("could not start the opener: fork failed");
-
-  int exec_error = 0;
-  ssize_t got;
-  while ((got = ::read(read_end.value, &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
-  }
-  if (got == static_cast<ssize_t>(sizeof exec_error))
-    return core::Error("could not start " + m_program + ": " + std::strerror(exec_error));
-  return core::ok();
+  return m_processes.start_detached({m_program, {address}, /*quiet=*/true});
 }
 
 }  // namespace tarnwick::system::linux_impl

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "system/linux/posix_processes.h"
 #include "system/url_opener.h"
 
 namespace tarnwick::system::linux_impl {
@@ -18,6 +19,7 @@ class XdgUrlOpener final : public UrlOpener {
 
  private:
   const std::string m_program;
+  PosixProcesses m_processes;
 };
 
 }  // namespace tarnwick::system::linux_impl

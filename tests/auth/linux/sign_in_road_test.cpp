@@ -23,6 +23,7 @@
 #include "system/linux/openssl_crypto.h"
 #include "tests/support/temp_folder.h"
 #include "tools/dev-backend/dev_backend.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick {
 namespace {
@@ -41,7 +42,7 @@ std::string query_value(const std::string& address, const std::string& name) {
 }
 
 TEST(SignInRoad, SignsInRefreshesUploadsAndCreatesAGuide) {
-  if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs the test desktop's keyring";
+  TARNWICK_NEEDS(::tarnwick::test::has_session_bus(), "a session bus");
 
   test::TempFolder data;
   dev_backend::Options options;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::framework::gtk {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class AppIndicatorTrayTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display for GTK";
+    TARNWICK_NEEDS(gtk_init_check(nullptr, nullptr), "a display for GTK");
   }
 
   TrayState state() const {

@@ -13,11 +13,12 @@
 #include "framework/plugins/deep_link/deep_link.h"
 #include "framework/plugins/global_shortcut/global_shortcut.h"
 #include "framework/gtk/gtk_backend.h"
-#include "framework/plugins/process/linux/process_launch.h"
 #include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
 #include "framework/plugins/single_instance/single_instance.h"
 #include "framework/tray.h"
+#include "system/linux/posix_processes.h"
+#include "system/linux/process_environment.h"
 
 namespace {
 
@@ -46,19 +47,27 @@ class RefuseAll final : public framework::AccessAuthority {
 }  // namespace
 
 int main() {
-  const auto launch = framework::gtk::current_process_launch();
+  const auto launch = system::linux_impl::PosixProcesses().own_launch();
   framework::AppBuilder builder;
-  builder.plugin(std::make_shared<framework::SingleInstancePlugin>(
-      std::make_shared<framework::gtk::UnixSocketSingleInstance>(), launch,
-      [](framework::AppHandle&, std::vector<std::string> arguments, std::string) {
+  auto single_instance = std::make_shared<framework::SingleInstancePlugin>(
+      std::make_shared<framework::linux_impl::UnixSocketSingleInstance>(
+          framework::linux_impl::default_instance_options(system::linux_impl::ProcessEnvironment())),
+      launch, [](framework::AppHandle&, std::vector<std::string> arguments, std::string) {
         Value list = Value::array();
         for (const auto& argument : arguments) list.push_back(argument);
         say("SECOND-LAUNCH " + core::json::write(list));
-      }));
-  builder.plugin(std::make_shared<framework::DeepLinkPlugin>(framework::DeepLinkOptions{launch, std::nullopt, ""}));
+      });
+  auto deep_links = std::make_shared<framework::DeepLinkPlugin>(framework::DeepLinkOptions{launch, std::nullopt, ""});
+  // The program wires these two in src/app; the probe does the same by hand.
+  single_instance->add_launch_listener(
+      [weak = std::weak_ptr(deep_links)](framework::AppHandle& app, const framework::LaunchRequest& later) {
+        if (auto plugin = weak.lock()) plugin->receive_launch(app, later.arguments);
+      });
+  builder.plugin(single_instance);
+  builder.plugin(deep_links);
   builder.plugin(std::make_shared<framework::GlobalShortcutPlugin>(
       [](framework::ShortcutEventHandler on_event) -> core::Result<std::unique_ptr<framework::GlobalShortcutBackend>> {
-        auto backend = framework::gtk::XGrabKeyShortcutBackend::create(std::move(on_event));
+        auto backend = framework::linux_impl::XGrabKeyShortcutBackend::create(std::move(on_event));
         if (!backend) return backend.error();
         return std::unique_ptr<framework::GlobalShortcutBackend>(std::move(*backend));
       },
@@ -67,7 +76,7 @@ int main() {
         say("SHORTCUT " + framework::to_string(shortcut) +
             (state == framework::ShortcutState::Pressed ? " pressed" : " released"));
       }));
-  builder.setup([](framework::AppHandle& app) -> core::Result<void> {
+  builder.setup([deep_links](framework::AppHandle& app) -> core::Result<void> {
     framework::Menu menu;
     if (auto added = menu.append(framework::MenuItem{"quit", "Quit", true, std::nullopt}); !added) return added;
     auto tray = framework::TrayIconBuilder("probe-tray")
@@ -80,8 +89,7 @@ int main() {
                     .build(app);
     if (!tray) return tray.error();
     say("TRAY " + tray->id());
-    auto listening = framework::on_open_url(app, [](const Value& links) { say("DEEP-LINK " + core::json::write(links)); });
-    if (!listening) return listening.error();
+    deep_links->on_open_url(app, [](const Value& links) { say("DEEP-LINK " + core::json::write(links)); });
     say("READY");
     return core::ok();
   });

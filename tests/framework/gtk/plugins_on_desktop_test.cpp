@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 extern char** environ;
 
@@ -43,9 +44,8 @@ core::Result<std::string> line_starting(SpawnedProcess& process, const std::stri
 }
 
 TEST(PluginsOnDesktop, SecondLaunchLinkShortcutAndTray) {
-  if (std::getenv("DISPLAY") == nullptr || std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    GTEST_SKIP() << "needs the test desktop";
-  }
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
+  TARNWICK_NEEDS(std::getenv("XDG_RUNTIME_DIR") != nullptr, "a runtime folder");
   auto first = SpawnedProcess::start({TARNWICK_PLUGIN_PROBE, "tarnwick://auth?state=first"});
   ASSERT_TRUE(first) << first.error().message;
   auto tray = line_starting(**first, "TRAY ");

@@ -15,6 +15,7 @@
 #include "framework/app_builder.h"
 #include "framework/gtk/gtk_backend.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
 #include <X11/Xatom.h>
@@ -79,7 +80,7 @@ struct Observed {
 
 TEST(GtkWindows, OverlaySettingsReachTheDesktop) {
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) GTEST_SKIP() << "no X display";
+  TARNWICK_NEEDS(display != nullptr, "an X display");
   auto backend = gtk::GtkBackend::create();
   ASSERT_TRUE(backend) << backend.error().message;
 

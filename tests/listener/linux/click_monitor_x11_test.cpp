@@ -12,6 +12,7 @@
 #include "listener/click_monitor.h"
 #include "system/linux/xrecord_click_source.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::listener {
 namespace {
@@ -24,7 +25,7 @@ void xdotool(const std::string& arguments) {
 }
 
 TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto app = test::launch_fixture_app();
   ASSERT_TRUE(app) << app.error().message;
   const auto button = (*app)->control("button");

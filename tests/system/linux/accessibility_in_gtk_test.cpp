@@ -16,6 +16,7 @@
 #include "platform/element_description.h"
 #include "system/linux/atspi_accessibility.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
@@ -59,7 +60,7 @@ bool iterate_main_loop_until(Done done, std::chrono::seconds patience) {
 }
 
 TEST(AccessibilityInGtkProcess, OurWindowStaysOnTheMainThreadWhileWeDescribe) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   g_main_thread = std::this_thread::get_id();
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
 

@@ -20,6 +20,7 @@
 #include "platform/element_description.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_desktop.h"
 
 // Last: Xlib's macros (Bool, Status, None) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -74,7 +75,7 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
 class FixtureApp : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+    TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
     auto launched = test::launch_fixture_app();
     ASSERT_TRUE(launched) << launched.error().message;
     app = std::move(*launched);
@@ -187,7 +188,7 @@ TEST_F(FixtureApp, SlowApplicationIsStillDescribed) {
 // The page's content lives in WebKit's web process; the look-up descends into it from the window of
 // the application that owns it.
 TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto launched = test::launch_fixture_app({"--web", test::fixture_page_url()});
   ASSERT_TRUE(launched) << launched.error().message;
   std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
@@ -203,9 +204,8 @@ TEST(WebKitView, DescribesElementsOfTheEmbeddedPage) {
 
 // GTK 4 reports positions relative to its window; the look-up places them through the X window.
 TEST(Gtk4Window, DescribesControlsThroughWindowRelativePositions) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto launched = test::launch_gtk4_fixture_app();
-  if (!launched && launched.error().code == core::ErrorCode::NotFound) GTEST_SKIP() << launched.error().message;
   ASSERT_TRUE(launched) << launched.error().message;
   std::unique_ptr<test::SpawnedProcess> app = std::move(*launched);
   AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
@@ -222,7 +222,7 @@ TEST(Gtk4Window, DescribesControlsThroughWindowRelativePositions) {
 }
 
 TEST(AtspiAccessibility, DesktopSwitchRoundTrips) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
   auto before = ax.toolkit_accessibility_enabled();
   ASSERT_TRUE(before) << before.error().message;
@@ -304,12 +304,12 @@ TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
 
 // libatspi takes the first address it finds, answering or not, and ends the process on its next call.
 TEST(AtspiAccessibilityDeathTest, StaleBusAddressIsNoBus) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   expect_unavailable_and_alive({{"AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-stale-bus"}});
 }
 
 TEST(AtspiAccessibilityDeathTest, StaleRootWindowBusIsNoBus) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   RootBusProperty stale("unix:path=/nonexistent/tarnwick-stale-bus");
   ASSERT_TRUE(stale.ok());
   expect_unavailable_and_alive({{"AT_SPI_BUS_ADDRESS", nullptr}});
@@ -320,11 +320,10 @@ TEST(AtspiAccessibilityDeathTest, StaleRootWindowBusIsNoBus) {
 class ChromiumPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
-    if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "Chromium is not installed";
+    TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   }
   void start_browser(bool renderer_accessibility) {
-    std::vector<std::string> argv = {"/usr/bin/chromium",
+    std::vector<std::string> argv = {TARNWICK_CHROMIUM,
                                      "--no-sandbox",
                                      "--disable-gpu",
                                      "--no-first-run",

@@ -8,12 +8,13 @@
 #include <cstdlib>
 
 #include "system/linux/dbus_permission_probe.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
 
 TEST(RandrDisplayProvider, ListsMonitorsInPointsFromThePrimaryCorner) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   RandrDisplayProvider provider;
   auto single = provider.list_displays();
   ASSERT_TRUE(single) << single.error().message;
@@ -57,7 +58,7 @@ TEST(RandrDisplayProvider, ListsMonitorsInPointsFromThePrimaryCorner) {
 }
 
 TEST(RandrDisplayProvider, PointsFollowTheDesktopScale) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   // GTK draws our windows at $GDK_SCALE; points are pixels divided by it. Each test has its own process.
   setenv("GDK_SCALE", "2", 1);
   RandrDisplayProvider provider;
@@ -71,7 +72,7 @@ TEST(RandrDisplayProvider, PointsFollowTheDesktopScale) {
 }
 
 TEST(DbusPermissionProbe, GrantsOnTheTestDesktop) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   DbusPermissionProbe probe;
   EXPECT_TRUE(probe.screen_recording_granted());
   auto requested = probe.request_accessibility();

@@ -15,6 +15,7 @@
 #include "system/linux/randr_display_provider.h"
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xshm_screen_capture.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
@@ -24,7 +25,7 @@ std::ptrdiff_t open_descriptors() {
 }
 
 TEST(ThreadConnections, AThreadsConnectionsCloseWhenItEnds) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   RandrDisplayProvider displays;
   X11WindowList windows;
   XShmScreenCapture capture;

@@ -14,6 +14,7 @@
 
 #include "system/linux/x11_error_trap.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,7 +31,7 @@ constexpr PixelRect swatch{300, 200, 160, 90};
 class XShmScreenCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop";
+    TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
     ASSERT_NE(display, nullptr);
     // An override-redirect window sits exactly where asked, above the managed windows.
     XSetWindowAttributes attributes{};

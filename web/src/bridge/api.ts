@@ -50,6 +50,8 @@ export interface PageApi {
   checkForUpdate(): Promise<Update | null>;
   /** Loads the process module and restarts the program; rejects outside the application. */
   relaunch(): Promise<void>;
+  /** Lets the program move the window with the pointer (the webview ignores drag regions). */
+  startWindowDrag(): Promise<void>;
   /** The page modules loaded so far, in the order they finished loading. */
   loadedModules(): ModuleName[];
 }
@@ -156,6 +158,11 @@ export function createPageApi({ host, createPreview, loaders = defaultModuleLoad
       if (preview) throw outsideApplicationText;
       const process = await processModule().catch(rejectWithText);
       await process.relaunch();
+    },
+    async startWindowDrag() {
+      if (preview) return;
+      const coreModule = await core().catch(rejectWithText);
+      await coreModule.invoke("plugin:window|start_dragging", {});
     },
     loadedModules: () => [...loaded],
   };

@@ -14,6 +14,7 @@ export const listenEvent = pageApi.listenEvent;
 export const openExternal = pageApi.openExternal;
 export const checkForUpdate = pageApi.checkForUpdate;
 export const relaunch = pageApi.relaunch;
+export const startWindowDrag = pageApi.startWindowDrag;
 
 export type { PageApi } from "./api";
 export type { Update } from "./modules/updater";

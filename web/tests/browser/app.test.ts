@@ -9,7 +9,7 @@ import { describe, expect, it } from "vitest";
 
 import { browserSession } from "./support/browser";
 import { bridgeCalls, injectFakeBridge, type FakeBridgeConfig } from "./support/fake-bridge";
-import { distDir, resultsDir } from "./support/paths";
+import { distDir } from "./support/paths";
 
 const hostile = "<img src=x onerror=alert(1)>";
 const moduleChunk = /^\/assets\/(core|event|opener|updater|process)-[\w-]+\.js$/;
@@ -97,11 +97,9 @@ describe("inside the application (fake bridge)", () => {
   it("the main route calls home_context and snapshot and listens to app:state", async () => {
     const { page, requests, errors } = await open("/", {
       windowLabel: "main",
-      answers: { home_context: homeContext, snapshot: recording },
+      answers: { home_context: homeContext, snapshot: { ...recording, phase: "idle" } },
     });
-    await expect.poll(() => page.locator('[data-field="version"]').textContent()).toBe("3.0.4");
-    await expect.poll(() => page.locator('[data-field="capture"]').textContent()).toBe("recording · 2 steps");
-    expect(await page.locator('[data-field="account"]').textContent()).toBe("kim@example.com");
+    await expect.poll(() => page.locator('[data-field="version"]').textContent()).toBe("v3.0.4");
 
     const calls = await bridgeCalls(page);
     expect(calls).toContainEqual({ cmd: "home_context", args: {} });
@@ -115,12 +113,16 @@ describe("inside the application (fake bridge)", () => {
       "snapshot",
     ]);
 
+    // Inside the application on Linux the labels name the shortcuts the program registers.
+    expect(await page.locator('[data-shortcut="start"]').textContent()).toBe("Super+Alt+3");
+    expect(await page.locator('[data-shortcut="save"]').textContent()).toBe("Super+Alt+4");
+
     // The program's events reach the page through window.__TARNWICK__.dispatchEvent.
     const delivered = await page.evaluate(() =>
       window.__fakeBridge.emit("app:state", { phase: "paused", stepCount: 1, pendingUploads: 0, target: null, steps: [] }),
     );
     expect(delivered).toBe(1);
-    await expect.poll(() => page.locator('[data-field="capture"]').textContent()).toBe("paused · 1 step");
+    await expect.poll(() => page.getByText("step captured").count()).toBe(1);
 
     // The page merged its members into the injected object.
     const global = await page.evaluate(() => ({
@@ -130,45 +132,45 @@ describe("inside the application (fake bridge)", () => {
     }));
     expect(global).toEqual({ windowLabel: "main", injected: true, dispatchEvent: "function" });
 
-    // Inside the application on Linux the labels name the shortcuts the program registers.
-    expect(await page.locator('[data-shortcut="start"]').textContent()).toBe("Super+Alt+3");
-    expect(await page.locator('[data-shortcut="save"]').textContent()).toBe("Super+Alt+4");
-
     expect(modulesRequested(requests)).toEqual(["core", "event"]);
     expect(errors).toEqual([]);
-    await page.setViewportSize({ width: 404, height: 668 });
-    await page.screenshot({ path: join(resultsDir, "main-route.png") });
     await page.close();
   });
 
   it("renders text from outside literally, never as HTML", async () => {
     const { page, dialogs, errors } = await open("/", {
       windowLabel: "main",
-      answers: {
-        home_context: { ...homeContext, account: { ...homeContext.account, displayName: hostile } },
-        snapshot: recording,
-      },
+      answers: { home_context: homeContext, snapshot: recording },
     });
-    await expect.poll(() => page.locator('[data-field="account"]').textContent()).toBe(hostile);
-    const steps = page.locator('[data-field="steps"] li');
+    const steps = page.locator('[data-part="steps"] li');
     await expect.poll(() => steps.count()).toBe(2);
-    expect(await steps.nth(1).textContent()).toBe(`2${hostile}`);
+    expect(await steps.nth(0).textContent()).toBe(`2${hostile}`);
+    await page.evaluate((text) => window.__fakeBridge.emit("app:error", text), hostile);
+    await expect.poll(() => page.locator('[data-part="notice"]').textContent()).toBe(hostile);
     expect(await page.locator('img[src="x"]').count()).toBe(0);
-    expect(await page.locator("main img").count()).toBe(1); // the logo
     expect(dialogs).toEqual([]);
     expect(errors).toEqual([]);
     await page.close();
   });
 
-  it("shows a command's error text literally", async () => {
+  it("shows a window title from outside literally in the selector", async () => {
     const { page, dialogs } = await open("/#/selector", {
       windowLabel: "selector",
-      errors: { selector_context: hostile },
+      answers: {
+        selector_context: {
+          display: { id: 1, name: "Virtual-1", rect: { x: 0, y: 0, w: 900, h: 1100 }, scale: 1, is_primary: true },
+          windows: [{ id: 5, title: hostile, app_name: "", rect: { x: 100, y: 100, w: 400, h: 300 } }],
+          savedRegions: [],
+          lastRegion: null,
+        },
+      },
     });
+    await expect.poll(async () => (await bridgeCalls(page)).map((c) => c.cmd)).toEqual(["selector_context"]);
+    await page.mouse.move(200, 200);
     await expect.poll(() => page.getByText(hostile).count()).toBe(1);
     expect(await page.locator('img[src="x"]').count()).toBe(0);
     expect(dialogs).toEqual([]);
-    await page.getByRole("button", { name: "Cancel" }).click();
+    await page.keyboard.press("Escape");
     await expect.poll(async () => (await bridgeCalls(page)).map((c) => c.cmd)).toEqual([
       "selector_context",
       "selector_cancel",
@@ -211,7 +213,7 @@ describe("inside the application (fake bridge)", () => {
     expect(await page.locator('[data-page="border"]').getAttribute("data-pad")).toBe("26");
     expect(await page.locator('[data-page="border"]').getAttribute("data-ring")).toBe("on");
     await page.evaluate(() => (window.location.hash = ""));
-    await expect.poll(() => page.locator('[data-field="version"]').textContent()).toBe("3.0.4");
+    await expect.poll(() => page.locator('[data-page="main"]').count()).toBe(1);
     await page.close();
   });
 });
@@ -219,8 +221,7 @@ describe("inside the application (fake bridge)", () => {
 describe("in an ordinary browser (the preview)", () => {
   it("answers from the preview back end, shows the Ctrl+Shift shortcut labels and loads no page module", async () => {
     const { page, requests, errors } = await open("/");
-    await expect.poll(() => page.locator('[data-field="version"]').textContent()).toBe("3.0.0");
-    expect(await page.locator('[data-field="capture"]').textContent()).toBe("idle · 0 steps");
+    await expect.poll(() => page.locator('[data-field="version"]').textContent()).toBe("v3.0.0");
     expect(await page.locator('[data-shortcut="start"]').textContent()).toBe("Ctrl+Shift+3");
     expect(await page.locator('[data-shortcut="save"]').textContent()).toBe("Ctrl+Shift+4");
     expect(await page.evaluate(() => window.__TARNWICK__ === undefined)).toBe(true);

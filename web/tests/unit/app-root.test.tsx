@@ -2,36 +2,9 @@ import { act, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { RecorderSnapshot } from "../../src/contract/records";
+import { backend, homeContext, snapshotOf } from "./support/fake-backend";
 
-// The pages talk to the program through the page's one connection; here it is a stand-in whose answers
-// the tests set, so that the pages can be given text from outside.
-const bridge = vi.hoisted(() => {
-  const listeners = new Map<string, Set<(payload: unknown) => void>>();
-  return {
-    answers: {} as Record<string, unknown>,
-    calls: [] as Array<[string, unknown]>,
-    listeners,
-    invokeCommand: async (name: string, args?: unknown) => {
-      bridge.calls.push([name, args ?? {}]);
-      if (name in bridge.answers) return bridge.answers[name];
-      return null;
-    },
-    listenEvent: (name: string, handler: (payload: unknown) => void) => {
-      if (!listeners.has(name)) listeners.set(name, new Set());
-      listeners.get(name)!.add(handler);
-      return () => listeners.get(name)!.delete(handler);
-    },
-    emit(name: string, payload: unknown) {
-      for (const handler of listeners.get(name) ?? []) handler(payload);
-    },
-  };
-});
-
-vi.mock("../../src/bridge", () => ({
-  invokeCommand: bridge.invokeCommand,
-  listenEvent: bridge.listenEvent,
-  openExternal: async () => {},
-}));
+vi.mock("../../src/bridge", async () => (await import("./support/fake-backend")).bridgeModule);
 
 const { AppRoot } = await import("../../src/AppRoot");
 const { motionSettings } = await import("../../src/PageMotion");
@@ -39,54 +12,47 @@ const { motionSettings } = await import("../../src/PageMotion");
 const hostile = "<img src=x onerror=alert(1)>";
 
 beforeEach(() => {
-  bridge.calls.length = 0;
-  bridge.listeners.clear();
-  bridge.answers = {
-    home_context: {
-      account: { uid: "u1", email: hostile, displayName: null, photoUrl: null },
-      version: "3.0.4",
-    },
+  backend.reset();
+  backend.answers = {
+    home_context: homeContext({ account: { uid: "u1", email: hostile, displayName: null, photoUrl: null } }),
     snapshot: {
-      phase: "recording",
-      stepCount: 2,
-      pendingUploads: 0,
-      target: null,
-      steps: [
-        { index: 0, description: 'Click on "New project"' },
-        { index: 1, description: hostile },
-      ],
+      ...snapshotOf("recording", ['Click on "New project"', hostile]),
     } satisfies RecorderSnapshot,
     countdown_begin: Date.now() + 3000,
+    selector_context: { display: null, windows: [], savedRegions: [], lastRegion: null },
   };
 });
 
 describe("AppRoot", () => {
   it("shows the main window's page for an empty hash, loading the home context and the capture state", async () => {
     const { container } = render(<AppRoot />);
-    expect(await screen.findByText("3.0.4")).toBeInTheDocument();
+    expect(await screen.findByText("Recording")).toBeInTheDocument();
     expect(container.querySelector('[data-page="main"]')).not.toBeNull();
-    expect(bridge.calls.map(([name]) => name).sort()).toEqual(["home_context", "snapshot"]);
-    expect(bridge.listeners.get("app:state")?.size).toBe(1);
-    expect(await screen.findByText("recording · 2 steps")).toBeInTheDocument();
+    expect(backend.commands().sort()).toEqual(["home_context", "snapshot"]);
+    expect(backend.listenerCount("app:state")).toBe(1);
+    expect(screen.getByText("steps captured")).toBeInTheDocument();
   });
 
   it("renders text from outside literally", async () => {
     const { container } = render(<AppRoot />);
-    expect(await screen.findAllByText(hostile)).toHaveLength(2);
-    expect(container.querySelectorAll("img")).toHaveLength(1); // the logo only
+    expect(await screen.findByText(hostile)).toBeInTheDocument();
+    expect(container.querySelector('img[src="x"]')).toBeNull();
+    act(() => backend.emit("app:error", hostile));
+    expect(screen.getAllByText(hostile)).toHaveLength(2);
     expect(container.querySelector('img[src="x"]')).toBeNull();
   });
 
   it("follows app:state", async () => {
     render(<AppRoot />);
-    await screen.findByText("recording · 2 steps");
-    act(() => bridge.emit("app:state", { phase: "paused", stepCount: 1, pendingUploads: 0, target: null, steps: [] }));
-    expect(screen.getByText("paused · 1 step")).toBeInTheDocument();
+    await screen.findByText("Recording");
+    act(() => backend.emit("app:state", snapshotOf("paused", ["a"])));
+    expect(screen.getByText("Paused")).toBeInTheDocument();
+    expect(screen.getByText("step captured")).toBeInTheDocument();
   });
 
   it("swaps the page in place when the hash changes, and removes the old page's listeners", async () => {
     const { container } = render(<AppRoot />);
-    await screen.findByText("3.0.4");
+    await screen.findByText("Recording");
     act(() => {
       window.location.hash = "#/border?pad=40&ring=0";
       window.dispatchEvent(new HashChangeEvent("hashchange"));
@@ -94,16 +60,16 @@ describe("AppRoot", () => {
     const border = container.querySelector('[data-page="border"]')!;
     expect(border).toHaveAttribute("data-pad", "40");
     expect(border).toHaveAttribute("data-ring", "off");
-    expect(bridge.listeners.get("app:state")?.size).toBe(1);
-    expect(screen.getByText("0 steps")).toBeInTheDocument();
+    expect(backend.listenerCount("app:state")).toBe(1);
+    expect(screen.getByText("REC")).toBeInTheDocument();
 
     act(() => {
       window.location.hash = "#/selector";
       window.dispatchEvent(new HashChangeEvent("hashchange"));
     });
     expect(container.querySelector('[data-page="selector"]')).not.toBeNull();
-    expect(bridge.listeners.get("app:state")?.size).toBe(0);
-    expect(bridge.calls.map(([name]) => name)).toContain("selector_context");
+    expect(backend.listenerCount("app:state")).toBe(0);
+    expect(backend.commands()).toContain("selector_context");
   });
 
   it("the border page invokes no command", async () => {
@@ -111,9 +77,9 @@ describe("AppRoot", () => {
     const { container } = render(<AppRoot />);
     expect(container.querySelector('[data-page="border"]')).toHaveAttribute("data-pad", "26");
     expect(container.querySelector('[data-page="border"]')).toHaveAttribute("data-ring", "on");
-    act(() => bridge.emit("app:state", { phase: "paused", stepCount: 4, pendingUploads: 0, target: null, steps: [] }));
+    act(() => backend.emit("app:state", snapshotOf("paused", ["a", "b"])));
     expect(screen.getByText("Paused")).toBeInTheDocument();
-    expect(bridge.calls).toEqual([]);
+    expect(backend.calls).toEqual([]);
   });
 
   it("the countdown page begins the program's countdown once, with secs raised to 1", async () => {
@@ -121,8 +87,8 @@ describe("AppRoot", () => {
     const { container } = render(<AppRoot />);
     expect(container.querySelector('[data-page="countdown"]')).toHaveStyle({ borderRadius: "13px" });
     await act(async () => {});
-    expect(bridge.calls).toEqual([["countdown_begin", { secs: 1 }]]);
-    expect(bridge.listeners.size).toBe(0);
+    expect(backend.calls).toEqual([["countdown_begin", { secs: 1 }]]);
+    expect(backend.listeners.size).toBe(0);
   });
 });
 

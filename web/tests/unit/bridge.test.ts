@@ -4,7 +4,7 @@ import { createPageApi, defaultModuleLoaders, type ModuleLoaders, type PageApi }
 import { hasErrorCode } from "../../src/contract/errors";
 import type { RecorderSnapshot } from "../../src/contract/records";
 import { createPreviewBackend, type PreviewBackend } from "../../src/preview/PreviewBackend";
-import { createFakeProgram, settle, type FakeProgram } from "./fake-program";
+import { createFakeProgram, settle, type FakeProgram } from "./support/fake-program";
 
 const idle: RecorderSnapshot = { phase: "idle", stepCount: 0, pendingUploads: 0, target: null, steps: [] };
 

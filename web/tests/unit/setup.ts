@@ -1,7 +1,7 @@
 import "@testing-library/jest-dom/vitest";
 
 import { cleanup } from "@testing-library/react";
-import { afterEach } from "vitest";
+import { afterEach, vi } from "vitest";
 
 // jsdom has no media queries; the animation library asks for the reduced-motion preference.
 if (!window.matchMedia) {
@@ -21,4 +21,14 @@ if (!window.matchMedia) {
 afterEach(() => {
   cleanup();
   window.location.hash = "";
+});
+
+// jsdom runs no animation frames to the end: leaving elements go at once, so tests see what stays.
+vi.mock("motion/react", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("motion/react")>();
+  const { createElement, Fragment } = await import("react");
+  return {
+    ...actual,
+    AnimatePresence: ({ children }: { children?: import("react").ReactNode }) => createElement(Fragment, null, children),
+  };
 });

@@ -1,10 +1,7 @@
 #include "framework/plugins/deep_link/deep_link.h"
 
 #include <cstdio>
-#include <memory>
 #include <utility>
-
-#include "framework/plugins/single_instance/single_instance.h"
 
 namespace tarnwick::framework {
 namespace {
@@ -46,10 +43,6 @@ core::Result<void> DeepLinkPlugin::setup(AppHandle& app) {
     if (!registered) std::fprintf(stderr, "deep links: %s\n", registered.error().message.c_str());
   }
 
-  if (auto single = std::dynamic_pointer_cast<SingleInstancePlugin>(app.plugin("single-instance"))) {
-    single->add_launch_listener(
-        [this](AppHandle& handle, const LaunchRequest& launch) { receive_launch(handle, launch.arguments); });
-  }
   receive_launch(app, m_options.own_launch.arguments);
   return core::ok();
 }
@@ -93,12 +86,6 @@ bool DeepLinkPlugin::handle_command(AppHandle& app, const PluginCall& call, Invo
   }
   reply.resolve(current ? links_json(*current) : core::json::Value(nullptr));
   return true;
-}
-
-core::Result<EventId> on_open_url(AppHandle& app, EventCallback handler) {
-  auto plugin = std::dynamic_pointer_cast<DeepLinkPlugin>(app.plugin("deep-link"));
-  if (!plugin) return core::Error(plugin_not_found("deep-link"));
-  return plugin->on_open_url(app, std::move(handler));
 }
 
 }  // namespace tarnwick::framework

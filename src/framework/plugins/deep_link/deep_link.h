@@ -1,7 +1,8 @@
 #pragma once
 // The deep-link plugin. It registers the configured URL schemes ("deep-link" settings:
 // {"desktop": {"schemes": [...]}}) with the desktop, takes links of those schemes from the program's
-// own launch and from every later launch, and emits them as "deep-link://new-url" with the JSON array
+// own launch and from every later launch (`receive_launch`, which src/app connects to the
+// single-instance plugin), and emits them as "deep-link://new-url" with the JSON array
 // of the links. Links that arrive before the program listens (`on_open_url`) are kept and delivered
 // once it does. Main thread; a failed desktop registration is reported and the program goes on.
 
@@ -13,14 +14,14 @@
 #include "framework/app_handle.h"
 #include "framework/plugins/deep_link/deep_link_registration.h"
 #include "framework/plugin.h"
-#include "framework/plugins/single_instance/single_instance_backend.h"
+#include "system/processes.h"
 
 namespace tarnwick::framework {
 
 inline constexpr const char* deep_link_event = "deep-link://new-url";
 
 struct DeepLinkOptions {
-  LaunchRequest own_launch;
+  system::ProcessLaunch own_launch;
   // Where to register the schemes; none leaves the desktop alone (tests, the fake backend).
   std::optional<DesktopFolders> desktop;
   std::string executable;  // what the desktop starts for a link
@@ -51,9 +52,5 @@ class DeepLinkPlugin final : public Plugin {
   std::vector<std::string> m_pending;              // Guarded by m_mutex.
   std::optional<std::vector<std::string>> m_current;  // the latest links; Guarded by m_mutex.
 };
-
-// The deep-link plugin's hook for opened URLs, as the program's setup calls it. Fails when the
-// application has no deep-link plugin.
-core::Result<EventId> on_open_url(AppHandle& app, EventCallback handler);
 
 }  // namespace tarnwick::framework

@@ -62,17 +62,12 @@ core::Result<bool> write_if_different(const std::filesystem::path& path, const s
   return true;
 }
 
-std::string environment_or_empty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
-core::Result<DesktopFolders> default_desktop_folders() {
-  const std::string home = environment_or_empty("HOME");
-  std::filesystem::path data = environment_or_empty("XDG_DATA_HOME");
-  std::filesystem::path config = environment_or_empty("XDG_CONFIG_HOME");
+core::Result<DesktopFolders> default_desktop_folders(const system::Environment& environment) {
+  const std::string home = environment.variable("HOME").value_or("");
+  std::filesystem::path data = environment.variable("XDG_DATA_HOME").value_or("");
+  std::filesystem::path config = environment.variable("XDG_CONFIG_HOME").value_or("");
   // The base-directory rules ignore relative values.
   if (data.is_relative() || config.is_relative()) {
     if (home.empty()) return core::Error("deep links: HOME is not set", core::ErrorCode::Unavailable);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "system/environment.h"
 
 namespace tarnwick::framework {
 
@@ -19,7 +20,7 @@ struct DesktopFolders {
 };
 
 // From $XDG_DATA_HOME and $XDG_CONFIG_HOME, with their defaults under $HOME. Fails without a home.
-core::Result<DesktopFolders> default_desktop_folders();
+core::Result<DesktopFolders> default_desktop_folders(const system::Environment& environment);
 
 struct SchemeHandler {
   std::string desktop_file_name;  // "com.tarnwick.desktop.desktop"

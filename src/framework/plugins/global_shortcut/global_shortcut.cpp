@@ -16,12 +16,14 @@ GlobalShortcutPlugin::GlobalShortcutPlugin(GlobalShortcutBackendFactory backend_
 core::Result<void> GlobalShortcutPlugin::setup(AppHandle& app) {
   if (!m_backend_factory) return core::ok();
   std::weak_ptr<detail::AppCore> weak_core = app.core();
-  auto backend = m_backend_factory([this, weak_core](const Shortcut& shortcut, ShortcutState state) {
+  std::weak_ptr<GlobalShortcutPlugin> weak_self = weak_from_this();
+  auto backend = m_backend_factory([weak_self, weak_core](const Shortcut& shortcut, ShortcutState state) {
     auto core = weak_core.lock();
-    if (!core || !m_handler) return;
+    auto self = weak_self.lock();
+    if (!core || !self || !self->m_handler) return;
     AppHandle handle(core);
     // The program's handler: a panic there is reported like any other and stays out of the backend.
-    core::run_guarded([&] { m_handler(handle, shortcut, state); });
+    core::run_guarded([&] { self->m_handler(handle, shortcut, state); });
   });
   if (!backend) {
     std::fprintf(stderr, "global shortcuts unavailable: %s\n", backend.error().message.c_str());

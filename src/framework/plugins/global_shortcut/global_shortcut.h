@@ -20,7 +20,7 @@ using GlobalShortcutHandler = std::function<void(AppHandle& app, const Shortcut&
 using GlobalShortcutBackendFactory =
     std::function<core::Result<std::unique_ptr<GlobalShortcutBackend>>(ShortcutEventHandler on_event)>;
 
-class GlobalShortcutPlugin final : public Plugin {
+class GlobalShortcutPlugin final : public Plugin, public std::enable_shared_from_this<GlobalShortcutPlugin> {
  public:
   GlobalShortcutPlugin(GlobalShortcutBackendFactory backend_factory, std::vector<Shortcut> shortcuts,
                        GlobalShortcutHandler handler);

@@ -5,23 +5,18 @@
 #include <utility>
 
 #include "framework/app_handle.h"
-#include "framework/plugins/global_shortcut/global_shortcut.h"
-#include "framework/plugins/single_instance/single_instance.h"
 
 namespace tarnwick::framework {
 
 ProcessPlugin::ProcessPlugin(Relauncher relaunch) : m_relaunch(std::move(relaunch)) {}
 
+void ProcessPlugin::give_up_before_restart(std::function<void()> give_up) { m_give_up.push_back(std::move(give_up)); }
+
 core::Result<void> ProcessPlugin::restart(AppHandle& app) {
   if (!m_relaunch) return core::Error("restart is not available");
   // The new process must find the instance socket and the shortcut grabs free, or it would hand its
   // launch back to us and find its shortcuts taken.
-  if (auto single = std::dynamic_pointer_cast<SingleInstancePlugin>(app.plugin("single-instance"))) {
-    single->release();
-  }
-  if (auto shortcuts = std::dynamic_pointer_cast<GlobalShortcutPlugin>(app.plugin("global-shortcut"))) {
-    shortcuts->release_all();
-  }
+  for (const auto& give_up : m_give_up) give_up();
   if (auto started = m_relaunch(); !started) return started.error();
   app.exit(0);
   return core::ok();

@@ -1,10 +1,11 @@
 #pragma once
 // The process-control plugin: "exit" ends the application with a status, "restart" starts the program
-// anew and ends this one. The single-instance identifier and the global shortcuts are given up before the
-// new process starts, so that it becomes the instance and can take the shortcuts. Main thread.
+// anew and ends this one. What the new process must find free (the single-instance identifier, the
+// global shortcuts) is given up first, through the hooks src/app adds. Main thread.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "framework/plugin.h"
@@ -21,11 +22,15 @@ class ProcessPlugin final : public Plugin {
   std::string name() const override { return "process"; }
   bool handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) override;
 
-  // Gives up the instance, starts the new process and asks the application to exit with 0.
+  // Runs before every restart, in the order added. Main thread, before the application is built.
+  void give_up_before_restart(std::function<void()> give_up);
+
+  // Runs the give-up hooks, starts the new process and asks the application to exit with 0.
   core::Result<void> restart(AppHandle& app);
 
  private:
   Relauncher m_relaunch;
+  std::vector<std::function<void()>> m_give_up;
 };
 
 }  // namespace tarnwick::framework

@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "core/result.h"
+#include "system/processes.h"
 
 namespace tarnwick::framework {
 
-struct LaunchRequest {
-  std::vector<std::string> arguments;  // the first is the executable's path
-  std::string working_directory;
-
-  bool operator==(const LaunchRequest&) const = default;
-};
+// A launch's arguments (the first is the executable's path) and working directory.
+using LaunchRequest = system::ProcessLaunch;
 
 using SecondLaunchHandler = std::function<void(LaunchRequest launch)>;
 

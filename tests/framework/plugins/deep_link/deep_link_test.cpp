@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/plugins/single_instance/fake/fake_single_instance.h"
-#include "framework/plugins/single_instance/single_instance.h"
+#include "system/fake/fake_environment.h"
 #include "tests/framework/plugin_test_app.h"
 #include "tests/support/temp_folder.h"
 
@@ -18,15 +17,9 @@ std::vector<std::string> as_links(const core::json::Value& payload) {
 }
 
 TEST(DeepLinkPlugin, KeepsLinksUntilTheProgramListensThenDeliversEveryNewOne) {
-  auto hub = std::make_shared<fake::FakeInstanceHub>();
-  std::vector<std::vector<std::string>> second_launches;
   auto deep_link = std::make_shared<DeepLinkPlugin>(
       DeepLinkOptions{{{"/bin/tarnwick", "tarnwick://record"}, "/"}, std::nullopt, ""});
-  auto app = TestApp::build(
-      {std::make_shared<SingleInstancePlugin>(
-           std::make_shared<fake::FakeSingleInstance>(hub), LaunchRequest{{"/bin/tarnwick", "tarnwick://record"}, "/"},
-           [&](AppHandle&, std::vector<std::string> arguments, std::string) { second_launches.push_back(arguments); }),
-       deep_link});
+  auto app = TestApp::build({deep_link});
   ASSERT_TRUE(app) << app.error().message;
 
   // Somebody else listening early does not count as the program listening.
@@ -37,25 +30,19 @@ TEST(DeepLinkPlugin, KeepsLinksUntilTheProgramListensThenDeliversEveryNewOne) {
 
   std::vector<std::vector<std::string>> heard;
   auto handle = app->handle();
-  auto id = on_open_url(handle, [&](const core::json::Value& payload) { heard.push_back(as_links(payload)); });
-  ASSERT_TRUE(id);
+  deep_link->on_open_url(handle, [&](const core::json::Value& payload) { heard.push_back(as_links(payload)); });
   app->backend->drain();
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], (std::vector<std::string>{"tarnwick://record"}));
 
-  // A second launch: only exact "tarnwick://" arguments are links; the program's callback still runs.
-  fake::FakeSingleInstance second(hub);
-  auto claim = second.claim("com.tarnwick.desktop",
-                            {{"/bin/tarnwick", "tarnwick://auth?state=x", "TARNWICK://auth", "tarnwick:/"}, "/"},
-                            nullptr);
-  ASSERT_TRUE(claim);
+  // A later launch: only exact "tarnwick://" arguments are links.
+  deep_link->receive_launch(handle, {"/bin/tarnwick", "tarnwick://auth?state=x", "TARNWICK://auth", "tarnwick:/"});
   app->backend->drain();
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[1], (std::vector<std::string>{"tarnwick://auth?state=x"}));
-  EXPECT_EQ(second_launches.size(), 1u);
 
   // A launch without links emits nothing.
-  ASSERT_TRUE(second.claim("com.tarnwick.desktop", {{"/bin/tarnwick"}, "/"}, nullptr));
+  deep_link->receive_launch(handle, {"/bin/tarnwick"});
   app->backend->drain();
   EXPECT_EQ(heard.size(), 2u);
 
@@ -78,11 +65,30 @@ TEST(DeepLinkPlugin, GetCurrentIsNullBeforeAnyLinkAndRegistersTheSchemeWithTheDe
   EXPECT_EQ(app->call("plugin:deep-link|register").error().message, "Command register not found");
 }
 
-TEST(DeepLinkPlugin, OnOpenUrlNeedsThePlugin) {
-  auto app = TestApp::build({});
-  ASSERT_TRUE(app);
-  auto handle = app->handle();
-  EXPECT_FALSE(on_open_url(handle, [](const core::json::Value&) {}));
+TEST(DeepLinkPlugin, DesktopFoldersFollowTheBaseDirectoryRules) {
+  struct Case {
+    std::optional<std::string> home, data, config;
+    std::optional<DesktopFolders> expected;  // none: refused
+  };
+  const std::vector<Case> cases{
+      {"/home/u", std::nullopt, std::nullopt, DesktopFolders{"/home/u/.local/share/applications", "/home/u/.config/mimeapps.list"}},
+      {"/home/u", "/d", "/c", DesktopFolders{"/d/applications", "/c/mimeapps.list"}},
+      // Relative values are ignored.
+      {"/home/u", "rel", "", DesktopFolders{"/home/u/.local/share/applications", "/home/u/.config/mimeapps.list"}},
+      {std::nullopt, "/d", "/c", DesktopFolders{"/d/applications", "/c/mimeapps.list"}},
+      {std::nullopt, "/d", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    system::fake::FakeEnvironment environment;
+    if (c.home) environment.set("HOME", *c.home);
+    if (c.data) environment.set("XDG_DATA_HOME", *c.data);
+    if (c.config) environment.set("XDG_CONFIG_HOME", *c.config);
+    auto folders = default_desktop_folders(environment);
+    ASSERT_EQ(folders.has_value(), c.expected.has_value()) << c.home.value_or("(no home)");
+    if (!folders) continue;
+    EXPECT_EQ(folders->applications, c.expected->applications);
+    EXPECT_EQ(folders->mimeapps_list, c.expected->mimeapps_list);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/plugins/global_shortcut/fake/fake_global_shortcut_backend.h"
-#include "framework/plugins/single_instance/fake/fake_single_instance.h"
-#include "framework/plugins/global_shortcut/global_shortcut.h"
-#include "framework/plugins/single_instance/single_instance.h"
 #include "tests/framework/plugin_test_app.h"
 
 namespace tarnwick::framework {
@@ -24,34 +20,19 @@ TEST(ProcessPlugin, ExitEndsTheLoopWithTheGivenStatus) {
   EXPECT_EQ(app->backend->exit_status(), 3);
 }
 
-TEST(ProcessPlugin, RestartGivesTheInstanceAndTheShortcutsUpBeforeTheNewProcessStarts) {
-  auto hub = std::make_shared<fake::FakeInstanceHub>();
-  fake::FakeGlobalShortcutBackend* desktop = nullptr;
-  std::optional<InstanceClaim::Outcome> new_process_claim;
-  bool shortcut_free = false;
-  auto relaunch = [&]() -> core::Result<void> {
-    fake::FakeSingleInstance new_process(hub);
-    auto claim = new_process.claim("com.tarnwick.desktop", {}, nullptr);
-    if (claim) new_process_claim = claim->outcome;
-    shortcut_free = !desktop->is_registered(*parse_shortcut("super+alt+3"));
+TEST(ProcessPlugin, RestartGivesUpInOrderBeforeTheNewProcessStartsThenExits) {
+  std::vector<std::string> steps;
+  auto process = std::make_shared<ProcessPlugin>([&]() -> core::Result<void> {
+    steps.push_back("relaunch");
     return core::ok();
-  };
-  auto shortcuts = std::make_shared<GlobalShortcutPlugin>(
-      [&](ShortcutEventHandler on_event) -> core::Result<std::unique_ptr<GlobalShortcutBackend>> {
-        auto backend = std::make_unique<fake::FakeGlobalShortcutBackend>(std::move(on_event));
-        desktop = backend.get();
-        return std::unique_ptr<GlobalShortcutBackend>(std::move(backend));
-      },
-      std::vector<Shortcut>{*parse_shortcut("super+alt+3")}, nullptr);
-  auto app = TestApp::build(
-      {std::make_shared<SingleInstancePlugin>(std::make_shared<fake::FakeSingleInstance>(hub), LaunchRequest{}, nullptr),
-       std::make_shared<ProcessPlugin>(relaunch), shortcuts});
+  });
+  process->give_up_before_restart([&] { steps.push_back("instance"); });
+  process->give_up_before_restart([&] { steps.push_back("shortcuts"); });
+  auto app = TestApp::build({process});
   ASSERT_TRUE(app);
-  ASSERT_TRUE(shortcuts->is_registered(*parse_shortcut("super+alt+3")));
   EXPECT_TRUE(app->call("plugin:process|restart"));
   app->backend->drain();
-  EXPECT_EQ(new_process_claim, InstanceClaim::Outcome::Primary);
-  EXPECT_TRUE(shortcut_free);
+  EXPECT_EQ(steps, (std::vector<std::string>{"instance", "shortcuts", "relaunch"}));
   EXPECT_TRUE(app->backend->quit_requested());
   EXPECT_EQ(app->backend->exit_status(), 0);
 }

@@ -11,6 +11,8 @@ export interface FakeBridgeConfig {
   windowLabel: "main" | "selector" | "border" | "countdown";
   answers?: Record<string, unknown>;
   errors?: Record<string, string>;
+  /** Calls of these commands wait for release(). */
+  hold?: string[];
 }
 
 export interface RecordedCall {
@@ -23,6 +25,11 @@ declare global {
     __fakeBridge: {
       calls: RecordedCall[];
       emit(event: string, payload: unknown): number;
+      /** Changes an answer or an error while the page runs (null removes the error). */
+      answer(cmd: string, value: unknown): void;
+      fail(cmd: string, text: string | null): void;
+      /** Answers the oldest held call of the command. */
+      release(cmd: string, value: unknown): void;
     };
   }
 }
@@ -33,6 +40,8 @@ function installFakeBridge(config: FakeBridgeConfig) {
   let nextEventId = 1;
   const answers = config.answers ?? {};
   const errors = config.errors ?? {};
+  const holding = new Set(config.hold ?? []);
+  const held = new Map<string, Array<(value: unknown) => void>>();
   const copy = <T>(value: T): T => (value === undefined ? value : JSON.parse(JSON.stringify(value)));
 
   window.__TARNWICK__ = Object.assign(window.__TARNWICK__ ?? {}, { windowLabel: config.windowLabel, injected: true });
@@ -47,6 +56,16 @@ function installFakeBridge(config: FakeBridgeConfig) {
       }
       return delivered;
     },
+    answer(cmd, value) {
+      answers[cmd] = value;
+    },
+    release(cmd, value) {
+      held.get(cmd)?.shift()?.(copy(value));
+    },
+    fail(cmd, text) {
+      if (text === null) delete errors[cmd];
+      else errors[cmd] = text;
+    },
   };
   (window as unknown as { webkit: unknown }).webkit = {
     messageHandlers: {
@@ -54,6 +73,9 @@ function installFakeBridge(config: FakeBridgeConfig) {
         postMessage(message: RecordedCall): Promise<unknown> {
           const { cmd, args } = copy(message);
           calls.push({ cmd, args });
+          if (holding.has(cmd)) {
+            return new Promise((resolve) => held.set(cmd, [...(held.get(cmd) ?? []), resolve]));
+          }
           return new Promise((resolve, reject) => {
             setTimeout(() => {
               if (cmd === "plugin:event|listen") {
@@ -86,4 +108,13 @@ export async function injectFakeBridge(page: Page, config: FakeBridgeConfig): Pr
 
 export function bridgeCalls(page: Page): Promise<RecordedCall[]> {
   return page.evaluate(() => window.__fakeBridge.calls);
+}
+
+/** The names of the calls so far, framework calls of the event module left out. */
+export async function commandNames(page: Page): Promise<string[]> {
+  return (await bridgeCalls(page)).map((call) => call.cmd).filter((cmd) => !cmd.startsWith("plugin:event|"));
+}
+
+export function emitEvent(page: Page, event: string, payload: unknown): Promise<number> {
+  return page.evaluate(([name, value]) => window.__fakeBridge.emit(name as string, value), [event, payload] as const);
 }

@@ -19,7 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 namespace {
 
 using system::linux_impl::DisplayPtr;
@@ -234,4 +234,4 @@ bool XGrabKeyShortcutBackend::is_registered(const Shortcut& shortcut) const {
   return m_state->find(shortcut) != nullptr;
 }
 
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl

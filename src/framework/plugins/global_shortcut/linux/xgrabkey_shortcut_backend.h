@@ -9,7 +9,7 @@
 #include "core/result.h"
 #include "framework/plugins/global_shortcut/global_shortcut_backend.h"
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 
 class XGrabKeyShortcutBackend final : public GlobalShortcutBackend {
  public:
@@ -31,4 +31,4 @@ class XGrabKeyShortcutBackend final : public GlobalShortcutBackend {
   std::unique_ptr<State> m_state;
 };
 
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl

@@ -20,7 +20,7 @@
 #include <thread>
 #include <utility>
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 namespace {
 
 constexpr std::size_t max_message_bytes = 1 << 20;
@@ -275,9 +275,8 @@ core::Result<LaunchRequest> decode_launch(const std::string& bytes) {
   return launch;
 }
 
-UnixSocketInstanceOptions default_instance_options() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return {runtime != nullptr ? runtime : "", static_cast<std::uint32_t>(::geteuid())};
+UnixSocketInstanceOptions default_instance_options(const system::Environment& environment) {
+  return {environment.variable("XDG_RUNTIME_DIR").value_or(""), static_cast<std::uint32_t>(::geteuid())};
 }
 
 UnixSocketSingleInstance::UnixSocketSingleInstance(UnixSocketInstanceOptions options)
@@ -346,4 +345,4 @@ core::Result<InstanceClaim> UnixSocketSingleInstance::claim(const std::string& i
   return InstanceClaim{InstanceClaim::Outcome::Primary, std::move(lease)};
 }
 
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl

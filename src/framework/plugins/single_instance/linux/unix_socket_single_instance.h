@@ -10,8 +10,9 @@
 #include <string>
 
 #include "framework/plugins/single_instance/single_instance_backend.h"
+#include "system/environment.h"
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 
 struct UnixSocketInstanceOptions {
   std::string runtime_directory;  // where the socket lives; empty: $XDG_RUNTIME_DIR
@@ -19,11 +20,11 @@ struct UnixSocketInstanceOptions {
 };
 
 // The options for this process: $XDG_RUNTIME_DIR and the effective user id.
-UnixSocketInstanceOptions default_instance_options();
+UnixSocketInstanceOptions default_instance_options(const system::Environment& environment);
 
 class UnixSocketSingleInstance final : public SingleInstanceBackend {
  public:
-  explicit UnixSocketSingleInstance(UnixSocketInstanceOptions options = default_instance_options());
+  explicit UnixSocketSingleInstance(UnixSocketInstanceOptions options);
 
   core::Result<InstanceClaim> claim(const std::string& identifier, const LaunchRequest& own_launch,
                                     SecondLaunchHandler on_second_launch) override;
@@ -40,4 +41,4 @@ class UnixSocketSingleInstance final : public SingleInstanceBackend {
 std::string encode_launch(const LaunchRequest& launch);
 core::Result<LaunchRequest> decode_launch(const std::string& bytes);
 
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/plugins/deep_link/deep_link_registration.h"
+#include "system/linux/process_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::framework {
@@ -55,7 +56,7 @@ TEST(DesktopRegistration, TheDesktopsToolsNameOurEntryAsTheSchemeHandler) {
   test::TempFolder folder;
   ScopedEnvironment data("XDG_DATA_HOME", (folder / "share").string());
   ScopedEnvironment config("XDG_CONFIG_HOME", (folder / "config").string());
-  auto folders = default_desktop_folders();
+  auto folders = default_desktop_folders(system::linux_impl::ProcessEnvironment());
   ASSERT_TRUE(folders) << folders.error().message;
   EXPECT_EQ(folders->mimeapps_list, folder / "config/mimeapps.list");
 

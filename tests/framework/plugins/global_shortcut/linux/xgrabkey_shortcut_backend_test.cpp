@@ -1,4 +1,5 @@
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
+#include "tests/support/test_desktop.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 namespace {
 
 struct Fired {
@@ -46,7 +47,7 @@ void press_keys(const std::vector<std::string>& keys, const std::vector<Fired>& 
 class XGrabKeyShortcutBackendTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
     auto backend = XGrabKeyShortcutBackend::create([this](const Shortcut& shortcut, ShortcutState state) {
       m_events.push_back({to_string(shortcut), state});
     });
@@ -112,4 +113,4 @@ TEST_F(XGrabKeyShortcutBackendTest, UnregisterGivesTheCombinationBack) {
 }
 
 }  // namespace
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl

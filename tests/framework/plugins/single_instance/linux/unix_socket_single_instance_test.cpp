@@ -13,7 +13,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace tarnwick::framework::gtk {
+namespace tarnwick::framework::linux_impl {
 namespace {
 
 constexpr const char* identifier = "com.tarnwick.test";
@@ -153,4 +153,4 @@ TEST(LaunchMessage, RoundTripsAndRejectsDamagedBytes) {
 }
 
 }  // namespace
-}  // namespace tarnwick::framework::gtk
+}  // namespace tarnwick::framework::linux_impl
