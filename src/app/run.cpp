@@ -9,6 +9,7 @@
 #include "app/panic_hook.h"
 #include "app/plugins.h"
 #include "app/setup.h"
+#include "app/updater_setup.h"
 #include "auth/account.h"
 #include "config/app_configuration.h"
 #include "config/app_context.h"
@@ -55,7 +56,8 @@ ProgramPlugins make_linux_plugins() {
   plugins.opener =
       std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>());
   plugins.process = std::make_shared<framework::ProcessPlugin>(
-      [processes] { return system::start_own_program_again(*processes); });
+      relaunch_without_deep_links(processes, plugins.deep_links));
+  plugins.updater = make_updater_plugin(processes->own_executable());
   plugins.shortcuts = std::make_shared<framework::GlobalShortcutPlugin>(
       [](framework::ShortcutEventHandler on_event)
           -> core::Result<std::unique_ptr<framework::GlobalShortcutBackend>> {
