@@ -14,6 +14,7 @@
 #include "deeplink/deep_link_handler.h"
 #include "framework/tray.h"
 #include "listener/click_monitor.h"
+#include "overlay/overlay_services.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "session/state_publication.h"
@@ -82,6 +83,7 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   auto settings = commands::open_settings_state(*services.system.environment, app.config().identifier);
   const bool show_tray = settings->copy().showTrayIcon;
   app.manage(settings);
+  app.manage(std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{*services.clock, services.system.windows}));
   app.manage(std::make_shared<commands::ShellServices>(
       commands::ShellServices{services.account, services.system, services.runtime}));
 
