@@ -61,6 +61,13 @@ Settings load_settings(const std::optional<std::filesystem::path>& path) {
   return std::move(*settings);
 }
 
+std::shared_ptr<SettingsState> open_settings_state(const system::Environment& environment,
+                                                   std::string_view application_identifier) {
+  auto path = settings_path(environment, application_identifier);
+  Settings settings = load_settings(path);
+  return std::make_shared<SettingsState>(std::move(settings), std::move(path));
+}
+
 void save_settings(SettingsState& state) {
   std::lock_guard lock(state.m_mutex);
   if (!state.m_path) return;

@@ -6,6 +6,7 @@
 // change fields, and by `save_settings` for the serialisation and the write.
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -59,6 +60,11 @@ class SettingsState {
   Settings m_settings;  // Guarded by m_mutex.
   const std::optional<std::filesystem::path> m_path;
 };
+
+// The state the program starts with: the settings file of `application_identifier` read once (the
+// defaults on any failure), nothing written.
+std::shared_ptr<SettingsState> open_settings_state(const system::Environment& environment,
+                                                   std::string_view application_identifier);
 
 // Writes the whole record to the file, creating its folder. A failure is dropped: the record in memory
 // stays as it is, and the next change writes everything again. Callers must not hold the lock.

@@ -200,6 +200,12 @@ TEST_F(CommandTable, APayloadThatIsNotAnObjectHasNoArguments) {
     EXPECT_EQ(call("sign_out", json(payload)), "ok null");
     EXPECT_EQ(call("start_full_screen", json(payload)), "error Starting a capture is not available yet");
   }
+  // The same through the page bridge, which keeps objects only for the framework's own commands.
+  EXPECT_EQ(test.raw_call("main", "{\"cmd\":\"set_tray_visible\",\"args\":[true]}").error().message,
+            missing("set_tray_visible", "visible").substr(6));
+  EXPECT_TRUE(test.raw_call("main", "{\"cmd\":\"get_guide_defaults\",\"args\":\"x\"}"));
+  EXPECT_EQ(test.raw_call("main", "{\"cmd\":\"plugin:event|listen\",\"args\":[]}").error().message,
+            "Invalid command call: \"args\" of plugin:event|listen must be an object");
 }
 
 TEST_F(CommandTable, OtherNamesAreDeclinedAndTheFrameworkAnswersNotFound) {

@@ -90,6 +90,16 @@ TEST_F(SettingsStore, AHandEditedFileIsReadAsWritten) {
   EXPECT_TRUE(settings.defaultIsPublic);
 }
 
+TEST_F(SettingsStore, TheStartReadsTheFileOfTheApplicationsFolder) {
+  system::fake::FakeEnvironment environment;
+  environment.set("XDG_CONFIG_HOME", (folder / "config").string());
+  write_file(path, "{\"showTrayIcon\": false}");
+  auto state = open_settings_state(environment, "com.tarnwick.desktop");
+  EXPECT_EQ(state->path(), path);
+  EXPECT_FALSE(state->copy().showTrayIcon);
+  EXPECT_EQ(read_file(path), "{\"showTrayIcon\": false}");  // not rewritten at start
+}
+
 TEST_F(SettingsStore, TheFirstSaveCreatesTheFolderAndTheFile) {
   SettingsState state(Settings{}, path);
   EXPECT_FALSE(std::filesystem::exists(path.parent_path()));

@@ -125,6 +125,21 @@ class WebkitWindow final : public NativeWindow {
     return core::ok();
   }
 
+  core::Result<void> start_dragging() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    // The page asked from a press of the primary button; the drag starts where the pointer is now.
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window.get()));
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer || !gtk_widget_get_realized(GTK_WIDGET(m_window.get()))) {
+      return core::Error("The window cannot be moved now");
+    }
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(m_window.get(), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    return core::ok();
+  }
+
   core::Result<Position> position() const override {
     if (auto alive = check_alive(); !alive) return alive.error();
     int x = 0, y = 0;
