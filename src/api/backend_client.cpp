@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/panic.h"
 #include "system/crypto.h"
+#include "system/http_address.h"
 #include "system/http_transport.h"
 
 namespace tarnwick::api {
@@ -90,9 +91,12 @@ core::Result<std::string> BackendClient::create_guide(const std::string& id_toke
 core::Result<std::string> BackendClient::post(const std::string& endpoint, const std::string& id_token,
                                               std::string& body, const char* answer_key, const char* missing_message) {
   system::HttpClient& client = http_client();
+  const std::string base = api_base(*m_environment);
+  // An address curl would have to guess a scheme for must not receive the bearer token.
+  if (auto usable = system::check_base_address("the back end's address", base); !usable) return usable.error();
   system::HttpRequest request;
   request.method = "POST";
-  request.url = api_base(*m_environment) + endpoint;
+  request.url = base + endpoint;
   request.headers = {{"Authorization", "Bearer " + id_token}, {"Content-Type", "application/json"}};
   request.body = std::move(body);
 

@@ -1,6 +1,7 @@
 #include "tools/dev-backend/dev_backend.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -132,8 +133,15 @@ class DevBackend::State {
 
   bool bind() {
     routes();
+    m_server.set_socket_options([this](int socket) {
+      httplib::default_socket_options(socket);
+      m_listening_socket = socket;
+    });
     m_port = m_options.port == 0 ? m_server.bind_to_any_port("127.0.0.1")
                                  : (m_server.bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1);
+    // The library listens with a backlog of 5, so a burst of uploads would find connections refused
+    // or reset; listening again on Linux only raises the backlog.
+    if (m_port > 0 && m_listening_socket >= 0) (void)::listen(m_listening_socket, max_connections_served_at_once);
     return m_port > 0;
   }
 
@@ -164,8 +172,13 @@ class DevBackend::State {
   std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
  private:
+  static constexpr std::size_t max_connections_served_at_once = 96;
+
   void routes() {
     m_server.set_payload_max_length(64 * 1024 * 1024);
+    // A capture's uploads run at once, each on a kept-alive connection that holds a worker until it
+    // closes; with the library's few workers the rest would queue for seconds.
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(max_connections_served_at_once); };
     m_server.Get("/app/desktop-auth", [this](const auto& request, auto& response) { sign_in_page(request, response); });
     m_server.Get("/app/desktop-auth/approve", [this](const auto& request, auto& response) { approve(request, response); });
     m_server.Post("/api/desktop/token", [this](const auto& request, auto& response) { exchange(request, response); });
@@ -385,6 +398,7 @@ class DevBackend::State {
   const Options m_options;
   httplib::Server m_server;
   int m_port = -1;
+  int m_listening_socket = -1;
   std::thread m_thread;
 
   std::mutex m_mutex;
