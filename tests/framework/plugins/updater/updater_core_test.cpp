@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +129,28 @@ TEST(MinisignTest, RejectsForgeriesAndDamage) {
   }
   // The trusted-comment alteration is also fine as file text (not base64).
   EXPECT_TRUE(verify_minisign(data, decoded_good, key));
+}
+
+std::string read_file(const std::filesystem::path& path);
+
+// Keys and signatures made by the minisign tool itself, in both forms, as file text and as base64.
+TEST(MinisignTest, AcceptsSignaturesMadeByTheMinisignTool) {
+  test::TempFolder folder;
+  const std::string dir = folder.path().string();
+  std::ofstream(folder / "package") << "package bytes";
+  const std::string make_key = "minisign -G -W -p '" + dir + "/key.pub' -s '" + dir + "/key.sec' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make_key.c_str()), 0) << "minisign is missing (scripts/setup installs it)";
+  auto key = parse_minisign_public_key(test::TestSigner::base64(read_file(folder / "key.pub")));
+  ASSERT_TRUE(key) << key.error().message;
+  for (const char* form : {"", "-l"}) {
+    const std::string sign = "minisign -S " + std::string(form) + " -s '" + dir + "/key.sec' -m '" + dir +
+                             "/package' -x '" + dir + "/package.sig' -t 'release 2.0.0' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(sign.c_str()), 0) << form;
+    std::string signature = read_file(folder / "package.sig");
+    EXPECT_TRUE(verify_minisign("package bytes", test::TestSigner::base64(signature), *key)) << form;
+    EXPECT_TRUE(verify_minisign("package bytes", signature, *key)) << form;
+    EXPECT_FALSE(verify_minisign("package bytez", signature, *key)) << form;
+  }
 }
 
 TEST(MinisignTest, RejectsMalformedKeys) {
