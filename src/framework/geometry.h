@@ -1,18 +1,12 @@
 #pragma once
-// Window positions and sizes in logical points (X pixels divided by the display's scale). Plain data.
+// Window positions and sizes in logical points (X pixels divided by the display's scale): the desktop's
+// own geometry vocabulary, under the names the window calls use. Plain data.
+
+#include "system/geometry.h"
 
 namespace tarnwick::framework {
 
-struct Position {
-  double x = 0;
-  double y = 0;
-  bool operator==(const Position&) const = default;
-};
-
-struct Size {
-  double width = 0;
-  double height = 0;
-  bool operator==(const Size&) const = default;
-};
+using Position = system::Point;
+using Size = system::Size;
 
 }  // namespace tarnwick::framework

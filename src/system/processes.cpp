@@ -8,7 +8,8 @@ core::Result<void> start_own_program_again(Processes& processes) {
   if (start.program.empty()) return core::Error("restart: the program's path is unknown");
   const ProcessLaunch launch = processes.own_launch();
   if (launch.arguments.size() > 1) start.arguments.assign(launch.arguments.begin() + 1, launch.arguments.end());
-  if (auto started = processes.start_detached(start); !started) return core::Error("restart: " + started.error().message);
+  if (auto started = processes.start_detached(start); !started)
+    return core::Error("restart: " + started.error().message);
   return core::ok();
 }
 

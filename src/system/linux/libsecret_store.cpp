@@ -4,16 +4,14 @@
 
 #include <memory>
 
+#include "core/c_handle.h"
 #include "system/linux/glib_handles.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
 
 // libsecret's passwords may live in non-pageable memory and need their own free function.
-struct SecretPasswordFree {
-  void operator()(gchar* password) const { secret_password_free(password); }
-};
-using SecretPasswordPtr = std::unique_ptr<gchar, SecretPasswordFree>;
+using SecretPasswordPtr = core::CHandle<gchar, secret_password_free>;
 
 const SecretSchema* schema() {
   static const SecretSchema value = {

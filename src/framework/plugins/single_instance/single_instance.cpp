@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/log.h"
+
 namespace tarnwick::framework {
 namespace {
 
@@ -42,7 +44,7 @@ core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
   };
   auto claim = m_backend->claim(app.config().identifier, m_own_launch, std::move(on_second_launch));
   if (!claim) {
-    std::fprintf(stderr, "single instance unavailable, running alone: %s\n", claim.error().message.c_str());
+    core::log::write("single instance unavailable, running alone: " + claim.error().message);
     return core::ok();
   }
   if (claim->outcome == InstanceClaim::Outcome::HandedOver) {
