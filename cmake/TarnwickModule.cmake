@@ -10,9 +10,16 @@ target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra -Wshadow -Wimpl
   $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
 
 add_library(tarnwick_sanitizers INTERFACE)
+if(TARNWICK_SANITIZE AND TARNWICK_TSAN)
+  message(FATAL_ERROR "TARNWICK_SANITIZE and TARNWICK_TSAN exclude each other: use two build folders")
+endif()
 if(TARNWICK_SANITIZE)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+if(TARNWICK_TSAN)
+  target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=thread)
 endif()
 if(TARNWICK_FUZZ)
   # Coverage for libFuzzer in every library; an undefined-behaviour finding stops the run like a crash.

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/panic.h"
 #include "system/crypto.h"
+#include "system/http_address.h"
 #include "system/http_transport.h"
 
 namespace tarnwick::api {
@@ -15,12 +16,12 @@ namespace {
 constexpr auto backend_timeout = std::chrono::seconds(60);
 }
 
-std::string upload_body(const std::string& guide_id, const std::string& action_id, const std::string& image_base64) {
+std::string upload_body(const std::string& guide_id, const std::string& action_id, std::string image_base64) {
   core::json::Value body = core::json::Value::object();
   body["actionId"] = action_id;
   body["appVersion"] = app_version();
   body["guideId"] = guide_id;
-  body["img"] = image_base64;
+  body["img"] = std::move(image_base64);
   return core::json::write_sorted(body);
 }
 
@@ -66,24 +67,38 @@ system::HttpClient& BackendClient::http_client() {
 
 core::Result<std::string> BackendClient::upload_image(const std::string& id_token, const std::string& guide_id,
                                                       const std::string& action_id, std::string_view image) {
-  return post("uploadimage2http", id_token, upload_body(guide_id, action_id, m_crypto->base64(image)), "downloadUrl",
-              "Upload response missing downloadUrl");
+  std::string body = prepare_upload(guide_id, action_id, image);
+  return send_upload(id_token, body);
+}
+
+std::string BackendClient::prepare_upload(const std::string& guide_id, const std::string& action_id,
+                                          std::string_view image) {
+  return upload_body(guide_id, action_id, m_crypto->base64(image));
+}
+
+core::Result<std::string> BackendClient::send_upload(const std::string& id_token, std::string& body) {
+  return post("uploadimage2http", id_token, body, "downloadUrl", "Upload response missing downloadUrl");
 }
 
 core::Result<std::string> BackendClient::create_guide(const std::string& id_token, const GuideRequest& request) {
-  return post("createguidehttp", id_token, guide_body(request), "url", "Guide response missing url");
+  std::string body = guide_body(request);
+  return post("createguidehttp", id_token, body, "url", "Guide response missing url");
 }
 
 core::Result<std::string> BackendClient::post(const std::string& endpoint, const std::string& id_token,
-                                              std::string body, const char* answer_key, const char* missing_message) {
+                                              std::string& body, const char* answer_key, const char* missing_message) {
   system::HttpClient& client = http_client();
+  const std::string base = api_base(*m_environment);
+  // An address curl would have to guess a scheme for must not receive the bearer token.
+  if (auto usable = system::check_base_address("the back end's address", base); !usable) return usable.error();
   system::HttpRequest request;
   request.method = "POST";
-  request.url = api_base(*m_environment) + endpoint;
+  request.url = base + endpoint;
   request.headers = {{"Authorization", "Bearer " + id_token}, {"Content-Type", "application/json"}};
   request.body = std::move(body);
 
   auto response = client.send(request);
+  body = std::move(request.body);
   if (!response) return response.error();  // keeps its code: a time-out stays recognisable
   if (response->status < 200 || response->status > 299) return check_response(*response);
   if (!response->body) return response->body.error();

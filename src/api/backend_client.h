@@ -32,13 +32,18 @@ class BackendClient {
 
   core::Result<std::string> upload_image(const std::string& id_token, const std::string& guide_id,
                                          const std::string& action_id, std::string_view image);
+  // The same upload in two halves, for callers that retry: the body is made once from the image (so
+  // the image need not be kept beside it), and each attempt sends it and hands it back unchanged.
+  std::string prepare_upload(const std::string& guide_id, const std::string& action_id, std::string_view image);
+  core::Result<std::string> send_upload(const std::string& id_token, std::string& body);
   core::Result<std::string> create_guide(const std::string& id_token, const GuideRequest& request);
 
   // The shared client, made on first use (concurrent first uses wait for the one creation).
   system::HttpClient& http_client();
 
  private:
-  core::Result<std::string> post(const std::string& endpoint, const std::string& id_token, std::string body,
+  // `body` is moved into the request and back out of it, so a large body is never copied.
+  core::Result<std::string> post(const std::string& endpoint, const std::string& id_token, std::string& body,
                                  const char* answer_key, const char* missing_message);
 
   const std::shared_ptr<system::HttpTransport> m_transport;
@@ -49,7 +54,7 @@ class BackendClient {
 };
 
 // The request bodies, compact with keys in ascending byte order.
-std::string upload_body(const std::string& guide_id, const std::string& action_id, const std::string& image_base64);
+std::string upload_body(const std::string& guide_id, const std::string& action_id, std::string image_base64);
 std::string guide_body(const GuideRequest& request);
 
 }  // namespace tarnwick::api

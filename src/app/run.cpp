@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/config_thread.h"
+#include "app/dispatcher.h"
 #include "app/handlers.h"
 #include "app/panic_hook.h"
 #include "app/plugins.h"
@@ -66,9 +67,7 @@ ProgramPlugins make_linux_plugins() {
 }  // namespace
 
 bool invoke_handler(framework::AppHandle& app, const framework::InvokeRequest& request, framework::InvokeReply reply) {
-  // The command dispatcher joins here; until it does, every name is unknown.
-  (void)app, (void)request, (void)reply;
-  return false;
+  return dispatch_command(app, request, std::move(reply));
 }
 
 void run(ProgramOptions options) {

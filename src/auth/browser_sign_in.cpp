@@ -11,6 +11,7 @@
 #include "auth/token_refresh.h"
 #include "core/json_reader.h"
 #include "system/crypto.h"
+#include "system/http_address.h"
 #include "system/http_transport.h"
 #include "system/url_opener.h"
 
@@ -148,7 +149,10 @@ core::Result<void> begin_browser_sign_in(Account& account) {
 
   account.pending_sign_in().replace({std::move(verifier), state, account.clock().boot_now()});
 
-  const std::string address = web_base(account.environment()) + "/app/desktop-auth?challenge=" +
+  const std::string base = web_base(account.environment());
+  // Anything else would be opened as a file or a program's own scheme.
+  if (auto usable = system::check_base_address("the web address", base); !usable) return usable.error();
+  const std::string address = base + "/app/desktop-auth?challenge=" +
                               percent_encode(challenge) + "&state=" + percent_encode(state) + "&app=mac";
   return account.url_opener().open(address);
 }
@@ -163,7 +167,14 @@ core::Result<Profile> complete_browser_sign_in(Account& account, std::string_vie
   core::json::Value exchange_body = core::json::Value::object();
   exchange_body["codeVerifier"] = *verifier;
   exchange_body["state"] = std::string(state);
-  auto exchange = (*client)->send(json_post(web_base(account.environment()) + "/api/desktop/token", exchange_body));
+  // Both checked before the exchange, which uses up the sign-in on the back end.
+  const std::string web = web_base(account.environment());
+  if (auto usable = system::check_base_address("the web address", web); !usable)
+    return core::Error("Could not reach Tarnwick: " + usable.error().message);
+  const std::string identity_service = identity_base(account.environment());
+  if (auto usable = system::check_base_address("the identity service's address", identity_service); !usable)
+    return core::Error("Could not reach Google sign-in: " + usable.error().message);
+  auto exchange = (*client)->send(json_post(web + "/api/desktop/token", exchange_body));
   if (!exchange) return core::Error("Could not reach Tarnwick: " + exchange.error().message);
   if (exchange->status < 200 || exchange->status > 299) return core::Error(exchange_failure_message(*exchange));
   auto tokens = decode_body<TokenResponse>(*exchange);
@@ -172,10 +183,9 @@ core::Result<Profile> complete_browser_sign_in(Account& account, std::string_vie
   core::json::Value identity_body = core::json::Value::object();
   identity_body["returnSecureToken"] = true;
   identity_body["token"] = tokens->customToken;
-  auto identity = (*client)->send(json_post(identity_base(account.environment()) +
-                                                "/v1/accounts:signInWithCustomToken?key=" +
-                                                percent_encode(identity_api_key()),
-                                            identity_body));
+  auto identity = (*client)->send(json_post(
+      identity_service + "/v1/accounts:signInWithCustomToken?key=" + percent_encode(identity_api_key()),
+      identity_body));
   if (!identity) return core::Error("Could not reach Google sign-in: " + identity.error().message);
   if (identity->status >= 400 && identity->status <= 599) return core::Error(identity_rejected);
   auto signed_in = decode_body<FirebaseSignInResponse>(*identity);

@@ -6,6 +6,7 @@
 #include "auth/token_expiry.h"
 #include "core/json_reader.h"
 #include "core/panic.h"
+#include "system/http_address.h"
 #include "system/http_transport.h"
 
 namespace tarnwick::auth {
@@ -62,9 +63,11 @@ std::optional<RefreshResponse> request_refresh(Account& account, const std::stri
   auto client = account.http().make_client({.total_timeout = identity_timeout});
   if (!client) core::panic("failed to build http client: " + client.error().message);
 
+  const std::string base = identity_base(account.environment());
+  if (!system::is_absolute_http_address(base)) return std::nullopt;  // the refresh token goes nowhere else
   system::HttpRequest request;
   request.method = "POST";
-  request.url = identity_base(account.environment()) + "/v1/token?key=" + percent_encode(identity_api_key());
+  request.url = base + "/v1/token?key=" + percent_encode(identity_api_key());
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   request.body = "grant_type=refresh_token&refresh_token=" + form_encode(refresh_token);
 

@@ -31,24 +31,27 @@ Result<void> Runtime::spawn(std::string name, std::function<void()> task) {
     std::lock_guard guard(m_mutex);
     ++m_running_tasks;
   }
-  auto thread = spawn_thread(std::move(name), [this, task = std::move(task)] {
+  auto thread = spawn_thread(std::move(name), [this, task = std::move(task)]() mutable {
     run_guarded(task);
-    {
-      std::lock_guard guard(m_mutex);
-      --m_running_tasks;
-    }
-    m_changed.notify_all();
+    // The captures go before the task counts as done: whoever waits for idle may then destroy what
+    // they point to.
+    run_guarded([&task] { task = nullptr; });
+    finish_task();
   });
   if (!thread) {
-    {
-      std::lock_guard guard(m_mutex);
-      --m_running_tasks;
-    }
-    m_changed.notify_all();
+    finish_task();
     return thread.error();
   }
   thread->detach();
   return ok();
+}
+
+void Runtime::finish_task() {
+  // Notified under the lock: once the count reaches zero, `~Runtime` may return and take the condition
+  // variable with it.
+  std::lock_guard guard(m_mutex);
+  --m_running_tasks;
+  m_changed.notify_all();
 }
 
 void Runtime::spawn_blocking(std::function<void()> work) {

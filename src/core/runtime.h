@@ -59,6 +59,7 @@ class Runtime {
  private:
   void enqueue(std::function<void()> work);
   void run_pool_worker();
+  void finish_task();
 
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -121,4 +121,11 @@ void append(std::string& out, char32_t c) {
   }
 }
 
+std::string from_latin1(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char byte : bytes) append(out, static_cast<unsigned char>(byte));
+  return out;
+}
+
 }  // namespace tarnwick::core::utf8

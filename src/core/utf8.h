@@ -14,6 +14,9 @@ bool is_valid(std::string_view bytes);
 // Decodes `bytes` as UTF-8, replacing each maximal ill-formed subsequence with U+FFFD.
 std::string decode_lossy(std::string_view bytes);
 
+// ISO Latin-1 bytes (X11's STRING type) as UTF-8: every byte is the code point of its value.
+std::string from_latin1(std::string_view bytes);
+
 // `text` (valid UTF-8) without the characters of Unicode's White_Space property at either end.
 std::string_view trim_white_space(std::string_view text);
 

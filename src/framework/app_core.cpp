@@ -251,14 +251,9 @@ void AppCore::on_page_message(const std::string& window_label, const std::string
   InvokeRequest request;
   request.command = (*message)["cmd"].get<std::string>();
   auto args = message->find("args");
-  if (args == message->end() || args->is_null()) {
-    request.args = core::json::Value::object();
-  } else if (args->is_object()) {
-    request.args = *args;
-  } else {
-    reply.reject("Invalid command call: \"args\" of " + request.command + " must be an object");
-    return;
-  }
+  // The program's commands take any payload (one that is not an object has no arguments); the
+  // framework's modules read theirs from an object.
+  request.args = args == message->end() || args->is_null() ? core::json::Value::object() : *args;
   request.source = InvokeSource{window_label, window_label, classify_page_origin(page_url)};
 
   auto authorization = m_parts.context.authority->authorize(request.command, request.source);
@@ -267,6 +262,10 @@ void AppCore::on_page_message(const std::string& window_label, const std::string
     return;
   }
   if (authorization->kind == Authorization::Kind::FrameworkCommand) {
+    if (!request.args.is_object()) {
+      reply.reject("Invalid command call: \"args\" of " + request.command + " must be an object");
+      return;
+    }
     route_framework_command(request, *authorization, reply);
     return;
   }

@@ -53,6 +53,9 @@ class NativeWindow {
   virtual core::Result<void> set_position(Position position) = 0;
   virtual core::Result<void> set_size(Size size) = 0;
   virtual core::Result<void> set_ignore_cursor_events(bool ignore) = 0;
+  // Lets the window manager move the window with the pointer until its button is released (the
+  // page's press that asked for it is still held).
+  virtual core::Result<void> start_dragging() = 0;
   virtual core::Result<Position> position() const = 0;
   virtual core::Result<Size> size() const = 0;
   virtual core::Result<bool> is_visible() const = 0;

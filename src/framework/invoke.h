@@ -17,7 +17,7 @@ class AppHandle;
 
 struct InvokeRequest {
   std::string command;     // "snapshot", or "plugin:event|listen"
-  core::json::Value args;  // always an object
+  core::json::Value args;  // the page's payload: an object for framework commands, any value otherwise
   InvokeSource source;
 };
 

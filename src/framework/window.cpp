@@ -56,6 +56,10 @@ core::Result<void> Window::set_size(Size size) const {
   return with_window(m_core, m_label, [size](NativeWindow& window) { return window.set_size(size); });
 }
 
+core::Result<void> Window::start_dragging() const {
+  return with_window(m_core, m_label, [](NativeWindow& window) { return window.start_dragging(); });
+}
+
 core::Result<void> Window::set_ignore_cursor_events(bool ignore) const {
   return with_window(m_core, m_label, [ignore](NativeWindow& window) { return window.set_ignore_cursor_events(ignore); });
 }

@@ -31,6 +31,7 @@ class Window {
   core::Result<void> set_position(Position position) const;
   core::Result<void> set_size(Size size) const;
   core::Result<void> set_ignore_cursor_events(bool ignore) const;
+  core::Result<void> start_dragging() const;
   core::Result<Position> position() const;
   core::Result<Size> size() const;
   core::Result<bool> is_visible() const;

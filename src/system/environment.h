@@ -15,6 +15,8 @@ class Environment {
 
   // The value of `name` at this moment, or nothing when it is unset. Never cached.
   virtual std::optional<std::string> variable(const std::string& name) const = 0;
+  // The current user's home folder as the password database gives it, or nothing.
+  virtual std::optional<std::string> account_home() const { return std::nullopt; }
 };
 
 // The value of `name` when it is set and valid UTF-8; an unset or undecodable variable is absent.

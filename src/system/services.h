@@ -19,6 +19,8 @@ class ClickSource;      // system/click_source.h: global left-button presses
 class Accessibility;    // system/accessibility.h: accessible elements, AX vocabulary
 class PermissionProbe;  // system/permission_probe.h: accessibility and screen-capture access
 class Crypto;           // system/crypto.h: secure random bytes, SHA-256, base64, UUIDs
+class PointerPosition;  // system/pointer_position.h: where the mouse pointer is
+class DesktopSettings;  // system/desktop_settings.h: the desktop's accessibility settings
 class Processes;        // system/processes.h: this launch, programs started detached
 
 struct Services {
@@ -33,6 +35,8 @@ struct Services {
   std::shared_ptr<Accessibility> accessibility;
   std::shared_ptr<PermissionProbe> permissions;
   std::shared_ptr<Crypto> crypto;
+  std::shared_ptr<PointerPosition> pointer;
+  std::shared_ptr<DesktopSettings> desktop_settings;
   std::shared_ptr<Processes> processes;
 };
 

@@ -107,6 +107,25 @@ TEST_F(Backend, ApiBaseIsAppendedWithoutSeparator) {
   EXPECT_EQ(api_base(plain), built_in);
 }
 
+// The bearer token goes only to an absolute http(s) base. The base without a scheme names the loopback
+// server, so a guessed "http://" would reach it.
+TEST_F(Backend, ABaseThatIsNotAnAbsoluteHttpAddressFailsBeforeAnythingIsSent) {
+  server.respond_with(200, R"({"downloadUrl":"u","url":"g"})");
+  const std::string schemeless = server.base_url().substr(7) + "/";
+  for (const std::string& base : {std::string(), schemeless, std::string("http://"), std::string("ftp://127.0.0.1/"),
+                                 " " + server.base_url() + "/", std::string("file:///tmp/")}) {
+    SCOPED_TRACE("base: " + base);
+    environment->set("TARNWICK_API_BASE", base);
+    const auto uploaded = upload();
+    ASSERT_FALSE(uploaded);
+    EXPECT_FALSE(is_unauthorized(uploaded.error()));
+    EXPECT_EQ(uploaded.error().message,
+              "URL rejected: the back end's address is not an absolute http or https address");
+    EXPECT_FALSE(client.create_guide("secret-id-token", GuideRequest{}));
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
 TEST_F(Backend, FailedStatusesGoThroughCheckResponse) {
   struct Case {
     const char* name;

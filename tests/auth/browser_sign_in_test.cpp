@@ -204,6 +204,36 @@ TEST_F(BrowserSignIn, UnreachablePeersAnswerCouldNotReach) {
   EXPECT_TRUE(answer.error().message.starts_with("Could not reach Google sign-in: ")) << answer.error().message;
 }
 
+// Bases that are not absolute http(s) addresses fail before anything is sent or opened; the one
+// without a scheme names the loopback peer, so a guessed "http://" would reach it.
+TEST_F(BrowserSignIn, BasesThatAreNotAbsoluteHttpAddressesFailBeforeAnythingIsSent) {
+  const std::string unusable[] = {"", web.base_url().substr(7), "http://", "file:///tmp", "app/desktop-auth"};
+  for (const std::string& base : unusable) {
+    SCOPED_TRACE("base: " + base);
+    fakes.environment->set("TARNWICK_WEB_BASE", base);
+    const auto opened_before = fakes.url_opener->opened().size();
+    const auto begun = begin_browser_sign_in(account);
+    ASSERT_FALSE(begun);
+    EXPECT_EQ(begun.error().message, "URL rejected: the web address is not an absolute http or https address");
+    EXPECT_EQ(fakes.url_opener->opened().size(), opened_before);
+
+    fakes.environment->set("TARNWICK_WEB_BASE", web.base_url());
+    const std::string state = begin();
+    fakes.environment->set("TARNWICK_WEB_BASE", base);
+    expect_failure(state, "Could not reach Tarnwick: URL rejected: the web address is not an absolute http or https "
+                          "address");
+
+    fakes.environment->set("TARNWICK_WEB_BASE", web.base_url());
+    fakes.environment->set("TARNWICK_IDENTITY_BASE", base == web.base_url().substr(7) ? identity.base_url().substr(7) : base);
+    expect_failure(begin(), "Could not reach Google sign-in: URL rejected: the identity service's address is not an "
+                            "absolute http or https address");
+    fakes.environment->set("TARNWICK_IDENTITY_BASE", identity.base_url());
+  }
+  // Checked before the exchange, which would use up the sign-in.
+  EXPECT_EQ(web.request_count(), 0u);
+  EXPECT_EQ(identity.request_count(), 0u);
+}
+
 TEST_F(BrowserSignIn, AnExchangeThatNeverAnswersEndsAtTheTimeOut) {
   web.hold();
   web.respond([this](const httplib::Request&, httplib::Response&) { web.wait_while_held(); });

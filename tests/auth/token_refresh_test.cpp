@@ -46,6 +46,21 @@ TEST_F(TokenRefresh, SignedOutOrWithoutRefreshTokenAnswersNothingWithoutRequest)
   EXPECT_EQ(identity.request_count(), 0u);
 }
 
+// The refresh token goes only to an absolute http(s) address: without a scheme, the base would be sent
+// to as plain http (it names the loopback identity service here).
+TEST_F(TokenRefresh, AnIdentityBaseThatIsNotAnAbsoluteHttpAddressAnswersNothingWithoutRequest) {
+  identity.respond_with(200, good_refresh);
+  sign_in_with(std::nullopt);
+  for (const std::string& base : {identity.base_url().substr(7), std::string(), std::string("https://")}) {
+    SCOPED_TRACE("base: " + base);
+    fakes.environment->set("TARNWICK_IDENTITY_BASE", base);
+    EXPECT_EQ(valid_id_token(account), std::nullopt);
+  }
+  EXPECT_EQ(identity.request_count(), 0u);
+  fakes.environment->set("TARNWICK_IDENTITY_BASE", identity.base_url());
+  EXPECT_EQ(valid_id_token(account), "secret-id-2");
+}
+
 TEST_F(TokenRefresh, RefreshesOnlyWhenTwoMinutesOrLessRemain) {
   identity.respond_with(200, good_refresh);
   struct Case {

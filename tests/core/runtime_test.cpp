@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "core/panic.h"
 
@@ -34,6 +37,31 @@ TEST(Runtime, TasksRunNamedAndAPanicEndsOnlyItsTask) {
   EXPECT_EQ(seen_name, "upload-1");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("PANIC on thread upload-2: ", 0), 0u);
+}
+
+// What a task captured may point into its caller's objects, so it must be gone by the time the
+// caller sees the runtime idle. The capture's destructor dawdles to give a late destruction a chance
+// to show.
+TEST(Runtime, ATaskCountsAsDoneOnlyOnceItsCapturesAreDestroyed) {
+  struct SlowToDestroy {
+    explicit SlowToDestroy(std::atomic<bool>& flag) : destroyed(&flag) {}
+    SlowToDestroy(const SlowToDestroy&) = delete;
+    SlowToDestroy& operator=(const SlowToDestroy&) = delete;
+    std::atomic<bool>* destroyed;
+    ~SlowToDestroy() {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      destroyed->store(true);
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::atomic<bool> destroyed = false;
+    Runtime runtime(1);
+    auto capture = std::make_shared<SlowToDestroy>(destroyed);
+    ASSERT_TRUE(runtime.spawn("capture", [capture] { (void)capture; }));
+    capture.reset();  // the task holds the last reference
+    runtime.wait_idle();
+    EXPECT_TRUE(destroyed.load()) << "round " << round;
+  }
 }
 
 TEST(Runtime, RunBlockingRethrowsIntoTheCaller) {

@@ -71,7 +71,7 @@ TEST(Bridge, MalformedAndRefusedCallsAreAnsweredWithTheirErrorTexts) {
       {"main", "[1,2]", std::nullopt, "Invalid command call"},
       {"main", "{not json", std::nullopt, "Invalid command call"},
       {"main", R"({"cmd":42})", std::nullopt, "Invalid command call"},
-      {"main", R"({"cmd":"snapshot","args":[1]})", std::nullopt, "Invalid command call"},
+      {"main", R"({"cmd":"plugin:sample|ping","args":[1]})", std::nullopt, "Invalid command call"},
       {"main", R"({"cmd":"snapshot"})", "https://evil.example/", "Command snapshot not allowed by ACL"},
       {"main", R"({"cmd":"snapshot"})", "app://localhost.evil.example/", "Command snapshot not allowed by ACL"},
       {"selector", R"({"cmd":"plugin:sample|ping"})", std::nullopt, "Command plugin:sample|ping not allowed by ACL"},
@@ -242,6 +242,25 @@ TEST(Windows, PagesLoadLocalAddressesAndKnowTheirLabel) {
   auto entry = test.backend->request_asset("/assets/unknown.js");
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->body, "<html>entry</html>");
+}
+
+TEST(Windows, APageAsksTheProgramToMoveItsOwnWindow) {
+  auto test = BridgeApp::build();
+  test.open("main");
+  test.open("selector");
+  auto moved = test.call("main", "plugin:window|start_dragging");
+  ASSERT_TRUE(moved) << moved.error().message;
+  EXPECT_TRUE(moved->is_null());
+  EXPECT_EQ(test.backend->window("main")->drags, 1);
+  EXPECT_EQ(test.backend->window("selector")->drags, 0);
+
+  test.backend->window("main")->fail_next = "start_dragging";
+  auto refused = test.call("main", "plugin:window|start_dragging");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "fake start_dragging failure");
+  auto unknown = test.call("main", "plugin:window|set_size");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "Command set_size not found");
 }
 
 TEST(Windows, CloseRequestsCloseUnlessAHandlerKeepsTheWindow) {

@@ -1,10 +1,12 @@
 #include "tools/dev-backend/dev_backend.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -131,8 +133,15 @@ class DevBackend::State {
 
   bool bind() {
     routes();
+    m_server.set_socket_options([this](int socket) {
+      httplib::default_socket_options(socket);
+      m_listening_socket = socket;
+    });
     m_port = m_options.port == 0 ? m_server.bind_to_any_port("127.0.0.1")
                                  : (m_server.bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1);
+    // The library listens with a backlog of 5, so a burst of uploads would find connections refused
+    // or reset; listening again on Linux only raises the backlog.
+    if (m_port > 0 && m_listening_socket >= 0) (void)::listen(m_listening_socket, max_connections_served_at_once);
     return m_port > 0;
   }
 
@@ -143,7 +152,18 @@ class DevBackend::State {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  void stop() { m_server.stop(); }
+  void stop() {
+    set_stalled(false);
+    m_server.stop();
+  }
+
+  void set_stalled(bool stalled) {
+    {
+      std::lock_guard lock(m_stall_mutex);
+      m_stalled = stalled;
+    }
+    m_stall_changed.notify_all();
+  }
   void join() {
     if (m_thread.joinable()) m_thread.join();
   }
@@ -152,8 +172,13 @@ class DevBackend::State {
   std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
  private:
+  static constexpr std::size_t max_connections_served_at_once = 96;
+
   void routes() {
     m_server.set_payload_max_length(64 * 1024 * 1024);
+    // A capture's uploads run at once, each on a kept-alive connection that holds a worker until it
+    // closes; with the library's few workers the rest would queue for seconds.
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(max_connections_served_at_once); };
     m_server.Get("/app/desktop-auth", [this](const auto& request, auto& response) { sign_in_page(request, response); });
     m_server.Get("/app/desktop-auth/approve", [this](const auto& request, auto& response) { approve(request, response); });
     m_server.Post("/api/desktop/token", [this](const auto& request, auto& response) { exchange(request, response); });
@@ -294,7 +319,21 @@ class DevBackend::State {
     return found->second.uid;
   }
 
+  void wait_while_stalled() {
+    std::unique_lock lock(m_stall_mutex);
+    m_stall_changed.wait(lock, [this] { return !m_stalled; });
+  }
+
+  // Counts the uploads and answers whether this one is to fail.
+  bool injected_upload_failure() {
+    if (m_options.failing_upload_period <= 0) return false;
+    std::lock_guard lock(m_mutex);
+    return ++m_upload_count % m_options.failing_upload_period == 0;
+  }
+
   void upload(const httplib::Request& request, httplib::Response& response) {
+    wait_while_stalled();
+    if (injected_upload_failure()) return answer_error(response, 500, "injected_failure");
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
     auto body = core::json::parse_strict(request.body);
     if (!body || !body->is_object()) return answer_error(response, 400, "invalid_request");
@@ -315,6 +354,7 @@ class DevBackend::State {
   }
 
   void create_guide(const httplib::Request& request, httplib::Response& response) {
+    wait_while_stalled();
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
     auto body = core::json::parse_strict(request.body);
     if (!body || !body->is_object() || !(*body)["id"].is_string() || !(*body)["title"].is_string() ||
@@ -358,6 +398,7 @@ class DevBackend::State {
   const Options m_options;
   httplib::Server m_server;
   int m_port = -1;
+  int m_listening_socket = -1;
   std::thread m_thread;
 
   std::mutex m_mutex;
@@ -365,6 +406,11 @@ class DevBackend::State {
   std::map<std::string, std::string> m_custom_tokens;    // token -> uid; Guarded by m_mutex.
   std::map<std::string, IdToken> m_id_tokens;            // Guarded by m_mutex.
   std::map<std::string, std::string> m_refresh_tokens;   // token -> uid; Guarded by m_mutex.
+  long m_upload_count = 0;                               // Guarded by m_mutex.
+
+  std::mutex m_stall_mutex;
+  std::condition_variable m_stall_changed;
+  bool m_stalled = false;  // Guarded by m_stall_mutex.
 };
 
 core::Result<std::unique_ptr<DevBackend>> DevBackend::start(const Options& options) {
@@ -391,5 +437,6 @@ std::string DevBackend::api_base() const { return m_state->base() + "/fn/"; }
 std::string DevBackend::identity_base() const { return m_state->base() + "/identity"; }
 void DevBackend::wait() { m_state->join(); }
 void DevBackend::stop() { m_state->stop(); }
+void DevBackend::set_stalled(bool stalled) { m_state->set_stalled(stalled); }
 
 }  // namespace tarnwick::dev_backend

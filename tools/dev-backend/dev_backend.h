@@ -19,6 +19,8 @@ struct Options {
   std::filesystem::path data_folder;
   std::chrono::seconds id_token_lifetime{300};
   std::string identity_api_key;  // empty: any non-empty key is accepted
+  // Fault injection: every n-th image upload (counted from the first, 0: none) is answered 500.
+  int failing_upload_period = 0;
 };
 
 class DevBackend {
@@ -36,6 +38,10 @@ class DevBackend {
   // Blocks until `stop` (from another thread or a signal handler's helper).
   void wait();
   void stop();
+
+  // Fault injection: while stalled, the back end's functions (upload, guide creation) answer nothing
+  // until the stall ends or the server stops; the sign-in and identity routes keep working.
+  void set_stalled(bool stalled);
 
   class State;
 

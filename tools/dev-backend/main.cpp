@@ -1,4 +1,5 @@
 // tarnwick-dev-backend [--port N] [--data FOLDER] [--token-lifetime SECONDS] [--api-key KEY]
+//                      [--fail-every-nth-upload N]
 // Starts the development back end on 127.0.0.1 and prints the environment that points the program at
 // it. Port 0 (the default) picks a free port. Stops on SIGINT or SIGTERM.
 
@@ -15,7 +16,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tarnwick-dev-backend [--port N] [--data FOLDER] [--token-lifetime SECONDS] [--api-key KEY]\n");
+               "usage: tarnwick-dev-backend [--port N] [--data FOLDER] [--token-lifetime SECONDS] [--api-key KEY]"
+               " [--fail-every-nth-upload N]\n");
   return 2;
 }
 
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
       options.port = static_cast<int>(number);
     } else if (flag == "--token-lifetime" && parse_number(value, 1, 86400 * 365, number)) {
       options.id_token_lifetime = std::chrono::seconds(number);
+    } else if (flag == "--fail-every-nth-upload" && parse_number(value, 0, 1000000, number)) {
+      options.failing_upload_period = static_cast<int>(number);
     } else if (flag == "--data") {
       options.data_folder = value;
     } else if (flag == "--api-key") {

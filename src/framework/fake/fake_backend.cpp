@@ -43,6 +43,9 @@ class FakeWindow final : public NativeWindow {
   core::Result<void> set_ignore_cursor_events(bool ignore) override {
     return request("set_ignore_cursor_events", [&] { m_state->ignore_cursor_events = ignore; });
   }
+  core::Result<void> start_dragging() override {
+    return request("start_dragging", [&] { ++m_state->drags; });
+  }
   core::Result<Position> position() const override { return m_state->position; }
   core::Result<Size> size() const override { return m_state->size; }
   core::Result<bool> is_visible() const override { return m_state->visible; }

@@ -31,6 +31,7 @@ struct FakeWindowState {
   bool focused = false;
   bool destroyed = false;
   bool ignore_cursor_events = false;
+  int drags = 0;  // start_dragging calls
   Position position;
   Size size;
   std::uint64_t native_id = 0;

@@ -8,6 +8,7 @@
 
 #include "core/panic.h"
 #include "framework/gtk/gtk_handles.h"
+#include "framework/gtk/main_thread_release.h"
 
 // X11 last: its macros (None, Status, ...) clash with everything above.
 #include <gdk/gdkx.h>
@@ -124,6 +125,21 @@ class WebkitWindow final : public NativeWindow {
     return core::ok();
   }
 
+  core::Result<void> start_dragging() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    // The page asked from a press of the primary button; the drag starts where the pointer is now.
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window.get()));
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer || !gtk_widget_get_realized(GTK_WIDGET(m_window.get()))) {
+      return core::Error("The window cannot be moved now");
+    }
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(m_window.get(), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+    return core::ok();
+  }
+
   core::Result<Position> position() const override {
     if (auto alive = check_alive(); !alive) return alive.error();
     int x = 0, y = 0;
@@ -233,15 +249,19 @@ class WebkitWindow final : public NativeWindow {
     try {
       auto* self = static_cast<WebkitWindow*>(data);
       // A boxed type with its own reference count, not a GObject.
-      auto reply = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply_handle),
-                                                              webkit_script_message_reply_unref);
-      auto context = share_gobject(jsc_value_get_context(value));
       GCharPtr json(jsc_value_to_json(value, 0));
       const char* page = self->m_webview ? webkit_web_view_get_uri(self->m_webview.get()) : nullptr;
       auto post = self->m_post;
       auto on_main = self->m_on_main;
-      InvokeReply invoke_reply([reply, context, post, on_main](core::Result<core::json::Value> outcome) {
-        auto deliver = [reply, context, outcome = std::move(outcome)] { answer_static(reply, context, outcome); };
+      // The reply may be answered, and dropped, on a task thread; its WebKit and JavaScriptCore
+      // references are released on the main thread all the same.
+      auto handles = share_released_on_main(
+          ReplyHandles{std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply_handle),
+                                                                 webkit_script_message_reply_unref),
+                       share_gobject(jsc_value_get_context(value))},
+          on_main, post);
+      InvokeReply invoke_reply([handles, post, on_main](core::Result<core::json::Value> outcome) {
+        auto deliver = [handles, outcome = std::move(outcome)] { answer_static(*handles, outcome); };
         if (on_main()) {
           deliver();
         } else if (!post(deliver)) {
@@ -256,15 +276,19 @@ class WebkitWindow final : public NativeWindow {
     return TRUE;
   }
 
-  static void answer_static(const std::shared_ptr<WebKitScriptMessageReply>& reply,
-                            const std::shared_ptr<JSCContext>& context, const core::Result<core::json::Value>& outcome) {
+  struct ReplyHandles {
+    std::shared_ptr<WebKitScriptMessageReply> reply;
+    std::shared_ptr<JSCContext> context;
+  };
+
+  static void answer_static(const ReplyHandles& handles, const core::Result<core::json::Value>& outcome) {
     if (!outcome) {
-      webkit_script_message_reply_return_error_message(reply.get(), outcome.error().message.c_str());
+      webkit_script_message_reply_return_error_message(handles.reply.get(), outcome.error().message.c_str());
       return;
     }
     const std::string text = core::json::write(*outcome);
-    auto value = adopt_gobject(jsc_value_new_from_json(context.get(), text.c_str()));
-    webkit_script_message_reply_return_value(reply.get(), value.get());
+    auto value = adopt_gobject(jsc_value_new_from_json(handles.context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(handles.reply.get(), value.get());
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -19,4 +19,14 @@ void FakeEnvironment::unset(const std::string& name) {
   m_variables.erase(name);
 }
 
+std::optional<std::string> FakeEnvironment::account_home() const {
+  std::lock_guard lock(m_mutex);
+  return m_account_home;
+}
+
+void FakeEnvironment::set_account_home(std::optional<std::string> home) {
+  std::lock_guard lock(m_mutex);
+  m_account_home = std::move(home);
+}
+
 }  // namespace tarnwick::system::fake

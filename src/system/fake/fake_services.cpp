@@ -14,6 +14,8 @@ FakeServices make_fake_services() {
   fakes.services.clicks = fakes.clicks;
   fakes.services.permissions = fakes.permissions;
   fakes.services.accessibility = fakes.accessibility;
+  fakes.services.pointer = fakes.pointer;
+  fakes.services.desktop_settings = fakes.desktop_settings;
   fakes.services.processes = fakes.processes;
   // `crypto` stays empty: there is no useful fake of SHA-256 or a secure random source, so tests that
   // need them use the real implementation.

@@ -10,10 +10,12 @@
 #include "system/fake/fake_environment.h"
 #include "system/fake/fake_http_transport.h"
 #include "system/fake/fake_permission_probe.h"
+#include "system/fake/fake_pointer_position.h"
 #include "system/fake/fake_processes.h"
 #include "system/fake/fake_screen_capture.h"
 #include "system/fake/fake_secret_store.h"
 #include "system/fake/fake_window_list.h"
+#include "system/fake/recording_desktop_settings.h"
 #include "system/fake/recording_url_opener.h"
 #include "system/services.h"
 
@@ -30,6 +32,8 @@ struct FakeServices {
   std::shared_ptr<FakeClickSource> clicks = std::make_shared<FakeClickSource>();
   std::shared_ptr<FakePermissionProbe> permissions = std::make_shared<FakePermissionProbe>();
   std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
+  std::shared_ptr<FakePointerPosition> pointer = std::make_shared<FakePointerPosition>();
+  std::shared_ptr<RecordingDesktopSettings> desktop_settings = std::make_shared<RecordingDesktopSettings>();
   std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
   Services services;
 };

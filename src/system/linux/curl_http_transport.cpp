@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "core/c_handle.h"
 #include "core/text.h"
@@ -13,6 +14,7 @@ namespace {
 
 using EasyPtr = core::CHandle<CURL, curl_easy_cleanup>;
 using SharePtr = core::CHandle<CURLSH, curl_share_cleanup>;
+using UrlPtr = core::CHandle<CURLU, curl_url_cleanup>;
 using HeaderListPtr = core::CHandle<curl_slist, curl_slist_free_all>;
 
 core::Result<void> initialise_curl() {
@@ -25,6 +27,23 @@ core::Result<void> initialise_curl() {
 // would add header lines of its own to the request.
 bool is_single_line(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+// The request's address, parsed without curl's scheme guessing: an address without "http://" or
+// "https://" would otherwise go out as plain http to whatever host its first word names.
+core::Result<UrlPtr> parse_address(const std::string& address) {
+  UrlPtr url(curl_url());
+  if (!url) return core::Error("curl URL handle could not be created");
+  const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0);
+  if (parsed != CURLUE_OK) return core::Error(std::string("URL rejected: ") + curl_url_strerror(parsed));
+  char* raw_scheme = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &raw_scheme, 0) != CURLUE_OK)
+    return core::Error("URL rejected: the address has no scheme");
+  const std::string scheme(raw_scheme);
+  curl_free(raw_scheme);
+  if (scheme != "http" && scheme != "https")
+    return core::Error("URL rejected: only http and https addresses are supported");
+  return url;
 }
 
 // What one transfer collects; filled by curl's callbacks on the sending thread.
@@ -94,17 +113,49 @@ class CurlHttpClient final : public HttpClient {
     bool configured = curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &ShareLocks::lock) == CURLSHE_OK &&
                       curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &ShareLocks::unlock) == CURLSHE_OK &&
                       curl_share_setopt(share, CURLSHOPT_USERDATA, &client->m_locks) == CURLSHE_OK;
-    for (const auto data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
+    // Only what libcurl supports sharing between threads: a shared connection cache is not. Connections
+    // are kept by the pooled easy handles instead.
+    for (const auto data : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
       configured = configured && curl_share_setopt(share, CURLSHOPT_SHARE, data) == CURLSHE_OK;
     if (!configured) return core::Error("curl share handle could not be configured");
     return client;
   }
 
   core::Result<HttpResponse> send(const HttpRequest& request) override {
-    EasyPtr easy(curl_easy_init());
+    auto url = parse_address(request.url);
+    if (!url) return url.error();
+    EasyPtr easy = take_idle_handle();
     if (!easy) return core::Error("curl handle could not be created");
-    CURL* handle = easy.get();
+    auto response = perform(easy.get(), url->get(), request);
+    give_back(std::move(easy));
+    return response;
+  }
 
+ private:
+  explicit CurlHttpClient(const HttpClientOptions& options) : m_options(options) {}
+
+  // An easy handle keeps its connections open between transfers, so handing it to the next request
+  // reuses them; each handle serves one thread at a time.
+  EasyPtr take_idle_handle() {
+    {
+      std::lock_guard lock(m_idle_mutex);
+      if (!m_idle.empty()) {
+        EasyPtr handle = std::move(m_idle.back());
+        m_idle.pop_back();
+        return handle;
+      }
+    }
+    return EasyPtr(curl_easy_init());
+  }
+
+  void give_back(EasyPtr handle) {
+    curl_easy_reset(handle.get());  // forgets the options and our pointers, keeps the connections
+    std::lock_guard lock(m_idle_mutex);
+    if (m_idle.size() < max_idle_handles) m_idle.push_back(std::move(handle));
+    // else the handle closes its connections as it goes
+  }
+
+  core::Result<HttpResponse> perform(CURL* handle, CURLU* url, const HttpRequest& request) {
     HeaderListPtr headers;
     const auto add_header = [&headers](const std::string& line) {
       curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
@@ -125,7 +176,7 @@ class CurlHttpClient final : public HttpClient {
     transfer.max_body_bytes = m_options.max_body_bytes;
     std::array<char, CURL_ERROR_SIZE> error_text{};
 
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_CURLU, url);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -171,9 +222,6 @@ class CurlHttpClient final : public HttpClient {
     return response;
   }
 
- private:
-  explicit CurlHttpClient(const HttpClientOptions& options) : m_options(options) {}
-
   // curl's own wording, plus its detail line when it has one. Neither ever holds a request body.
   static std::string describe(CURLcode result, const char* detail) {
     std::string text = curl_easy_strerror(result);
@@ -189,9 +237,14 @@ class CurlHttpClient final : public HttpClient {
     return result == CURLE_OPERATION_TIMEDOUT ? core::ErrorCode::Timeout : core::ErrorCode::Generic;
   }
 
+  // Enough for the uploads that usually run at once; a burst beyond it opens connections of its own.
+  static constexpr std::size_t max_idle_handles = 16;
+
   const HttpClientOptions m_options;
   ShareLocks m_locks;  // outlives m_share: declared first, destroyed last
-  SharePtr m_share;
+  SharePtr m_share;    // outlives the easy handles that use it
+  std::mutex m_idle_mutex;
+  std::vector<EasyPtr> m_idle;  // Guarded by m_idle_mutex.
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// HTTP(S) over libcurl. Each client owns a curl share handle, so the connections, DNS answers and TLS
-// sessions it opens are reused by every request sent through it from any thread; each request runs on
-// a fresh easy handle on the caller's thread. TLS peers are always verified, only http and https are
-// spoken, redirects are not followed, and curl's "Expect: 100-continue" is switched off.
+// HTTP(S) over libcurl. Each client shares its DNS answers and TLS sessions among every thread through
+// a curl share handle, and keeps a pool of easy handles whose open connections the next request reuses;
+// a request runs on the caller's thread on a handle that no other thread uses meanwhile. Only absolute
+// http and https addresses are sent (curl's scheme guessing is off), TLS peers are always verified,
+// redirects are not followed, and curl's "Expect: 100-continue" is switched off.
 
 #include <memory>
 

@@ -1,9 +1,11 @@
 #pragma once
 // The keyring over libsecret: items with the attributes "service" and "account" in the default
-// collection of the Secret Service (gnome-keyring, KWallet's bridge, ...). Synchronous calls on the
-// caller's thread; thread-safe. A missing service or a locked default collection is an error, checked
-// before every call: the store never prompts (libsecret would ask to unlock and wait for the user).
+// collection of the Secret Service (gnome-keyring, KWallet's bridge, ...), written and looked up there
+// only. Synchronous calls on the caller's thread; thread-safe. Each operation ends within its time-out
+// (a hung daemon answers `ErrorCode::Timeout`), and the store never prompts: a missing service or a
+// locked default collection is an error, never an unlock dialog that the call would wait for.
 
+#include <chrono>
 #include <memory>
 
 #include "core/result.h"
@@ -13,7 +15,8 @@ namespace tarnwick::system::linux_impl {
 
 class LibsecretStore final : public SecretStore {
  public:
-  static std::unique_ptr<LibsecretStore> create();
+  static constexpr std::chrono::milliseconds default_operation_timeout{5000};
+  static std::unique_ptr<LibsecretStore> create(std::chrono::milliseconds operation_timeout = default_operation_timeout);
 
   core::Result<std::optional<std::string>> read(const std::string& service, const std::string& account) override;
   core::Result<void> write(const std::string& service, const std::string& account, const std::string& label,
@@ -21,7 +24,9 @@ class LibsecretStore final : public SecretStore {
   core::Result<void> remove(const std::string& service, const std::string& account) override;
 
  private:
-  LibsecretStore() = default;
+  explicit LibsecretStore(std::chrono::milliseconds operation_timeout) : m_operation_timeout(operation_timeout) {}
+
+  const std::chrono::milliseconds m_operation_timeout;
 };
 
 }  // namespace tarnwick::system::linux_impl

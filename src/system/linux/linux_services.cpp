@@ -5,9 +5,11 @@
 #include "system/linux/dbus_permission_probe.h"
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
+#include "system/linux/program_desktop_settings.h"
 #include "system/linux/posix_processes.h"
 #include "system/linux/process_environment.h"
 #include "system/linux/randr_display_provider.h"
+#include "system/linux/x11_pointer_position.h"
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xdg_url_opener.h"
 #include "system/linux/xrecord_click_source.h"
@@ -28,7 +30,9 @@ Services make_linux_services() {
   services.clicks = std::make_shared<XRecordClickSource>();
   services.permissions = std::make_shared<DbusPermissionProbe>();
   services.accessibility = std::make_shared<AtspiAccessibility>();
+  services.pointer = std::make_shared<X11PointerPosition>();
   services.processes = std::make_shared<PosixProcesses>();
+  services.desktop_settings = std::make_shared<ProgramDesktopSettings>(services.processes);
   return services;
 }
 

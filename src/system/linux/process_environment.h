@@ -9,6 +9,7 @@ namespace tarnwick::system::linux_impl {
 class ProcessEnvironment final : public Environment {
  public:
   std::optional<std::string> variable(const std::string& name) const override;
+  std::optional<std::string> account_home() const override;
 };
 
 }  // namespace tarnwick::system::linux_impl

@@ -7,6 +7,7 @@
 #include "core/c_handle.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
+#include "system/linux/x11_text.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -39,10 +40,7 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
     // An output id is what xrandr and the settings panels show; a monitor made without an output
     // (xrandr --setmonitor ... none) only has its name atom.
     monitor.id = static_cast<std::uint32_t>(info.noutput > 0 ? info.outputs[0] : info.name);
-    if (info.name != 0) {
-      XFreePtr<char> name(XGetAtomName(display, info.name));
-      if (name) monitor.name = std::string(name.get());
-    }
+    if (info.name != 0) monitor.name = atom_name(display, info.name);
     monitor.pixels = {info.x, info.y, static_cast<std::uint32_t>(info.width), static_cast<std::uint32_t>(info.height)};
     monitor.is_primary = info.primary != 0;
     result.push_back(std::move(monitor));

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/utf8.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_monitors.h"
 #include "system/linux/x11_properties.h"
+#include "system/linux/x11_text.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -39,8 +41,6 @@ struct Atoms {
   Atom type_tooltip;
   Atom type_notification;
   Atom frame_extents;
-  Atom net_wm_name;
-  Atom utf8_string;
   Atom opacity;
 
   explicit Atoms(Display* display) {
@@ -60,15 +60,13 @@ struct Atoms {
                            "_NET_WM_WINDOW_TYPE_TOOLTIP",
                            "_NET_WM_WINDOW_TYPE_NOTIFICATION",
                            "_NET_FRAME_EXTENTS",
-                           "_NET_WM_NAME",
-                           "UTF8_STRING",
                            "_NET_WM_WINDOW_OPACITY"};
     Atom values[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
     Atom* fields[] = {&client_list_stacking, &wm_pid,        &wm_state,           &net_wm_state,    &state_hidden,
                       &state_above,          &state_below,   &window_type,        &type_desktop,    &type_dock,
                       &type_menu,            &type_popup_menu, &type_dropdown_menu, &type_tooltip,  &type_notification,
-                      &frame_extents,        &net_wm_name,   &utf8_string,        &opacity};
+                      &frame_extents,        &opacity};
     for (std::size_t index = 0; index < std::size(fields); ++index) *fields[index] = values[index];
   }
 };
@@ -84,26 +82,6 @@ bool has_property(Display* display, Window window, Atom property) {
     return false;
   XFreePtr<unsigned char> data(raw);
   return actual_type != 0;
-}
-
-std::optional<std::string> read_title(Display* display, Window window, const Atoms& atoms) {
-  Atom actual_type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, window, atoms.net_wm_name, 0, 4096, False, atoms.utf8_string, &actual_type, &format,
-                         &count, &remaining, &raw) == Success) {
-    XFreePtr<unsigned char> data(raw);
-    if (data && format == 8 && actual_type == atoms.utf8_string)
-      return std::string(reinterpret_cast<const char*>(data.get()), count);
-  }
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) && name) {
-    XFreePtr<char> owned(name);
-    return std::string(owned.get());
-  }
-  return std::nullopt;
 }
 
 // The client inside a frame that a window manager without EWMH lists made: the descendant with WM_STATE.
@@ -135,15 +113,7 @@ std::string process_name(std::int32_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
   std::getline(comm, name);
-  return name;
-}
-
-std::string window_class(Display* display, Window window) {
-  XClassHint hint{};
-  if (!XGetClassHint(display, window, &hint)) return {};
-  XFreePtr<char> instance(hint.res_name);
-  XFreePtr<char> klass(hint.res_class);
-  return klass ? std::string(klass.get()) : std::string();
+  return core::utf8::decode_lossy(name);  // a process names itself with any bytes it likes
 }
 
 bool contains_any(const std::vector<unsigned long>& items, std::initializer_list<Atom> wanted) {
@@ -239,10 +209,10 @@ class Walker {
     info.owner_pid = !pids.empty() && pids[0] > 0 ? static_cast<std::int32_t>(pids[0]) : 0;
     // Plain Xlib clients do not set _NET_WM_PID; the server knows the pid of every local client.
     if (info.owner_pid == 0) info.owner_pid = pid_from_x_resource(m_display, entry.client);
-    info.app_class = window_class(m_display, entry.client);
+    info.app_class = read_window_class(m_display, entry.client);
     info.owner_name = process_name(info.owner_pid);
     if (info.owner_name.empty()) info.owner_name = info.app_class;
-    info.title = read_title(m_display, entry.client, m_atoms);
+    info.title = read_window_title(m_display, entry.client);
     info.own_window = info.owner_pid != 0 && info.owner_pid == static_cast<std::int32_t>(getpid());
 
     const auto opacity = read_property_items(m_display, entry.client, m_atoms.opacity, XA_CARDINAL);

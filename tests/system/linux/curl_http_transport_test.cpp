@@ -63,11 +63,16 @@ TEST_F(CurlTransport, RefusesHeadersThatWouldAddLinesOfTheirOwn) {
 
 TEST_F(CurlTransport, NoAnswerFailsTheSend) {
   auto client = make();
-  for (const std::string url : {"http://127.0.0.1:1/", "", "not a url", "file:///etc/hostname", "ftp://127.0.0.1/"}) {
+  // Without a scheme, curl would guess http and reach the loopback server.
+  const std::string schemeless = server.base_url().substr(7) + "/f";
+  for (const std::string& url : {std::string("http://127.0.0.1:1/"), std::string(), std::string("not a url"),
+                                std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/"), schemeless,
+                                std::string("http:///f")}) {
     SCOPED_TRACE(url);
     const auto response = client->send({"POST", url, {}, "{}"});
     EXPECT_FALSE(response);
   }
+  EXPECT_EQ(server.request_count(), 0u);
 
   server.hold();
   server.respond([this](const httplib::Request&, httplib::Response&) { server.wait_while_held(); });

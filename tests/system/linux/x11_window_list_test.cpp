@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "core/json.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
@@ -19,7 +20,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tarnwick::system::linux_impl {
 namespace {
@@ -108,6 +111,63 @@ TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
   EXPECT_EQ(window->layer, window_layer::popup);
   EXPECT_EQ(window->bounds, (Rect{900, 100, 120, 80}));
   EXPECT_FALSE(window->title);
+}
+
+// Old X clients name their windows in Latin-1 (STRING) or COMPOUND_TEXT, and any client can set bytes
+// that are not UTF-8; the list hands on valid UTF-8 only, which the JSON writer accepts.
+TEST(X11WindowList, TitlesAndClassesArriveAsValidUtf8) {
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_NE(display, nullptr);
+  Display* x = display.get();
+  const Atom string_type = XA_STRING;
+  const Atom compound_text = XInternAtom(x, "COMPOUND_TEXT", False);
+  const Atom utf8_string = XInternAtom(x, "UTF8_STRING", False);
+  const Atom net_wm_name = XInternAtom(x, "_NET_WM_NAME", False);
+  struct Case {
+    const char* name;
+    Atom wm_name_type;
+    std::string wm_name;
+    std::optional<std::string> net_wm_name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Latin-1 STRING", string_type, "Caf\xe9 \xabmen\xfc\xbb", std::nullopt, "Caf\u00e9 \u00abmen\u00fc\u00bb"},
+      {"COMPOUND_TEXT", compound_text, "R\xe9sum\xe9", std::nullopt, "R\u00e9sum\u00e9"},
+      {"UTF8_STRING in WM_NAME", utf8_string, "Gr\xc3\xbc\xc3\x9f", std::nullopt, "Gr\u00fc\u00df"},
+      {"_NET_WM_NAME first", string_type, "Caf\xe9", std::string("Caf\xc3\xa9 \xe2\x9c\x93"), "Caf\u00e9 \u2713"},
+      {"malformed _NET_WM_NAME", string_type, "x", std::string("ok\xff\xc3"), "ok\ufffd\ufffd"},
+  };
+  const std::string latin1_class = "Fen\xeatre";
+  XClassHint hint{const_cast<char*>("instance"), const_cast<char*>(latin1_class.c_str())};
+  X11WindowList windows;
+  int left = 100;
+  for (const Case& test_case : cases) {
+    SCOPED_TRACE(test_case.name);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(x, DefaultRootWindow(x), left, 500, 60, 60, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
+    XChangeProperty(x, window, XA_WM_NAME, test_case.wm_name_type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(test_case.wm_name.data()),
+                    static_cast<int>(test_case.wm_name.size()));
+    if (test_case.net_wm_name)
+      XChangeProperty(x, window, net_wm_name, utf8_string, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(test_case.net_wm_name->data()),
+                      static_cast<int>(test_case.net_wm_name->size()));
+    XSetClassHint(x, window, &hint);
+    XMapRaised(x, window);
+    XSync(x, False);
+    const Point point{static_cast<double>(left + 30), 530};
+    auto found = wait_for_window_at(windows, point, [&](const WindowInfo& info) { return info.id == window; });
+    XDestroyWindow(x, window);
+    XSync(x, False);
+    left += 80;
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->title, test_case.expected);
+    EXPECT_EQ(found->app_class, "Fen\u00eatre");
+    EXPECT_NO_THROW((void)core::json::write(core::json::Value{{"title", *found->title}, {"app", found->owner_name}}));
+  }
 }
 
 // Without a window manager there is no client list: the root's children are the stacking order and the

@@ -54,6 +54,17 @@ describe("the preview", () => {
     await page.close();
   });
 
+  it("shows the update banner with ?update and says that updates need the packaged app", async () => {
+    const { page } = await openPage(session, "/?update");
+    await expect.poll(() => page.locator('[data-part="update-banner"]').textContent()).toContain("Version 9.9.9 is ready");
+    await button(page, "Restart to update").click();
+    await expect.poll(() => page.locator('[data-part="notice"]').textContent()).toBe("Updates only work in the packaged app.");
+    await button(page, "Settings").click();
+    await button(page, "Check now").click();
+    await expect.poll(() => page.locator('[data-part="notice"]').textContent()).toBe("Updates only work in the packaged app.");
+    await page.close();
+  });
+
   for (const scheme of ["light", "dark"] as const) {
     it(`shows every page in the ${scheme} appearance`, async () => {
       const { page, errors } = await openPage(session, "/", { colorScheme: scheme });

@@ -1,0 +1,44 @@
+#include "commands/home_context.h"
+
+#include <algorithm>
+
+#include "auth/account.h"
+#include "auth/profile.h"
+#include "platform/displays.h"
+#include "platform/permissions.h"
+
+namespace tarnwick::commands {
+
+core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, const ShellServices& services) {
+  const Settings settings = state.copy();
+  const std::vector<platform::DisplayInfo> displays = platform::list_displays(*services.system.displays);
+  // A remembered display that is unplugged now is not offered, but stays stored for when it returns.
+  const bool selected_connected =
+      settings.selectedDisplay && std::any_of(displays.begin(), displays.end(), [&](const platform::DisplayInfo& d) {
+        return d.id == *settings.selectedDisplay;
+      });
+  const std::optional<auth::Profile> profile =
+      services.account->current_session().with_lock([](auth::SessionSlot::Contents& contents) {
+        return contents.session() ? contents.session()->profile : std::nullopt;
+      });
+  const platform::Permissions permissions = platform::read_permissions(*services.system.permissions);
+
+  core::json::Value display_list = core::json::Value::array();
+  for (const auto& display : displays) display_list.push_back(platform::write_display_info(display));
+
+  core::json::Value value = core::json::Value::object();
+  value["account"] = profile ? auth::profile_json(*profile) : core::json::Value(nullptr);
+  value["permissions"] = platform::write_permissions(permissions);
+  value["displays"] = std::move(display_list);
+  value["savedRegions"] = saved_regions_json(settings.savedRegions);
+  value["hasLastRegion"] = settings.lastRegion.has_value();
+  value["selectedDisplay"] = selected_connected ? core::json::Value(*settings.selectedDisplay) : nullptr;
+  value["defaultIsPublic"] = settings.defaultIsPublic;
+  value["defaultTeamAccess"] = settings.defaultTeamAccess;
+  value["showTrayIcon"] = settings.showTrayIcon;
+  value["version"] = app.package_info().version.text();
+  value["platform"] = platform_name;
+  return value;
+}
+
+}  // namespace tarnwick::commands

@@ -1,0 +1,19 @@
+#pragma once
+// `home_context`: everything the home page shows in one answer, gathered now. No two locks are held at
+// once (settings, then the session). Any thread; never fails.
+
+#include "commands/settings_state.h"
+#include "commands/shell_services.h"
+#include "core/json.h"
+#include "framework/app_handle.h"
+
+namespace tarnwick::commands {
+
+// This desktop's name for the pages, which leave out the steps that only another system needs.
+inline constexpr const char* platform_name = "linux";
+
+// {"account","permissions","displays","savedRegions","hasLastRegion","selectedDisplay","defaultIsPublic",
+// "defaultTeamAccess","showTrayIcon","version","platform"}.
+core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, const ShellServices& services);
+
+}  // namespace tarnwick::commands

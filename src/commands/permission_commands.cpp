@@ -1,0 +1,55 @@
+#include "commands/permission_commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/thread.h"
+#include "platform/permissions.h"
+#include "system/desktop_settings.h"
+#include "system/display_provider.h"
+#include "system/permission_probe.h"
+#include "system/screen_capture.h"
+
+namespace tarnwick::commands {
+namespace {
+
+std::uint32_t pixels_for_two_points(std::uint32_t pixel_extent, double point_extent) {
+  if (!(point_extent > 0)) return 2;
+  return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(2.0 * pixel_extent / point_extent)));
+}
+
+}  // namespace
+
+core::json::Value get_permissions(const system::Services& services) {
+  return platform::write_permissions(platform::read_permissions(*services.permissions));
+}
+
+void request_permission(const system::Services& services, std::string_view kind) {
+  if (kind == accessibility_kind) {
+    // The answer shows on the permission page's next look; a bus that can't start just stays off.
+    (void)services.permissions->request_accessibility();
+  } else if (kind == screen_recording_kind) {
+    // Nothing waits for the grab; a thread that can't start leaves nothing undone.
+    if (auto thread = core::spawn_thread("screen-prompt", [services] { prompt_screen_capture(services); })) {
+      thread->detach();
+    }
+  }
+}
+
+void open_permission_settings(const system::Services& services, std::string_view kind) {
+  // Capturing the screen needs no setting here, so only accessibility has a page to open.
+  if (kind != accessibility_kind || !services.desktop_settings) return;
+  // Without a known settings program nothing is started, and the page still answers.
+  (void)services.desktop_settings->open_accessibility_settings();
+}
+
+void prompt_screen_capture(const system::Services& services) {
+  auto displays = services.displays->list_displays();
+  if (!displays || displays->empty()) return;
+  const system::DisplayDescription& first = displays->front();
+  const system::PixelRect area{first.pixels.x, first.pixels.y, pixels_for_two_points(first.pixels.w, first.bounds.w),
+                               pixels_for_two_points(first.pixels.h, first.bounds.h)};
+  (void)services.capture->capture(area);
+}
+
+}  // namespace tarnwick::commands

@@ -1,0 +1,24 @@
+#pragma once
+// What the commands work through besides the application handle and the two managed states: the
+// account (its `current_session`), the operating-system services and the task runtime of the
+// asynchronous commands. Made once at start and managed by type, so a command finds it like the other
+// states. Thread-safe like its parts.
+
+#include <memory>
+
+#include "core/runtime.h"
+#include "system/services.h"
+
+namespace tarnwick::auth {
+class Account;
+}
+
+namespace tarnwick::commands {
+
+struct ShellServices {
+  std::shared_ptr<auth::Account> account;
+  system::Services system;
+  std::shared_ptr<core::Runtime> runtime;
+};
+
+}  // namespace tarnwick::commands

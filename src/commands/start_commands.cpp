@@ -1,0 +1,87 @@
+#include "commands/start_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/capture_commands.h"
+#include "overlay/window_switching.h"
+#include "platform/displays.h"
+
+namespace tarnwick::commands {
+namespace {
+
+bool is_connected(const std::vector<platform::DisplayInfo>& displays, std::uint32_t id) {
+  return std::any_of(displays.begin(), displays.end(), [&](const platform::DisplayInfo& d) { return d.id == id; });
+}
+
+core::Result<void> start_region_of(const framework::AppHandle& app, session::Recorder& recorder,
+                                   const ShellServices& services, const SavedRegion& region) {
+  // The region's display is not checked here: the start answers "Display not found" when it is gone.
+  return start_capture(app, recorder, services, platform::RegionTarget{region.displayId, region.rect});
+}
+
+}  // namespace
+
+core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
+                                     SettingsState& state, const ShellServices& services,
+                                     std::optional<std::uint32_t> display_id) {
+  if (display_id && is_connected(platform::list_displays(*services.system.displays), *display_id)) {
+    state.with_settings([&](Settings& settings) { settings.selectedDisplay = *display_id; });
+    save_settings(state);
+    return start_capture(app, recorder, services, platform::DisplayTarget{*display_id});
+  }
+  return start_default_full_screen(app, recorder, state, services);
+}
+
+core::Result<void> start_default_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
+                                             SettingsState& state, const ShellServices& services) {
+  const auto selected = state.with_settings([](const Settings& settings) { return settings.selectedDisplay; });
+  const auto chosen = choose_full_screen_display(platform::list_displays(*services.system.displays), selected);
+  if (!chosen) return core::Error(no_display_found);
+  return start_capture(app, recorder, services, platform::DisplayTarget{*chosen});
+}
+
+std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platform::DisplayInfo>& displays,
+                                                        std::optional<std::uint32_t> selected) {
+  if (displays.empty()) return std::nullopt;
+  if (selected && is_connected(displays, *selected)) return selected;
+  auto primary = std::find_if(displays.begin(), displays.end(), [](const platform::DisplayInfo& d) { return d.is_primary; });
+  return primary != displays.end() ? primary->id : displays.front().id;
+}
+
+core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder,
+                                     SettingsState& state, const ShellServices& services) {
+  const auto last = state.with_settings([](const Settings& settings) { return settings.lastRegion; });
+  if (!last) return core::Error(no_previous_region);
+  return start_region_of(app, recorder, services, *last);
+}
+
+core::Result<void> start_saved_region(const framework::AppHandle& app, session::Recorder& recorder,
+                                      SettingsState& state, const ShellServices& services, std::string_view name) {
+  const auto found = state.with_settings([&](const Settings& settings) -> std::optional<SavedRegion> {
+    auto match = std::find_if(settings.savedRegions.begin(), settings.savedRegions.end(),
+                              [&](const SavedRegion& region) { return region.name == name; });
+    if (match == settings.savedRegions.end()) return std::nullopt;
+    return *match;
+  });
+  if (!found) return core::Error(saved_region_not_found);
+  return start_region_of(app, recorder, services, *found);
+}
+
+void report_start_error(const framework::AppHandle& app, std::string_view message) {
+  overlay::show_main_window(app);
+  // A page that misses the event still sees the state on its next look; nothing else to do.
+  if (message == missing_permissions) {
+    (void)app.emit("app:permissions-required", nullptr);
+  } else if (message == not_signed_in) {
+    (void)app.emit("app:sign-in-required", nullptr);
+  } else {
+    (void)emit_error(app, message);
+  }
+}
+
+core::Result<void> emit_error(const framework::AppHandle& app, std::string_view message) {
+  return app.emit("app:error", std::string(message));
+}
+
+}  // namespace tarnwick::commands

@@ -1,0 +1,18 @@
+#pragma once
+// Whether a configured base address (the back end's, the web application's, the identity service's) can
+// be sent to at all: an absolute http or https address with a host. Checked before anything is sent, so
+// a base without a scheme never reaches an HTTP client that would guess one. Pure; any thread.
+
+#include <string_view>
+
+#include "core/result.h"
+
+namespace tarnwick::system {
+
+bool is_absolute_http_address(std::string_view address);
+
+// Success, or the failure a request to such a base reports: "URL rejected: {what} is not an absolute
+// http or https address".
+core::Result<void> check_base_address(std::string_view what, std::string_view base);
+
+}  // namespace tarnwick::system

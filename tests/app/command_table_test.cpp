@@ -1,0 +1,248 @@
+#include "app/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app/dispatcher.h"
+#include "tests/commands/shell_fixture.h"
+
+namespace tarnwick::app {
+namespace {
+
+using core::json::Value;
+
+struct CommandTable : commands::testing::ShellFixture {
+  CommandTable() : ShellFixture([](framework::AppBuilder& builder) { builder.invoke_handler(dispatch_command); }) {}
+
+  // Dispatches like the framework does and waits for the answer, draining the main thread meanwhile.
+  // "ok <json>", "error <text>", or "declined" for a name that is not a command.
+  std::string call(const std::string& name, Value payload = Value::object()) {
+    struct Box {
+      std::mutex mutex;
+      std::optional<core::Result<Value>> answer;  // Guarded by mutex.
+    };
+    auto box = std::make_shared<Box>();
+    framework::InvokeReply reply([box](core::Result<Value> outcome) {
+      std::lock_guard lock(box->mutex);
+      box->answer = std::move(outcome);
+    });
+    framework::InvokeRequest request{name, std::move(payload), {"main", "main", framework::PageOrigin::local()}};
+    if (!dispatch_command(app, request, reply)) return "declined";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto answered = [&] {
+      std::lock_guard lock(box->mutex);
+      return box->answer.has_value();
+    };
+    while (!answered() && std::chrono::steady_clock::now() < deadline) {
+      test.backend->drain();
+      std::this_thread::yield();
+    }
+    std::lock_guard lock(box->mutex);
+    if (!box->answer) return "<no answer>";
+    if (!*box->answer) return "error " + box->answer->error().message;
+    return "ok " + core::json::write(**box->answer);
+  }
+
+  static Value json(std::string_view text) { return *core::json::parse_strict(text); }
+};
+
+std::string missing(const std::string& command, const std::string& key) {
+  return "error invalid args `" + key + "` for command `" + command + "`: command " + command +
+         " missing required key " + key;
+}
+
+std::string invalid(const std::string& command, const std::string& key, const std::string& reason) {
+  return "error invalid args `" + key + "` for command `" + command + "`: " + reason;
+}
+
+TEST_F(CommandTable, HoldsTheThirtyCommandsAndRunsSixOfThemAsTasks) {
+  std::set<std::string_view> names, tasks;
+  for (const CommandEntry& entry : command_table()) {
+    names.insert(entry.name);
+    if (entry.mode == CommandMode::Task) tasks.insert(entry.name);
+    EXPECT_EQ(find_command(entry.name), &entry);
+  }
+  EXPECT_EQ(names.size(), 30u);
+  EXPECT_EQ(tasks, (std::set<std::string_view>{"save_guide", "start_full_screen", "start_last_region",
+                                               "start_saved_region", "selector_confirm", "open_region_selector"}));
+}
+
+TEST_F(CommandTable, EveryCommandReachesItsBody) {
+  struct Case {
+    const char* name;
+    const char* payload;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"snapshot", "{\"ignored\":1}",
+       "ok {\"phase\":\"idle\",\"stepCount\":0,\"pendingUploads\":0,\"target\":null,\"steps\":[]}"},
+      {"pause_capture", "{}", "error pause_capture is not available yet"},
+      {"resume_capture", "{}", "error resume_capture is not available yet"},
+      {"cancel_save", "{}", "error cancel_save is not available yet"},
+      {"request_save", "{}", "error request_save is not available yet"},
+      {"discard_capture", "{}", "error discard_capture is not available yet"},
+      {"countdown_begin", "{\"secs\":3}", "error countdown_begin is not available yet"},
+      {"save_guide", "{\"title\":\"T\",\"isPublic\":true,\"teamAccess\":20}", "error save_guide is not available yet"},
+      {"start_full_screen", "{\"displayId\":2}", "error Starting a capture is not available yet"},
+      {"start_last_region", "{}", "error No previous region"},
+      {"start_saved_region", "{\"name\":\"Desk\"}", "error Saved region not found"},
+      {"open_region_selector", "{}", "error open_region_selector is not available yet"},
+      {"selector_context", "{}", "error selector_context is not available yet"},
+      {"selector_confirm", "{\"choice\":{\"rect\":[0,0,50,50]}}", "error selector_confirm is not available yet"},
+      {"selector_cancel", "{}", "error selector_cancel is not available yet"},
+      {"begin_browser_sign_in", "{}", "ok null"},
+      {"get_permissions", "{}", "ok {\"accessibility\":true,\"screenRecording\":true}"},
+      {"request_permission", "{\"kind\":\"accessibility\"}", "ok null"},
+      {"open_permission_settings", "{\"kind\":\"accessibility\"}", "ok null"},
+      {"sign_out", "{}", "ok null"},
+      {"armed_record", "{}", "error armed_record is not available yet"},
+      {"clear_armed_record", "{}", "error clear_armed_record is not available yet"},
+      {"get_guide_defaults", "{}", "ok {\"isPublic\":true,\"teamAccess\":20}"},
+      {"set_guide_defaults", "{\"isPublic\":false,\"teamAccess\":-5}", "ok null"},
+      {"set_tray_visible", "{\"visible\":false}", "ok null"},
+      {"is_translocated", "{}", "ok false"},
+      {"current_workspace", "{}", "ok null"},
+      {"delete_saved_region", "{\"name\":\"Desk\"}", "ok []"},
+      {"hide_main_window", "{}", "ok null"},
+  };
+  std::set<std::string> covered{"home_context"};
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(c.name, json(c.payload)), c.answer) << c.name;
+    covered.insert(c.name);
+  }
+  EXPECT_EQ(call("home_context").rfind("ok {\"account\":null,\"permissions\":", 0), 0u);
+  EXPECT_EQ(covered.size(), 30u);
+
+  // What the bodies did.
+  EXPECT_EQ(fakes.url_opener->opened().size(), 1u);
+  EXPECT_EQ(fakes.permissions->request_count(), 1);
+  EXPECT_EQ(fakes.desktop_settings->open_count(), 1);
+  const commands::Settings stored = commands::load_settings(settings_path);
+  EXPECT_FALSE(stored.defaultIsPublic);
+  EXPECT_EQ(stored.defaultTeamAccess, 20);
+  EXPECT_FALSE(stored.showTrayIcon);
+  EXPECT_EQ(stored.selectedDisplay, 2u);
+}
+
+TEST_F(CommandTable, MissingAndMistypedArgumentsAnswerTheArgumentErrors) {
+  struct Case {
+    const char* name;
+    const char* payload;
+    std::string answer;
+  };
+  const std::string not_a_string = "invalid type: integer, expected a string";
+  const Case cases[] = {
+      {"countdown_begin", "{}", missing("countdown_begin", "secs")},
+      {"countdown_begin", "{\"secs\":-3}",
+       invalid("countdown_begin", "secs", "invalid value: integer out of range, expected u64")},
+      {"countdown_begin", "{\"secs\":2.5}", invalid("countdown_begin", "secs", "invalid type: floating point, expected u64")},
+      {"save_guide", "{}", missing("save_guide", "title")},
+      {"save_guide", "{\"title\":7,\"isPublic\":true,\"teamAccess\":0}", invalid("save_guide", "title", not_a_string)},
+      {"save_guide", "{\"title\":\"T\"}", missing("save_guide", "isPublic")},
+      {"save_guide", "{\"title\":\"T\",\"isPublic\":\"yes\"}",
+       invalid("save_guide", "isPublic", "invalid type: string, expected a boolean")},
+      {"save_guide", "{\"title\":\"T\",\"isPublic\":true}", missing("save_guide", "teamAccess")},
+      {"save_guide", "{\"title\":\"T\",\"isPublic\":true,\"teamAccess\":10.0}",
+       invalid("save_guide", "teamAccess", "invalid type: floating point, expected i64")},
+      {"save_guide", "{\"title\":\"T\",\"isPublic\":true,\"teamAccess\":9223372036854775808}",
+       invalid("save_guide", "teamAccess", "invalid value: integer out of range, expected i64")},
+      {"start_full_screen", "{\"displayId\":-1}",
+       invalid("start_full_screen", "displayId", "invalid value: integer out of range, expected u32")},
+      {"start_full_screen", "{\"displayId\":4294967296}",
+       invalid("start_full_screen", "displayId", "invalid value: integer out of range, expected u32")},
+      {"start_full_screen", "{\"displayId\":1.5}",
+       invalid("start_full_screen", "displayId", "invalid type: floating point, expected u32")},
+      {"start_full_screen", "{\"displayId\":\"2\"}",
+       invalid("start_full_screen", "displayId", "invalid type: string, expected u32")},
+      {"start_saved_region", "{}", missing("start_saved_region", "name")},
+      {"start_saved_region", "{\"name\":null}",
+       invalid("start_saved_region", "name", "invalid type: null, expected a string")},
+      {"open_region_selector", "{\"displayId\":-1}",
+       invalid("open_region_selector", "displayId", "invalid value: integer out of range, expected u32")},
+      {"selector_confirm", "{}", missing("selector_confirm", "choice")},
+      {"selector_confirm", "{\"choice\":{\"windowId\":3}}",
+       invalid("selector_confirm", "choice", "missing field `rect` in struct SelectorChoice")},
+      {"selector_confirm", "{\"choice\":[[0,0,50,50],null]}",
+       invalid("selector_confirm", "choice", "invalid length 2, expected struct SelectorChoice with 3 elements")},
+      {"request_permission", "{}", missing("request_permission", "kind")},
+      {"request_permission", "{\"kind\":1}", invalid("request_permission", "kind", not_a_string)},
+      {"open_permission_settings", "{}", missing("open_permission_settings", "kind")},
+      {"open_permission_settings", "{\"kind\":[]}",
+       invalid("open_permission_settings", "kind", "invalid type: sequence, expected a string")},
+      {"set_guide_defaults", "{\"isPublic\":true}", missing("set_guide_defaults", "teamAccess")},
+      {"set_guide_defaults", "{\"isPublic\":\"true\"}",
+       invalid("set_guide_defaults", "isPublic", "invalid type: string, expected a boolean")},
+      {"set_guide_defaults", "{\"teamAccess\":10}", missing("set_guide_defaults", "isPublic")},
+      {"set_tray_visible", "{}", missing("set_tray_visible", "visible")},
+      {"set_tray_visible", "{\"visible\":1}", invalid("set_tray_visible", "visible", "invalid type: integer, expected a boolean")},
+      {"delete_saved_region", "{}", missing("delete_saved_region", "name")},
+      {"delete_saved_region", "{\"name\":5}", invalid("delete_saved_region", "name", not_a_string)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(call(c.name, json(c.payload)), c.answer) << c.name << " " << c.payload;
+  EXPECT_FALSE(std::filesystem::exists(settings_path)) << "a refused call changed the settings";
+}
+
+TEST_F(CommandTable, AnAbsentOrNullDisplayIdIsNoDisplay) {
+  const std::string answer = "error Starting a capture is not available yet";
+  EXPECT_EQ(call("start_full_screen", json("{}")), answer);
+  EXPECT_EQ(call("start_full_screen", json("{\"displayId\":null}")), answer);
+  EXPECT_EQ(call("open_region_selector", json("{\"displayId\":null}")), "error open_region_selector is not available yet");
+  EXPECT_EQ(commands::load_settings(settings_path).selectedDisplay, std::nullopt);
+}
+
+TEST_F(CommandTable, APayloadThatIsNotAnObjectHasNoArguments) {
+  for (const char* payload : {"[true]", "\"visible\"", "null", "3"}) {
+    EXPECT_EQ(call("set_tray_visible", json(payload)), missing("set_tray_visible", "visible")) << payload;
+    EXPECT_EQ(call("sign_out", json(payload)), "ok null");
+    EXPECT_EQ(call("start_full_screen", json(payload)), "error Starting a capture is not available yet");
+  }
+  // The same through the page bridge, which keeps objects only for the framework's own commands.
+  EXPECT_EQ(test.raw_call("main", "{\"cmd\":\"set_tray_visible\",\"args\":[true]}").error().message,
+            missing("set_tray_visible", "visible").substr(6));
+  EXPECT_TRUE(test.raw_call("main", "{\"cmd\":\"get_guide_defaults\",\"args\":\"x\"}"));
+  EXPECT_EQ(test.raw_call("main", "{\"cmd\":\"plugin:event|listen\",\"args\":[]}").error().message,
+            "Invalid command call: \"args\" of plugin:event|listen must be an object");
+}
+
+TEST_F(CommandTable, OtherNamesAreDeclinedAndTheFrameworkAnswersNotFound) {
+  for (const char* name : {"Snapshot", "snap", "snapshot ", " snapshot", "snapshots", "home-context", "",
+                           "open_permission_settings_", "plugin_event"}) {
+    EXPECT_EQ(call(name), "declined") << name;
+  }
+  const auto answer = test.call("main", "Snapshot");
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message, "Command Snapshot not found");
+  test.open("selector");
+  EXPECT_TRUE(test.call("selector", "get_guide_defaults")) << "own commands serve every local window";
+}
+
+TEST_F(CommandTable, ATaskIsHandedBackAtOnceAndAnswersWhenItEnds) {
+  std::optional<core::Result<Value>> answer;
+  framework::InvokeReply reply([&](core::Result<Value> outcome) { answer = std::move(outcome); });
+  framework::InvokeRequest request{"start_full_screen", json("{\"displayId\":2}"), {}};
+  // The task waits for the settings lock that this test holds while the dispatcher returns.
+  settings->with_settings([&](commands::Settings&) {
+    EXPECT_TRUE(dispatch_command(app, request, reply));
+    EXPECT_FALSE(reply.answered());
+  });
+  runtime->wait_idle();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->error().message, "Starting a capture is not available yet");
+}
+
+TEST(CommandDispatch, AStateThatIsNotManagedIsNamedInTheAnswer) {
+  auto test = framework::bridge_testing::BridgeApp::build(
+      [](framework::AppBuilder& builder) { builder.invoke_handler(dispatch_command); });
+  test.open("main");
+  EXPECT_EQ(test.call("main", "snapshot").error().message, "the state `recorder` of command `snapshot` is not managed");
+  EXPECT_EQ(test.call("main", "get_permissions").error().message,
+            "the state `services` of command `get_permissions` is not managed");
+  EXPECT_EQ(test.call("main", "sign_out").error().message, "the state `services` of command `sign_out` is not managed");
+}
+
+}  // namespace
+}  // namespace tarnwick::app
