@@ -6,8 +6,7 @@
 #   with CTest through gtest_discover_tests.
 
 add_library(tarnwick_warnings INTERFACE)
-target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra -Wshadow -Wimplicit-fallthrough
-  $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
+target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
 
 add_library(tarnwick_sanitizers INTERFACE)
 if(TARNWICK_SANITIZE AND TARNWICK_TSAN)
@@ -28,26 +27,6 @@ if(TARNWICK_FUZZ)
   target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
-# nlohmann's JSON and GoogleTest cost seconds per file to parse; every library and test executable
-# compiles them once, into a precompiled header of its own.
-option(TARNWICK_PRECOMPILED_HEADERS "Precompile the JSON, standard and test-framework headers per target" ON)
-if(TARNWICK_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-  # ccache caches a compilation with a precompiled header only when told to trust it.
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CMAKE_CXX_COMPILER_LAUNCHER})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-  endif()
-endif()
-
-# tarnwick_precompile(target common|tests): cmake/precompiled/<kind>.h as the target's precompiled header.
-function(tarnwick_precompile target kind)
-  if(TARNWICK_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} PRIVATE
-      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/precompiled/${kind}.h>")
-  endif()
-endfunction()
-
 function(tarnwick_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -58,7 +37,6 @@ function(tarnwick_add_module name)
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE tarnwick_warnings tarnwick_sanitizers)
-    tarnwick_precompile(${target} common)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
@@ -83,7 +61,6 @@ function(tarnwick_add_test_suite name)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
                                           tarnwick_warnings tarnwick_sanitizers)
   target_link_options(${target} PRIVATE -rdynamic)
-  tarnwick_precompile(${target} tests)
   # Tests on the shared test desktop (pointer, keyboard grabs, window stacking) must not overlap.
   set(serial FALSE)
   if("linux" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)

@@ -3,10 +3,7 @@
 // (and a code where callers branch on it). Shaped like std::expected, which C++20 lacks.
 
 #include <cassert>
-#include <cerrno>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -29,11 +26,6 @@ struct Error {
   Error(std::string text, ErrorCode error_code = ErrorCode::Generic)  // NOLINT: implicit on purpose
       : message(std::move(text)), code(error_code) {}
   Error(const char* text) : message(text) {}  // NOLINT: implicit on purpose
-
-  // "{call}: {the system's text for the error}" for a failed POSIX call; the error is errno's by default.
-  static Error from_errno(std::string_view call, int error = errno) {
-    return Error(std::string(call) + ": " + std::strerror(error));
-  }
 
   bool operator==(const Error&) const = default;
 };

@@ -66,13 +66,11 @@ struct BundleSettings {
   bool active = false;
   std::string targets = "all";
   std::vector<std::string> icons;
+  std::string macos_minimum_system_version = "10.13";
+  std::string ios_minimum_system_version = "14.0";
   std::string rpm_release = "1";
-
-  // Meaningless on Linux, kept only so that the record is whole:
-  std::string macos_minimum_system_version = "10.13";  // the oldest macOS the bundle runs on
-  std::string ios_minimum_system_version = "14.0";     // the oldest iOS
-  std::uint32_t android_min_sdk = 24;                  // the oldest Android API level
-  DiskImageLayout disk_image;                          // the macOS disk image's window
+  std::uint32_t android_min_sdk = 24;
+  DiskImageLayout disk_image;
 };
 
 enum class PagePattern { Plain, Isolation };
@@ -91,14 +89,12 @@ struct AppConfiguration {
   std::string identifier;
   std::optional<std::string> main_binary_name;
   std::vector<WindowSettings> windows;
+  bool macos_private_api = false;
   bool with_global_page_api = false;
   core::json::Value plugins = core::json::Value::object();  // settings by plugin name
   BuildSettings build;
   BundleSettings bundle;
   SecuritySettings security;
-
-  // Meaningless on Linux, kept only so that the record is whole:
-  bool macos_private_api = false;  // macOS window-server calls (transparent windows there)
 };
 
 struct AppContext {

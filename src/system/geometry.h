@@ -14,14 +14,6 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// An extent in points.
-struct Size {
-  double width = 0;
-  double height = 0;
-
-  bool operator==(const Size&) const = default;
-};
-
 // A rectangle in global points. A point belongs to it when left <= x < left + w and top <= y < top + h.
 struct Rect {
   double x = 0;
