@@ -29,7 +29,7 @@ void register_plugins(framework::AppBuilder& builder, const ProgramPlugins& plug
   if (plugins.deep_links) builder.plugin(plugins.deep_links);
   if (plugins.opener) builder.plugin(plugins.opener);
   if (plugins.process) builder.plugin(plugins.process);
-  // The updater plugin comes next in the order once it exists.
+  if (plugins.updater) builder.plugin(plugins.updater);
   if (plugins.shortcuts) builder.plugin(plugins.shortcuts);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/plugins/opener/opener.h"
 #include "framework/plugins/process/process.h"
 #include "framework/plugins/single_instance/single_instance.h"
+#include "framework/plugins/updater/updater_plugin.h"
 
 namespace tarnwick::app {
 
@@ -20,6 +21,7 @@ struct ProgramPlugins {
   std::shared_ptr<framework::DeepLinkPlugin> deep_links;
   std::shared_ptr<framework::OpenerPlugin> opener;
   std::shared_ptr<framework::ProcessPlugin> process;
+  std::shared_ptr<framework::UpdaterPlugin> updater;
   std::shared_ptr<framework::GlobalShortcutPlugin> shortcuts;
 };
 

@@ -8,6 +8,7 @@
 #include "app/handlers.h"
 #include "app/panic_hook.h"
 #include "app/plugins.h"
+#include "app/updater_setup.h"
 #include "config/app_configuration.h"
 #include "config/app_context.h"
 #include "core/panic.h"
@@ -53,6 +54,7 @@ ProgramPlugins make_linux_plugins() {
       std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>());
   plugins.process = std::make_shared<framework::ProcessPlugin>(
       [processes] { return system::start_own_program_again(*processes); });
+  plugins.updater = make_updater_plugin(processes->own_executable());
   plugins.shortcuts = std::make_shared<framework::GlobalShortcutPlugin>(
       [](framework::ShortcutEventHandler on_event)
           -> core::Result<std::unique_ptr<framework::GlobalShortcutBackend>> {

@@ -190,6 +190,24 @@ class DevBackend::State {
     m_server.Get(R"(/images/([A-Za-z0-9_-]+)/([A-Za-z0-9_-]+)\.(png|jpg))",
                  [this](const auto& request, auto& response) { image(request, response); });
     m_server.Get(R"(/guides/([A-Za-z0-9_-]+))", [this](const auto& request, auto& response) { guide(request, response); });
+    m_server.Get(R"(/updates/([A-Za-z0-9_-][A-Za-z0-9._-]*))",
+                 [this](const auto& request, auto& response) { update_file(request, response); });
+  }
+
+  // --- the update server -------------------------------------------------------------------------
+
+  // The name's pattern keeps every request inside the update folder.
+  void update_file(const httplib::Request& request, httplib::Response& response) {
+    const std::string name = request.matches[1];
+    std::ifstream file(m_options.update_folder / name, std::ios::binary);
+    if (m_options.update_folder.empty() || !file) {
+      response.status = 404;
+      return;
+    }
+    std::stringstream contents;
+    contents << file.rdbuf();
+    const bool manifest = name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+    response.set_content(contents.str(), manifest ? "application/json" : "application/octet-stream");
   }
 
   // --- the product's web application -------------------------------------------------------------

@@ -21,6 +21,9 @@ struct Options {
   std::string identity_api_key;  // empty: any non-empty key is accepted
   // Fault injection: every n-th image upload (counted from the first, 0: none) is answered 500.
   int failing_upload_period = 0;
+  // When set, its files are the update server: "/updates/latest.json" and the packages it names,
+  // written (and signed with a test key) by whoever starts the server.
+  std::filesystem::path update_folder;
 };
 
 class DevBackend {

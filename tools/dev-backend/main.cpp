@@ -1,5 +1,5 @@
 // tarnwick-dev-backend [--port N] [--data FOLDER] [--token-lifetime SECONDS] [--api-key KEY]
-//                      [--fail-every-nth-upload N]
+//                      [--fail-every-nth-upload N] [--updates FOLDER]
 // Starts the development back end on 127.0.0.1 and prints the environment that points the program at
 // it. Port 0 (the default) picks a free port. Stops on SIGINT or SIGTERM.
 
@@ -17,7 +17,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: tarnwick-dev-backend [--port N] [--data FOLDER] [--token-lifetime SECONDS] [--api-key KEY]"
-               " [--fail-every-nth-upload N]\n");
+               " [--fail-every-nth-upload N] [--updates FOLDER]\n");
   return 2;
 }
 
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       options.failing_upload_period = static_cast<int>(number);
     } else if (flag == "--data") {
       options.data_folder = value;
+    } else if (flag == "--updates") {
+      options.update_folder = value;
     } else if (flag == "--api-key") {
       options.identity_api_key = value;
     } else {

@@ -1,0 +1,44 @@
+#pragma once
+// The release manifest that the update endpoint serves. Its format, in full:
+//
+//   {
+//     "version": "1.4.0",                          semantic version of the release (required)
+//     "notes": "What changed",                     optional text
+//     "pub_date": "2026-12-01T10:00:00Z",          optional RFC 3339 date
+//     "platforms": {                                one entry per platform key (required)
+//       "linux-x86_64": {
+//         "url": "https://host/tarnwick-1.4.0",     the package: the program's executable
+//         "signature": "dW50cnVzdGVk..."            base64 of the package's minisign signature file
+//       }
+//     }
+//   }
+//
+// This program reads only its own platform key. A package served from an https endpoint must itself
+// come over https, so a plain-http address cannot slip a package past the transport's protection.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "framework/plugins/updater/semantic_version.h"
+
+namespace tarnwick::framework::updater {
+
+inline constexpr std::string_view kPlatformKey = "linux-x86_64";
+// Larger answers are not a manifest; refusing them keeps a hostile server from filling memory.
+inline constexpr std::size_t kMaxManifestBytes = 64 * 1024;
+
+struct ReleaseManifest {
+  std::string version;
+  SemanticVersion semantic_version;
+  std::string notes;
+  std::string pub_date;
+  std::string package_url;
+  std::string signature;
+};
+
+// `endpoint_url` is the address the manifest came from.
+core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std::string_view endpoint_url);
+
+}  // namespace tarnwick::framework::updater

@@ -1,0 +1,76 @@
+#include "framework/plugins/updater/update_service.h"
+
+#include <charconv>
+
+#include "framework/plugins/updater/executable_replacement.h"
+
+namespace tarnwick::framework::updater {
+namespace {
+
+// The program's executable is far below this; a larger answer is not a package of ours.
+constexpr std::size_t kMaxPackageBytes = 512 * 1024 * 1024;
+
+std::optional<std::size_t> declared_length(const system::HttpResponse& response) {
+  auto header = response.header("content-length");
+  if (!header) return std::nullopt;
+  std::size_t length = 0;
+  auto [end, error] = std::from_chars(header->data(), header->data() + header->size(), length);
+  if (error != std::errc() || end != header->data() + header->size()) return std::nullopt;
+  return length;
+}
+
+core::Result<system::HttpResponse> fetch(system::HttpClient& client, const std::string& url, const char* what) {
+  system::HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  auto response = client.send(request);
+  if (!response) return core::Error(std::string("could not reach the update server for the ") + what);
+  if (response->status != 200)
+    return core::Error(std::string("the update server answered ") + std::to_string(response->status) + " for the " +
+                       what);
+  if (!response->body) return core::Error(std::string("the ") + what + " did not arrive whole");
+  return response;
+}
+
+}  // namespace
+
+core::Result<std::unique_ptr<UpdateService>> UpdateService::create(UpdaterSettings settings,
+                                                                    std::shared_ptr<system::HttpClient> client) {
+  auto key = parse_minisign_public_key(settings.public_key);
+  if (!key) return key.error();
+  auto current = SemanticVersion::parse(settings.current_version);
+  if (!current) return core::Error("the program's own version is not a semantic version");
+  return std::unique_ptr<UpdateService>(new UpdateService(std::move(settings), *key, *current, std::move(client)));
+}
+
+UpdateService::UpdateService(UpdaterSettings settings, MinisignPublicKey key, SemanticVersion current,
+                             std::shared_ptr<system::HttpClient> client)
+    : m_settings(std::move(settings)), m_key(key), m_current(std::move(current)), m_client(std::move(client)) {}
+
+core::Result<std::optional<ReleaseManifest>> UpdateService::check() const {
+  auto response = fetch(*m_client, m_settings.endpoint, "release manifest");
+  if (!response) return response.error();
+  auto manifest = parse_release_manifest(*response->body, m_settings.endpoint);
+  if (!manifest) return manifest.error();
+  if (manifest->semantic_version <= m_current) return std::optional<ReleaseManifest>();
+  return std::optional<ReleaseManifest>(std::move(*manifest));
+}
+
+core::Result<std::string> UpdateService::download(const ReleaseManifest& release,
+                                                  const DownloadProgress& progress) const {
+  auto response = fetch(*m_client, release.package_url, "update package");
+  if (!response) return response.error();
+  std::string package = std::move(*response->body);
+  auto total = declared_length(*response);
+  if (total && *total != package.size()) return core::Error("the update package did not arrive whole");
+  if (package.size() > kMaxPackageBytes) return core::Error("the update package is too large");
+  if (progress) progress(package.size(), total);
+  if (auto verdict = verify_minisign(package, release.signature, m_key); !verdict) return verdict.error();
+  return package;
+}
+
+core::Result<void> UpdateService::install(const std::string& verified_package) const {
+  return replace_executable(m_settings.executable, verified_package);
+}
+
+}  // namespace tarnwick::framework::updater

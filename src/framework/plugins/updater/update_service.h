@@ -1,0 +1,56 @@
+#pragma once
+// The self-update's work, without the page protocol: ask the endpoint for the release manifest, decide
+// whether it is newer than the running version, fetch the package and check its signature against
+// the built-in key, and put the checked package in place of the program's executable. A package is
+// never written anywhere before its signature holds. Thread-safe once built (it keeps no state).
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/result.h"
+#include "framework/plugins/updater/minisign.h"
+#include "framework/plugins/updater/release_manifest.h"
+#include "framework/plugins/updater/semantic_version.h"
+#include "system/http_transport.h"
+
+namespace tarnwick::framework::updater {
+
+struct UpdaterSettings {
+  std::string endpoint;        // the release manifest's address
+  std::string public_key;      // base64 of the minisign public key file
+  std::string current_version;
+  std::filesystem::path executable;  // the file an install replaces
+};
+
+// Called as the package arrives: bytes in this piece, and the whole size when the server told it.
+using DownloadProgress = std::function<void(std::size_t chunk_bytes, std::optional<std::size_t> total_bytes)>;
+
+class UpdateService {
+ public:
+  // Fails when the built-in key or version is unusable.
+  static core::Result<std::unique_ptr<UpdateService>> create(UpdaterSettings settings,
+                                                             std::shared_ptr<system::HttpClient> client);
+
+  // No value when the release is not newer than the running version.
+  core::Result<std::optional<ReleaseManifest>> check() const;
+  // The package's bytes, only once its signature by the built-in key holds.
+  core::Result<std::string> download(const ReleaseManifest& release, const DownloadProgress& progress) const;
+  core::Result<void> install(const std::string& verified_package) const;
+
+  const std::string& current_version() const { return m_settings.current_version; }
+
+ private:
+  UpdateService(UpdaterSettings settings, MinisignPublicKey key, SemanticVersion current,
+                std::shared_ptr<system::HttpClient> client);
+
+  UpdaterSettings m_settings;
+  MinisignPublicKey m_key;
+  SemanticVersion m_current;
+  std::shared_ptr<system::HttpClient> m_client;
+};
+
+}  // namespace tarnwick::framework::updater

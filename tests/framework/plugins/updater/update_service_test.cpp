@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "framework/plugins/updater/update_service.h"
+#include "system/fake/fake_http_transport.h"
+#include "tests/framework/plugins/updater/test_signer.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarnwick::framework::updater {
+namespace {
+
+constexpr const char* kEndpoint = "https://updates.test/latest.json";
+constexpr const char* kPackageUrl = "https://updates.test/tarnwick-2.0.0";
+const std::string kPackage = "#!/bin/sh\necho 2.0.0\n";
+
+std::string manifest(const std::string& version, const std::string& signature, const std::string& url = kPackageUrl) {
+  return R"({"version":")" + version + R"(","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
+         R"("platforms":{"linux-x86_64":{"url":")" + url + R"(","signature":")" + signature + R"("}}})";
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// A release server on the fake transport: each address answers its body (with the true length) and
+// the installed program is a file in a temporary folder.
+class UpdateServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(executable) << "old program";
+    transport.answer_with([this](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
+      auto found = bodies.find(request.url);
+      if (found == bodies.end()) return system::HttpResponse{404, {}, std::string()};
+      system::HttpResponse response{200, {{"content-length", std::to_string(found->second.size())}}, found->second};
+      if (request.url == kPackageUrl && truncate_package) response.body = found->second.substr(0, 5);
+      return response;
+    });
+  }
+
+  std::unique_ptr<UpdateService> service(const test::TestSigner& trusted) {
+    auto client = transport.make_client({});
+    auto made = UpdateService::create({kEndpoint, trusted.public_key_base64(), "1.0.0", executable}, *client);
+    EXPECT_TRUE(made) << (made ? "" : made.error().message);
+    return made ? std::move(*made) : nullptr;
+  }
+
+  // Check, download and install in a row, as "download_and_install" does; the first error's text.
+  std::string update_error(const test::TestSigner& trusted) {
+    auto updater = service(trusted);
+    auto release = updater->check();
+    if (!release) return release.error().message;
+    if (!*release) return "no update";
+    auto package = updater->download(**release, nullptr);
+    if (!package) return package.error().message;
+    auto installed = updater->install(*package);
+    return installed ? std::string() : installed.error().message;
+  }
+
+  test::TempFolder folder;
+  std::filesystem::path executable = folder / "tarnwick";
+  system::fake::FakeHttpTransport transport;
+  std::map<std::string, std::string> bodies;
+  bool truncate_package = false;
+  test::TestSigner signer;
+};
+
+TEST_F(UpdateServiceTest, SignedNewerReleaseInstalls) {
+  bodies[kEndpoint] = manifest("2.0.0", signer.sign_base64(kPackage));
+  bodies[kPackageUrl] = kPackage;
+  auto updater = service(signer);
+  auto release = updater->check();
+  ASSERT_TRUE(release) << release.error().message;
+  ASSERT_TRUE(*release);
+  EXPECT_EQ((*release)->version, "2.0.0");
+  std::size_t reported = 0;
+  auto package = updater->download(**release, [&](std::size_t chunk, std::optional<std::size_t> total) {
+    reported += chunk;
+    EXPECT_EQ(total, kPackage.size());
+  });
+  ASSERT_TRUE(package) << package.error().message;
+  EXPECT_EQ(reported, kPackage.size());
+  ASSERT_TRUE(updater->install(*package));
+  EXPECT_EQ(read_file(executable), kPackage);
+}
+
+TEST_F(UpdateServiceTest, OlderOrEqualReleaseIsNoUpdate) {
+  for (const char* version : {"1.0.0", "0.9.0", "1.0.0-rc.1"}) {
+    bodies[kEndpoint] = manifest(version, signer.sign_base64(kPackage));
+    auto release = service(signer)->check();
+    ASSERT_TRUE(release) << version;
+    EXPECT_FALSE(*release) << version;
+  }
+}
+
+TEST_F(UpdateServiceTest, BadReleasesChangeNothingAndSayWhy) {
+  test::TestSigner stranger;
+  struct Case {
+    const char* what;
+    std::string manifest;
+    std::string package;
+    bool truncate = false;
+  } cases[] = {
+      {"tampered package", manifest("2.0.0", signer.sign_base64(kPackage)), kPackage + "rm -rf ~\n"},
+      {"signed by another key", manifest("2.0.0", stranger.sign_base64(kPackage)), kPackage},
+      {"truncated download", manifest("2.0.0", signer.sign_base64(kPackage)), kPackage, true},
+      {"malformed manifest", "{\"version\": \"2.0.0\",", kPackage},
+      {"http package from an https endpoint",
+       manifest("2.0.0", signer.sign_base64(kPackage), "http://updates.test/tarnwick-2.0.0"), kPackage},
+      {"manifest too large", std::string(kMaxManifestBytes + 1, ' ') + manifest("2.0.0", "x"), kPackage},
+  };
+  for (const auto& c : cases) {
+    bodies[kEndpoint] = c.manifest;
+    bodies[kPackageUrl] = c.package;
+    bodies["http://updates.test/tarnwick-2.0.0"] = c.package;
+    truncate_package = c.truncate;
+    std::string error = update_error(signer);
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error, "no update") << c.what;
+    EXPECT_EQ(read_file(executable), "old program") << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << c.what;
+  }
+}
+
+TEST_F(UpdateServiceTest, UnreachableServerIsAnError) {
+  auto release = service(signer)->check();
+  ASSERT_FALSE(release);
+  EXPECT_NE(release.error().message.find("404"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnwick::framework::updater

@@ -1,0 +1,113 @@
+#include "framework/plugins/updater/updater_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "system/fake/fake_http_transport.h"
+#include "tests/framework/plugin_test_app.h"
+#include "tests/framework/plugins/updater/test_signer.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarnwick::framework {
+namespace {
+
+using testing_support::TestApp;
+
+constexpr const char* kEndpoint = "https://updates.test/latest.json";
+constexpr const char* kPackageUrl = "https://updates.test/tarnwick-3.1.0";
+const std::string kPackage = "new program 3.1.0";
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// The plugin on a release server that offers 3.1.0 to a running 3.0.4. Its answers come from the
+// plugin's worker thread, so each call waits on its own promise.
+class UpdaterPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(executable) << "old program";
+    std::string manifest = R"({"version":"3.1.0","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
+                           R"("platforms":{"linux-x86_64":{"url":")" + std::string(kPackageUrl) +
+                           R"(","signature":")" + signer.sign_base64(kPackage) + R"("}}})";
+    transport.answer_with([manifest](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
+      if (request.url == kEndpoint) return system::HttpResponse{200, {}, manifest};
+      if (request.url == kPackageUrl) return system::HttpResponse{200, {}, kPackage};
+      return system::HttpResponse{404, {}, std::string()};
+    });
+    auto client = transport.make_client({});
+    plugin = std::make_shared<UpdaterPlugin>(updater::UpdateService::create(
+        {kEndpoint, signer.public_key_base64(), "3.0.4", executable}, std::move(*client)));
+    auto built = TestApp::build({plugin});
+    ASSERT_TRUE(built);
+    app.emplace(std::move(*built));
+  }
+
+  core::Result<core::json::Value> call(const std::string& command, core::json::Value args = core::json::Value::object()) {
+    auto promise = std::make_shared<std::promise<core::Result<core::json::Value>>>();
+    auto answer = promise->get_future();
+    PluginCall plugin_call{command, std::move(args), {}, {}, std::nullopt};
+    AppHandle handle = app->handle();
+    EXPECT_TRUE(plugin->handle_command(handle, plugin_call, InvokeReply([promise](auto outcome) {
+      promise->set_value(std::move(outcome));
+    })));
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return core::Error("no answer");
+    return answer.get();
+  }
+
+  test::TempFolder folder;
+  std::filesystem::path executable = folder / "tarnwick";
+  system::fake::FakeHttpTransport transport;
+  test::TestSigner signer;
+  std::shared_ptr<UpdaterPlugin> plugin;
+  std::optional<TestApp> app;
+};
+
+TEST_F(UpdaterPluginTest, CheckThenDownloadAndInstallReplacesTheProgram) {
+  auto update = call("check");
+  ASSERT_TRUE(update) << update.error().message;
+  ASSERT_TRUE(update->is_object());
+  EXPECT_EQ((*update)["version"], "3.1.0");
+  EXPECT_EQ((*update)["currentVersion"], "3.0.4");
+  auto installed = call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 7}});
+  ASSERT_TRUE(installed) << installed.error().message;
+  EXPECT_TRUE(installed->is_null());
+  EXPECT_EQ(read_file(executable), kPackage);
+}
+
+TEST_F(UpdaterPluginTest, DownloadThenInstallAndReleasedUpdatesAreGone) {
+  auto update = call("check");
+  ASSERT_TRUE(update && update->is_object());
+  auto rid = (*update)["rid"].get<std::int64_t>();
+  auto early = call("install", {{"rid", rid}});
+  ASSERT_FALSE(early);
+  EXPECT_EQ(read_file(executable), "old program");
+  ASSERT_TRUE(call("download", {{"rid", rid}, {"onEvent", 1}}));
+  ASSERT_TRUE(call("install", {{"rid", rid}}));
+  EXPECT_EQ(read_file(executable), kPackage);
+  EXPECT_TRUE(plugin->release(rid));
+  EXPECT_FALSE(call("install", {{"rid", rid}}));
+  EXPECT_FALSE(call("download_and_install", {{"onEvent", 1}}));  // no rid
+}
+
+TEST(UpdaterPluginSettings, UnusableKeyRejectsEveryCommandWithItsText) {
+  system::fake::FakeHttpTransport transport;
+  auto plugin = std::make_shared<UpdaterPlugin>(
+      updater::UpdateService::create({kEndpoint, "not a key", "3.0.4", "/nonexistent"}, *transport.make_client({})));
+  auto app = TestApp::build({plugin});
+  ASSERT_TRUE(app);
+  auto answer = app->call("plugin:updater|check");
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message, "the update public key is not a minisign public key");
+}
+
+}  // namespace
+}  // namespace tarnwick::framework
