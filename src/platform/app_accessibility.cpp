@@ -47,10 +47,17 @@ bool AppAccessibility::switch_toolkit_accessibility_on() {
 
 bool is_chromium_without_tree(system::AccessibilitySession& session, const system::Element& application) {
   if (session.toolkit_name(application) != "Chromium") return false;
+  // Its windows count children, but every one of them is a null object.
+  const auto has_child = [&](const system::Element& element) {
+    const std::size_t count = session.child_count(element);
+    for (std::size_t index = 0; index < count; ++index)
+      if (session.child_at(element, index)) return true;
+    return false;
+  };
   const std::size_t windows = session.child_count(application);
   for (std::size_t index = 0; index < windows; ++index) {
     const system::Element window = session.child_at(application, index);
-    if (window && session.child_count(window) > 0) return false;
+    if (window && has_child(window)) return false;
   }
   return true;
 }

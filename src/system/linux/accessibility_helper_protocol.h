@@ -22,10 +22,13 @@ enum class Operation : std::uint8_t {
   End = 2,         // no answer: the helper forgets the session's elements
   Application,     // i32 pid -> element
   ElementAt,       // element application, f64 x, f64 y -> element
-  Attribute,       // element, string name -> value
+  Attributes,      // element, u32 count, count x string name -> count x value
   ToolkitName,     // element application -> string
   ChildCount,      // element -> u32 count
   ChildAt,         // element, u32 index -> element
+  // Begin without an answer, once this helper has answered a Begin with Ready: its connection to the
+  // bus stays, so the answer is known and the round trip is saved.
+  BeginKnownReady,
 };
 
 enum class BeginStatus : std::uint8_t { Ready = 0, NoBus = 1 };

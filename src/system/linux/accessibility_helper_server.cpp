@@ -55,11 +55,20 @@ class Server {
         out.u32(id_of(m_session && !in.failed() ? m_session->element_at_position(application, x, y) : nullptr));
         break;
       }
-      case Operation::Attribute: {
+      case Operation::BeginKnownReady: {
+        Writer unused;
+        begin(unused);
+        return true;  // no answer
+      }
+      case Operation::Attributes: {
         const Element element = element_of(in.u32());
-        const std::string name = in.text();
-        const AxValue value = m_session && !in.failed() ? m_session->attribute(element, name) : AxValue{};
-        write_value(out, value, [this](const Element& each) { return id_of(each); });
+        const std::uint32_t count = in.u32();
+        for (std::uint32_t i = 0; i < count && !in.failed(); ++i) {
+          const std::string name = in.text();
+          const AxValue value = m_session && !in.failed() ? m_session->attribute(element, name) : AxValue{};
+          write_value(out, value, [this](const Element& each) { return id_of(each); });
+        }
+        if (in.failed()) return false;
         break;
       }
       case Operation::ToolkitName: {
@@ -98,7 +107,7 @@ class Server {
       out.u8(static_cast<std::uint8_t>(BeginStatus::NoBus));
       return m_bus != AtspiBusState::Broken;
     }
-    m_session = make_atspi_session(m_display.get());
+    m_session = make_atspi_session(m_display.get(), m_process_ids);
     out.u8(static_cast<std::uint8_t>(BeginStatus::Ready));
     return true;
   }
@@ -117,6 +126,7 @@ class Server {
   GMainLoop* m_loop;
   DisplayPtr m_display;
   AtspiBusState m_bus = AtspiBusState::NoBus;
+  ProcessIds m_process_ids;
   std::unique_ptr<AccessibilitySession> m_session;
   std::vector<Element> m_elements;  // the session's elements; an element's id is its place + 1
 };

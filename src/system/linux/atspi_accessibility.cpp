@@ -1,6 +1,7 @@
 #include "system/linux/atspi_accessibility.h"
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,14 @@ class RemoteSession final : public AccessibilitySession {
 
   bool broken() const { return m_broken; }
 
+  // Opens the session in a helper that answered Ready before; false when it has gone.
+  bool begin_known_ready() {
+    Writer out;
+    out.u8(static_cast<std::uint8_t>(Operation::BeginKnownReady));
+    if (!send_message(m_socket, out.bytes(), std::chrono::steady_clock::now() + kAnswerDeadline)) m_broken = true;
+    return !m_broken;
+  }
+
   // Opens the session in the helper: Ready, NoBus, or an error when the helper did not answer.
   core::Result<BeginStatus> begin() {
     auto answer = exchange(Writer().u8(static_cast<std::uint8_t>(Operation::Begin)));
@@ -68,11 +77,25 @@ class RemoteSession final : public AccessibilitySession {
         Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y));
   }
 
+  // The description rules read an element's title right after its role, so the two come in one
+  // exchange; the title is kept for the rest of the run.
   AxValue attribute(const Element& element, std::string_view name) override {
-    auto answer = exchange(Writer().u8(static_cast<std::uint8_t>(Operation::Attribute)).u32(id_of(element)).text(name));
+    const ElementId id = id_of(element);
+    if (auto kept = m_titles.find(id); name == ax::kTitle && kept != m_titles.end()) return kept->second;
+    const bool with_title = name == ax::kRole && id != 0;
+    Writer request;
+    request.u8(static_cast<std::uint8_t>(Operation::Attributes)).u32(id).u32(with_title ? 2 : 1).text(name);
+    if (with_title) request.text(ax::kTitle);
+    auto answer = exchange(request);
     if (!answer) return {};
     Reader in(*answer);
-    return read_value(in, [this](ElementId id) { return element_of(id); });
+    const auto element_of_id = [this](ElementId each) { return element_of(each); };
+    AxValue value = read_value(in, element_of_id);
+    if (with_title) {
+      AxValue title = read_value(in, element_of_id);
+      if (!in.failed()) m_titles.emplace(id, std::move(title));
+    }
+    return value;
   }
 
   std::size_t child_count(const Element& element) override {
@@ -134,6 +157,7 @@ class RemoteSession final : public AccessibilitySession {
   int m_socket;
   std::uint64_t m_run;
   bool m_broken = false;
+  std::map<ElementId, AxValue> m_titles;
 };
 
 core::Result<GObjectPtr<GDBusConnection>> session_bus() {
@@ -175,12 +199,18 @@ core::Result<void> AtspiAccessibility::run(const std::function<void(Accessibilit
   // try once more.
   for (int attempt = 0;; ++attempt) {
     if (!m_helper) {
+      m_helper_ready = false;
       auto started = AccessibilityHelperProcess::start(m_helper_executable);
       if (!started) return started.error();
       m_helper = std::move(*started);
     }
     RemoteSession session(m_helper->socket(), ++m_runs);
-    auto status = session.begin();
+    if (m_helper_ready && !session.begin_known_ready()) {
+      m_helper.reset();
+      if (attempt == 0) continue;
+      return core::Error("the accessibility helper has gone", core::ErrorCode::Unavailable);
+    }
+    auto status = m_helper_ready ? core::Result<BeginStatus>(BeginStatus::Ready) : session.begin();
     if (!status) {
       m_helper.reset();
       if (attempt == 0) continue;
@@ -190,6 +220,7 @@ core::Result<void> AtspiAccessibility::run(const std::function<void(Accessibilit
       if (session.broken()) m_helper.reset();
       return core::Error("the accessibility bus is not reachable", core::ErrorCode::Unavailable);
     }
+    m_helper_ready = true;
     struct EndOfRun {
       RemoteSession& session;
       std::unique_ptr<AccessibilityHelperProcess>& helper;

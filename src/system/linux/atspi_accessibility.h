@@ -42,6 +42,7 @@ class AtspiAccessibility final : public Accessibility {
   mutable std::mutex m_mutex;  // serialises runs; guards m_helper
   std::unique_ptr<AccessibilityHelperProcess> m_helper;
   std::uint64_t m_runs = 0;  // guarded by m_mutex; tells one run's elements from another's
+  bool m_helper_ready = false;  // guarded by m_mutex; m_helper answered a Begin with Ready
 };
 
 // Where the helper lies for a program at `executable`.

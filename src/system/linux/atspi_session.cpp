@@ -16,6 +16,7 @@
 #include "system/linux/glib_handles.h"
 #include "system/linux/x11_client_window.h"
 #include "system/linux/x11_monitors.h"
+#include "system/linux/x11_popup_window.h"
 #include "system/screen_layout.h"
 
 #include <atspi/atspi.h>
@@ -59,8 +60,8 @@ bool contains(const AtspiRect& rect, int x, int y) {
 
 class AtspiSession final : public AccessibilitySession {
  public:
-  explicit AtspiSession(_XDisplay* display)
-      : m_display(display), m_layout(display ? read_layout(display) : ScreenLayout{}) {}
+  AtspiSession(_XDisplay* display, ProcessIds& process_ids)
+      : m_display(display), m_process_ids(process_ids), m_layout(display ? read_layout(display) : ScreenLayout{}) {}
 
   Element application(std::int32_t pid) override {
     GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
@@ -69,8 +70,7 @@ class AtspiSession final : public AccessibilitySession {
     for (int i = 0; i < count; ++i) {
       GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
       if (!app) continue;
-      const guint app_pid = guarded(app.get(), [&](GError** e) { return atspi_accessible_get_process_id(app.get(), e); }, 0u);
-      if (static_cast<std::int32_t>(app_pid) == pid) return wrap(std::move(app));
+      if (process_id_of(app.get()) == pid) return wrap(std::move(app));
     }
     return nullptr;
   }
@@ -84,7 +84,7 @@ class AtspiSession final : public AccessibilitySession {
       GObjectPtr<AtspiAccessible> window = gtk4_window_at(app, px, py);
       return window ? wrap(deepest_at(std::move(window), px, py)) : nullptr;
     }
-    if (toolkit_name(application) == "gtk") {
+    if (toolkit_name(application) == "gtk" && popup_window_at(m_display, px, py)) {
       if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
     }
     GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
@@ -129,13 +129,26 @@ class AtspiSession final : public AccessibilitySession {
   }
 
  private:
+  // The bus daemon tells an application's process; a connection's unique name is never given to
+  // another, so its answer is kept for the helper's life.
+  std::int32_t process_id_of(AtspiAccessible* app) {
+    const AtspiApplication* owner = ATSPI_OBJECT(app)->app;
+    const std::string bus_name = owner && owner->bus_name ? owner->bus_name : "";
+    if (auto known = m_process_ids.find(bus_name); !bus_name.empty() && known != m_process_ids.end())
+      return known->second;
+    const auto pid = static_cast<std::int32_t>(
+        guarded(app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
+    if (pid > 0 && !bus_name.empty()) m_process_ids.emplace(bus_name, pid);
+    return pid;
+  }
+
   // An application that timed out once in this session is not asked again: each further call would
   // cost the whole timeout too.
   bool stalled(AtspiAccessible* object) const {
     return m_stalled.count(ATSPI_OBJECT(object)->app) != 0;
   }
 
-  // Runs one libatspi call; a failure gives `fallback`. A call that took nearly the timeout marks the
+  // Runs one libatspi call; a failure gives `fallback`. A call that took the whole timeout marks the
   // object's application as stalled, whatever it answered: libatspi turns some timeouts into empty
   // answers without an error.
   template <typename Call, typename T>
@@ -209,7 +222,7 @@ class AtspiSession final : public AccessibilitySession {
   // taken as equal on both sides.
   GObjectPtr<AtspiAccessible> gtk4_window_at(AtspiAccessible* app, int x, int y) {
     _XDisplay* display = m_display;
-    const gint pid = guarded(app, [&](GError** e) { return static_cast<gint>(atspi_accessible_get_process_id(app, e)); }, 0);
+    const std::int32_t pid = process_id_of(app);
     const std::optional<PixelRect> client = display && pid > 0 ? client_window_of(display, pid, x, y) : std::nullopt;
     if (!client) return nullptr;
     GObjectPtr<AtspiAccessible> best;
@@ -235,8 +248,11 @@ class AtspiSession final : public AccessibilitySession {
     return best;
   }
 
+  // The state set comes without an error: a timeout reads as no states, and marks the application.
   bool is_on_screen(AtspiAccessible* object) {
-    GObjectPtr<AtspiStateSet> states = adopt_gobject(atspi_accessible_get_state_set(object));
+    GObjectPtr<AtspiStateSet> states = adopt_gobject(guarded(object, [&](GError**) {
+      return atspi_accessible_get_state_set(object);
+    }, static_cast<AtspiStateSet*>(nullptr)));
     return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING) &&
            atspi_state_set_contains(states.get(), ATSPI_STATE_VISIBLE);
   }
@@ -263,7 +279,8 @@ class AtspiSession final : public AccessibilitySession {
 
   // GTK 3 lists a popped-up menu under the item that opened it, not among the application's windows,
   // and its items lie outside every window's extents; so the showing items of open menus are tried
-  // before the windows. When no menu is open this is one query per window and nothing else.
+  // before the windows. A menu is a window the window manager does not manage, so the search (a walk
+  // of every window's tree) is made only where the X window under the point is such a window.
   GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
     const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {
@@ -533,6 +550,7 @@ class AtspiSession final : public AccessibilitySession {
   }
 
   _XDisplay* m_display;
+  ProcessIds& m_process_ids;
   ScreenLayout m_layout;
   std::set<AtspiApplication*> m_stalled;
   // Applications that know only window-relative positions: where their window's origin lies.
@@ -541,8 +559,8 @@ class AtspiSession final : public AccessibilitySession {
 
 }  // namespace
 
-std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display) {
-  return std::make_unique<AtspiSession>(display);
+std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, ProcessIds& process_ids) {
+  return std::make_unique<AtspiSession>(display, process_ids);
 }
 
 }  // namespace tarnwick::system::linux_impl

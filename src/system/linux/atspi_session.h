@@ -5,7 +5,10 @@
 // Used only inside the accessibility helper process, on the thread that connected libatspi
 // (atspi_bus.h); every call is bounded by libatspi's 0.6 s messaging timeout.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "system/accessibility.h"
 
@@ -13,9 +16,13 @@ struct _XDisplay;
 
 namespace tarnwick::system::linux_impl {
 
+// Process ids of applications by their bus connection's unique name, kept across sessions.
+using ProcessIds = std::map<std::string, std::int32_t>;
+
 // One session: positions are read against the screen layout at its start, and an application that
 // timed out in it is not asked again. `display` (the helper's own X connection, may be null) places
-// windows of toolkits that only know window-relative positions.
-std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display);
+// windows of toolkits that only know window-relative positions, and tells whether a menu may be open
+// under the point.
+std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, ProcessIds& process_ids);
 
 }  // namespace tarnwick::system::linux_impl

@@ -161,8 +161,10 @@ TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
   const double elapsed = milliseconds_since(start);
   app->resume();
   EXPECT_EQ(stopped, ElementDescription::no_label());
-  // One call hits the 0.6 s timeout; the rest of the look-up skips the stalled application.
-  EXPECT_LT(elapsed, 1000.0);
+  // One call hits the 0.6 s timeout; the rest of the look-up skips the stalled application. (libatspi
+  // asks a stopped application for its children twice within one call, its cache and then the
+  // property, so that call can cost two timeouts.)
+  EXPECT_LT(elapsed, 1300.0);
   std::cout << "describe_element_at on a stopped application: " << elapsed << " ms\n";
   EXPECT_EQ(describe_when_registered(ax, app->pid(), button), ElementDescription::step_text("Click on 'Save report'"))
       << "answers again once the application runs";
