@@ -2,23 +2,41 @@
 // under a point in the fixture app, beside one `scrot` process per capture (how Linux step recorders
 // commonly take their screenshots). Each repetition is one operation, so the reported medians are the
 // medians of single operations; the ratios to scrot are printed at the end.
+//
+// The border of a display capture is on screen throughout, as during a recording: our own window,
+// built by the framework on a GTK loop of its own thread, while window contents are kept off screen.
+// The capture that leaves it out shows what the repaint of the badge costs.
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "core/clock.h"
+#include "framework/access.h"
+#include "framework/app_builder.h"
+#include "framework/assets.h"
+#include "framework/gtk/gtk_backend.h"
+#include "overlay/border.h"
+#include "overlay/overlay_services.h"
+#include "overlay/overlay_slots.h"
 #include "platform/display_capture.h"
 #include "platform/displays.h"
 #include "platform/element_description.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/randr_display_provider.h"
+#include "system/linux/x11_window_list.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/support/spawned_process.h"
 
@@ -28,6 +46,76 @@ namespace {
 
 using namespace tarnwick;
 
+// The overlay page paints opaquely wherever its window's shape lets it show.
+class BorderPage final : public framework::AssetSource {
+ public:
+  std::optional<std::string> lookup_asset(std::string_view path) const override {
+    if (path != "/index.html") return std::nullopt;
+    return std::string("<html><body style=\"margin:0;background:#ff00ff\"></body></html>");
+  }
+  std::vector<std::pair<std::string, std::size_t>> list_assets() const override { return {}; }
+  std::vector<std::string> asset_script_hashes(std::string_view) const override { return {}; }
+};
+
+class AllowAll final : public framework::AccessAuthority {
+ public:
+  core::Result<framework::Authorization> authorize(const std::string&, const framework::InvokeSource&) const override {
+    return framework::Authorization{};
+  }
+};
+
+// The border around a display, shown by the overlay code on a GTK loop of its own thread.
+class BorderOnScreen {
+ public:
+  void open(const platform::CaptureRegion& region) {
+    m_loop = std::thread([this, region] { run(region); });
+    std::unique_lock lock(m_mutex);
+    m_ready.wait(lock, [&] { return m_done; });
+  }
+  void close() {
+    if (m_handle) m_handle->exit(0);
+    if (m_loop.joinable()) m_loop.join();
+  }
+  std::uint64_t window() const { return static_cast<std::uint64_t>(overlay::border_window_number().load()); }
+
+ private:
+  void run(const platform::CaptureRegion& region) {
+    auto backend = framework::gtk::GtkBackend::create();
+    if (!backend) return signal();
+    framework::AppContext context;
+    context.config.product_name = "Tarnwick Desktop";
+    context.assets = std::make_shared<BorderPage>();
+    context.authority = std::make_shared<AllowAll>();
+    auto app = framework::AppBuilder().build(std::move(context), std::move(*backend));
+    if (!app) return signal();
+    std::thread shower;
+    app->run([&](framework::AppHandle& handle, const framework::RunEvent& event) {
+      if (event.kind != framework::RunEventKind::Ready) return;
+      m_handle = handle;
+      handle.manage(std::make_shared<overlay::OverlayServices>(
+          overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>()}));
+      shower = std::thread([this, handle, region] {
+        overlay::pending_border().set(overlay::PendingBorder{platform::DisplayTarget{region.display_id}, region, 0});
+        overlay::show_border(handle);
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // mapped and painted
+        signal();
+      });
+    });
+    if (shower.joinable()) shower.join();
+  }
+  void signal() {
+    std::lock_guard guard(m_mutex);
+    m_done = true;
+    m_ready.notify_all();
+  }
+
+  std::thread m_loop;
+  std::optional<framework::AppHandle> m_handle;
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  bool m_done = false;
+};
+
 struct Desktop {
   std::unique_ptr<test::SpawnedProcess> fixture;
   test::ScreenBox button;
@@ -35,6 +123,8 @@ struct Desktop {
   system::linux_impl::XShmScreenCapture capture;
   system::linux_impl::AtspiAccessibility accessibility{TARNWICK_ACCESSIBILITY_HELPER};
   std::uint32_t primary_id = 0;
+  std::unique_ptr<system::KeptWindowContents> kept_contents;
+  BorderOnScreen border;
 };
 
 Desktop& desktop() {
@@ -47,8 +137,24 @@ Desktop& desktop() {
     }
     made->fixture = std::move(*app);
     made->button = made->fixture->control("button").value_or(test::ScreenBox{});
-    for (const auto& display : platform::list_displays(made->displays))
-      if (display.is_primary) made->primary_id = display.id;
+    platform::CaptureRegion primary;
+    for (const auto& display : platform::list_displays(made->displays)) {
+      if (display.is_primary) {
+        made->primary_id = display.id;
+        primary = {display.rect, display.scale, display.id};
+      }
+    }
+    auto kept = made->capture.keep_window_contents();
+    if (!kept) {
+      std::fprintf(stderr, "window contents: %s\n", kept.error().message.c_str());
+      std::exit(1);
+    }
+    made->kept_contents = std::move(*kept);
+    made->border.open(primary);
+    if (made->border.window() == 0) {
+      std::fprintf(stderr, "the border did not open\n");
+      std::exit(1);
+    }
     return made;
   }();
   return *shared;
@@ -64,6 +170,19 @@ void capture_full_display(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(image->pixels.data());
     state.counters["pixels"] = static_cast<double>(image->width) * image->height;
+  }
+}
+
+void capture_full_display_leaving_out_border(benchmark::State& state) {
+  Desktop& screen = desktop();
+  const std::vector<std::uint64_t> left_out{screen.border.window()};
+  for (auto _ : state) {
+    auto image = platform::capture_display(screen.displays, screen.capture, screen.primary_id, left_out);
+    if (!image) {
+      state.SkipWithError(image.error().message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(image->pixels.data());
   }
 }
 
@@ -105,6 +224,7 @@ void scrot_process(benchmark::State& state) {
 }
 
 BENCHMARK(capture_full_display)->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
+BENCHMARK(capture_full_display_leaving_out_border)->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
 BENCHMARK(describe_element_under_point)->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
 BENCHMARK(scrot_process)->Iterations(1)->Repetitions(20)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
 
@@ -113,7 +233,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median" && !run.error_occurred) medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -127,6 +248,7 @@ int main(int argc, char** argv) {
   MedianReporter reporter;  // console output as usual, medians kept
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  desktop().border.close();
 
   const auto median = [&](const char* name) {
     auto found = reporter.medians.find(name);
@@ -135,7 +257,10 @@ int main(int argc, char** argv) {
   const double capture = median("capture_full_display");
   const double describe = median("describe_element_under_point");
   const double scrot = median("scrot_process");
-  std::printf("\nmedians (ms): capture %.2f, describe %.2f, scrot %.2f\n", capture, describe, scrot);
+  const double leaving_out = median("capture_full_display_leaving_out_border");
+  std::printf("\nmedians (ms): capture %.2f, capture leaving out the border %.2f, describe %.2f, scrot %.2f\n", capture,
+              leaving_out, describe, scrot);
+  if (leaving_out > 0 && capture > 0) std::printf("repaint of the border's badge: %.2f ms\n", leaving_out - capture);
   if (scrot > 0 && capture > 0) std::printf("scrot / capture:            %.1fx\n", scrot / capture);
   if (scrot > 0 && describe > 0) std::printf("scrot / describe:           %.1fx\n", scrot / describe);
   if (scrot > 0 && capture + describe > 0 && describe > 0)

@@ -70,4 +70,11 @@ function(tarnwick_add_test_suite name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
+  # `tarnwick_unit_tests` builds just what `ctest -L unit` runs (the sanitizer passes need no more).
+  if("unit" IN_LIST ARG_LABELS)
+    if(NOT TARGET tarnwick_unit_tests)
+      add_custom_target(tarnwick_unit_tests)
+    endif()
+    add_dependencies(tarnwick_unit_tests ${target})
+  endif()
 endfunction()

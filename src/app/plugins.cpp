@@ -2,6 +2,15 @@
 
 namespace tarnwick::app {
 
+framework::Relauncher relaunch_without_deep_links(std::shared_ptr<system::Processes> processes,
+                                                  std::weak_ptr<framework::DeepLinkPlugin> deep_links) {
+  return [processes = std::move(processes), deep_links = std::move(deep_links)] {
+    auto plugin = deep_links.lock();
+    return system::start_own_program_again(
+        *processes, [&plugin](const std::string& argument) { return plugin && plugin->is_deep_link(argument); });
+  };
+}
+
 void wire_plugins(const ProgramPlugins& plugins) {
   if (plugins.single_instance && plugins.deep_links) {
     plugins.single_instance->add_launch_listener(
@@ -12,14 +21,24 @@ void wire_plugins(const ProgramPlugins& plugins) {
   }
   if (!plugins.process) return;
   if (plugins.single_instance) {
-    plugins.process->give_up_before_restart([single_instance = std::weak_ptr(plugins.single_instance)] {
-      if (auto plugin = single_instance.lock()) plugin->release();
-    });
+    const std::weak_ptr single_instance(plugins.single_instance);
+    plugins.process->give_up_before_restart(
+        [single_instance] {
+          if (auto plugin = single_instance.lock()) plugin->release();
+        },
+        [single_instance] {
+          if (auto plugin = single_instance.lock()) plugin->reclaim();
+        });
   }
   if (plugins.shortcuts) {
-    plugins.process->give_up_before_restart([shortcuts = std::weak_ptr(plugins.shortcuts)] {
-      if (auto plugin = shortcuts.lock()) plugin->release_all();
-    });
+    const std::weak_ptr shortcuts(plugins.shortcuts);
+    plugins.process->give_up_before_restart(
+        [shortcuts] {
+          if (auto plugin = shortcuts.lock()) plugin->release_all();
+        },
+        [shortcuts] {
+          if (auto plugin = shortcuts.lock()) plugin->take_back_released();
+        });
   }
 }
 

@@ -13,6 +13,7 @@
 #include "framework/plugins/process/process.h"
 #include "framework/plugins/single_instance/single_instance.h"
 #include "framework/plugins/updater/updater_plugin.h"
+#include "system/processes.h"
 
 namespace tarnwick::app {
 
@@ -24,6 +25,11 @@ struct ProgramPlugins {
   std::shared_ptr<framework::UpdaterPlugin> updater;
   std::shared_ptr<framework::GlobalShortcutPlugin> shortcuts;
 };
+
+// Starts the program again for a restart, without the deep links of this launch: the new process would
+// otherwise act on them a second time (a sign-in link that was already used, say).
+framework::Relauncher relaunch_without_deep_links(std::shared_ptr<system::Processes> processes,
+                                                  std::weak_ptr<framework::DeepLinkPlugin> deep_links);
 
 // Connects the plugins present; a missing one leaves its wires out.
 void wire_plugins(const ProgramPlugins& plugins);

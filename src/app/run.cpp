@@ -53,7 +53,7 @@ ProgramPlugins make_linux_plugins() {
   plugins.opener =
       std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>());
   plugins.process = std::make_shared<framework::ProcessPlugin>(
-      [processes] { return system::start_own_program_again(*processes); });
+      relaunch_without_deep_links(processes, plugins.deep_links));
   plugins.updater = make_updater_plugin(processes->own_executable());
   plugins.shortcuts = std::make_shared<framework::GlobalShortcutPlugin>(
       [](framework::ShortcutEventHandler on_event)

@@ -53,6 +53,8 @@ class NativeWindow {
   virtual core::Result<void> set_position(Position position) = 0;
   virtual core::Result<void> set_size(Size size) = 0;
   virtual core::Result<void> set_ignore_cursor_events(bool ignore) = 0;
+  virtual core::Result<void> set_paint_shape(const PaintShape& shape) = 0;
+  virtual core::Result<void> raise_above_others() = 0;
   // Lets the window manager move the window with the pointer until its button is released (the
   // page's press that asked for it is still held).
   virtual core::Result<void> start_dragging() = 0;

@@ -64,6 +64,14 @@ core::Result<void> Window::set_ignore_cursor_events(bool ignore) const {
   return with_window(m_core, m_label, [ignore](NativeWindow& window) { return window.set_ignore_cursor_events(ignore); });
 }
 
+core::Result<void> Window::set_paint_shape(PaintShape shape) const {
+  return with_window(m_core, m_label, [shape](NativeWindow& window) { return window.set_paint_shape(shape); });
+}
+
+core::Result<void> Window::raise_above_others() const {
+  return with_window(m_core, m_label, [](NativeWindow& window) { return window.raise_above_others(); });
+}
+
 core::Result<Position> Window::position() const {
   return with_window(m_core, m_label, [](NativeWindow& window) { return window.position(); });
 }

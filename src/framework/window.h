@@ -9,6 +9,7 @@
 
 #include "core/result.h"
 #include "framework/geometry.h"
+#include "framework/window_settings.h"
 
 namespace tarnwick::framework {
 
@@ -31,6 +32,9 @@ class Window {
   core::Result<void> set_position(Position position) const;
   core::Result<void> set_size(Size size) const;
   core::Result<void> set_ignore_cursor_events(bool ignore) const;
+  core::Result<void> set_paint_shape(PaintShape shape) const;
+  // Puts the window above every other window, on every workspace (overlays, the region selector).
+  core::Result<void> raise_above_others() const;
   core::Result<void> start_dragging() const;
   core::Result<Position> position() const;
   core::Result<Size> size() const;

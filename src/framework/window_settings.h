@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnwick::framework {
 
@@ -14,6 +15,25 @@ struct Rgba {
   std::uint8_t blue = 0;
   std::uint8_t alpha = 255;
   bool operator==(const Rgba&) const = default;
+};
+
+// A rectangle in logical points, relative to the window's top-left corner.
+struct ShapeRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const ShapeRect&) const = default;
+};
+
+// Where a transparent window paints. Without a compositing manager the desktop cannot blend
+// transparent pixels (they show black), so the window is cut down to `solid`, what it paints opaquely;
+// with one it is cut to `soft`, which also holds its glows and shadows. An empty list means the whole
+// window. Outside the shape the window neither shows nor takes clicks.
+struct PaintShape {
+  std::vector<ShapeRect> solid;
+  std::vector<ShapeRect> soft;
+  bool operator==(const PaintShape&) const = default;
 };
 
 enum class TitleBarStyle { Visible, Transparent, Overlay };
@@ -40,9 +60,13 @@ struct WindowSettings {
   bool focused = true;   // takes the focus when first shown
   bool visible = true;   // shown when created
   bool ignore_cursor_events = false;  // click-through
+  // Kept out of the window manager's hands: no frame (which would take the clicks a click-through
+  // window lets pass), no focus, no task-bar entry, on every workspace, stacked by the program.
+  bool unmanaged = false;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::Visible;
   std::optional<Rgba> background_color;  // shown before and behind the page
+  std::optional<PaintShape> paint_shape;  // none: the window is a plain rectangle
   bool create_at_start = true;  // only read for the windows of the configuration
 };
 

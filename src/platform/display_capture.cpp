@@ -19,6 +19,11 @@ core::Result<system::DisplayDescription> find_display(system::DisplayProvider& d
   return core::Error(display_not_found, core::ErrorCode::NotFound);
 }
 
+core::Result<system::RgbaImage> grab(system::ScreenCapture& capture, system::PixelRect area,
+                                     const std::vector<std::uint64_t>& left_out) {
+  return left_out.empty() ? capture.capture(area) : capture.capture_leaving_out(area, left_out);
+}
+
 }  // namespace
 
 core::Result<std::vector<std::uint32_t>> active_display_ids(system::DisplayProvider& displays) {
@@ -30,16 +35,18 @@ core::Result<std::vector<std::uint32_t>> active_display_ids(system::DisplayProvi
 }
 
 core::Result<system::RgbaImage> capture_display(system::DisplayProvider& displays, system::ScreenCapture& capture,
-                                                std::uint32_t display_id) {
+                                                std::uint32_t display_id,
+                                                const std::vector<std::uint64_t>& left_out) {
   auto display = find_display(displays, display_id);
   if (!display) return display.error();
-  return capture.capture(display->pixels);
+  return grab(capture, display->pixels, left_out);
 }
 
 core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays,
                                                      system::ScreenCapture& capture, std::uint32_t display_id,
                                                      std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                                                     std::uint32_t height) {
+                                                     std::uint32_t height,
+                                                     const std::vector<std::uint64_t>& left_out) {
   auto display = find_display(displays, display_id);
   if (!display) return display.error();
   const std::uint64_t display_width = truncate_to_u32(display->bounds.w);
@@ -59,7 +66,7 @@ core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& di
   const system::PixelRect area{static_cast<std::int32_t>(pixels.x + static_cast<std::int64_t>(left)),
                                static_cast<std::int32_t>(pixels.y + static_cast<std::int64_t>(top)), right - left,
                                bottom - top};
-  return capture.capture(area);
+  return grab(capture, area, left_out);
 }
 
 }  // namespace tarnwick::platform

@@ -3,6 +3,7 @@
 // detached (a session of its own, not waited for, never our zombie); only a failure to start it is
 // reported. Thread-safe; failures are values.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ class Processes {
   virtual core::Result<void> start_detached(const DetachedStart& start) = 0;
 };
 
-// Starts this program anew with its own launch's arguments (after the first), as a restart needs;
-// its errors begin with "restart: ".
-core::Result<void> start_own_program_again(Processes& processes);
+// Starts this program anew with its own launch's arguments (after the first, without those
+// `left_out` answers true for), as a restart needs; its errors begin with "restart: ".
+core::Result<void> start_own_program_again(Processes& processes,
+                                           const std::function<bool(const std::string&)>& left_out = {});
 
 }  // namespace tarnwick::system

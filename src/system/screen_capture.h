@@ -2,8 +2,15 @@
 // Pixels of the screen as RGBA. An area is given in root pixels and clamped to the screen; an area
 // that is empty after clamping, or that the server refuses, is an error (never a crash). Thread-safe;
 // each calling thread gets its own X connection.
+//
+// Our own overlays (the border's badge sits inside the recorded area) must not show in a step's
+// screenshot. A capture that leaves windows out grabs the screen as usual and then paints the parts
+// those windows cover again from the windows beneath them. That needs every window's contents kept
+// off screen too, from before the windows to leave out appear: hold a `KeptWindowContents` for as long
+// as a recording runs.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/result.h"
@@ -18,12 +25,26 @@ struct RgbaImage {
   std::vector<std::uint8_t> pixels;
 };
 
+// While alive, the server keeps the contents of every top-level window off screen as well. Any thread.
+class KeptWindowContents {
+ public:
+  virtual ~KeptWindowContents() = default;
+};
+
 class ScreenCapture {
  public:
   virtual ~ScreenCapture() = default;
 
   // The pixels of `area` (root pixels) after clamping it to the screen.
   virtual core::Result<RgbaImage> capture(PixelRect area) = 0;
+
+  // The same pixels as they would be without the windows `left_out` (native window ids; 0 and windows
+  // not on screen are skipped). Windows are left out only while contents are kept; otherwise, or
+  // where the server cannot compose windows, the grab comes back as it is.
+  virtual core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) = 0;
+
+  // Starts keeping window contents; nesting is fine. Unavailable where the server cannot do it.
+  virtual core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() = 0;
 };
 
 }  // namespace tarnwick::system

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <thread>
 
 #include "api/api_base.h"
 #include "api/app_version.h"
+#include "core/json.h"
 #include "core/panic.h"
 #include "system/fake/fake_environment.h"
 #include "system/fake/fake_http_transport.h"
@@ -82,15 +84,21 @@ TEST_F(Backend, CreateGuideSendsSortedBodyWithFractionsAndNulls) {
                 R"("title":"Save a \"file\"","totalH":900.0,"totalW":null})");
 }
 
-TEST_F(Backend, AppVersionIsUnknownUntilSetAndSetOnce) {
-  // The slot is process-wide, so this test only looks at transitions it can see.
-  const std::string before = app_version();
-  set_app_version("3.0.4");
-  if (before == "unknown") {
-    EXPECT_EQ(app_version(), "3.0.4");
-  }
-  set_app_version("9.9.9");
-  EXPECT_NE(app_version(), "9.9.9");
+// The slot is process-wide and other tests set it, so the whole life of it runs in a child process of
+// its own, where it starts unset; the child's status says which step went wrong.
+TEST(AppVersion, RequestsSayUnknownUntilSetAndOnlyTheFirstSettingCounts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto reported = [] { return core::json::parse_strict(upload_body("g", "a", "")).value()["appVersion"]; };
+  EXPECT_EXIT(
+      {
+        if (reported() != "unknown") std::_Exit(1);
+        set_app_version("3.0.4");
+        if (reported() != "3.0.4") std::_Exit(2);
+        set_app_version("9.9.9");
+        if (reported() != "3.0.4") std::_Exit(3);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Backend, ApiBaseIsAppendedWithoutSeparator) {

@@ -4,6 +4,7 @@
 
 #include "framework/plugins/global_shortcut/fake/fake_global_shortcut_backend.h"
 #include "framework/plugins/single_instance/fake/fake_single_instance.h"
+#include "system/fake/fake_processes.h"
 #include "tests/framework/plugin_test_app.h"
 
 namespace tarnwick::app {
@@ -80,6 +81,46 @@ TEST(ProgramPlugins, ARestartGivesTheInstanceAndTheShortcutsUpBeforeTheNewProces
   EXPECT_EQ(new_process_claim, framework::InstanceClaim::Outcome::Primary);
   EXPECT_TRUE(shortcut_free);
   EXPECT_TRUE(app->backend->quit_requested());
+}
+
+// A restart whose new process doesn't start leaves the running program as it was: still the instance
+// (a later launch is handed to it) and still holding its shortcuts.
+TEST(ProgramPlugins, ARestartThatFailsToStartGivesTheInstanceAndTheShortcutsBack) {
+  WiredPlugins wired;
+  wired.relaunch = []() -> core::Result<void> { return core::Error("restart: could not start /bin/tarnwick"); };
+  auto app = wired.build();
+  ASSERT_TRUE(app) << app.error().message;
+  const auto shortcut = *framework::parse_shortcut("super+alt+3");
+
+  EXPECT_FALSE(app->call("plugin:process|restart"));
+  app->backend->drain();
+  EXPECT_FALSE(app->backend->quit_requested());
+  EXPECT_TRUE(wired.desktop->is_registered(shortcut));
+  EXPECT_TRUE(wired.plugins.shortcuts->is_registered(shortcut));
+
+  framework::fake::FakeSingleInstance later(wired.hub);
+  auto claim = later.claim("com.tarnwick.desktop", {{"/bin/tarnwick", "--later"}, "/"}, nullptr);
+  ASSERT_TRUE(claim);
+  EXPECT_EQ(claim->outcome, framework::InstanceClaim::Outcome::HandedOver);
+  app->backend->drain();
+  ASSERT_EQ(wired.second_launches.size(), 1u);
+  EXPECT_EQ(wired.second_launches[0], (std::vector<std::string>{"/bin/tarnwick", "--later"}));
+}
+
+// The first launch's link was acted on already; the restarted program must not see it again.
+TEST(ProgramPlugins, ARestartStartsTheProgramWithoutThisLaunchsDeepLinks) {
+  WiredPlugins wired;
+  auto app = wired.build();
+  ASSERT_TRUE(app) << app.error().message;
+  auto processes = std::make_shared<system::fake::FakeProcesses>();
+  processes->set_own_launch({{"/bin/tarnwick", "tarnwick://auth?state=x&code=c", "--minimized", "tarnwick:no-slashes"}, "/"},
+                            "/opt/tarnwick/bin/tarnwick");
+  const auto relaunch = relaunch_without_deep_links(processes, wired.plugins.deep_links);
+  ASSERT_TRUE(relaunch());
+  const auto started = processes->started();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program, "/opt/tarnwick/bin/tarnwick");
+  EXPECT_EQ(started[0].arguments, (std::vector<std::string>{"--minimized", "tarnwick:no-slashes"}));
 }
 
 }  // namespace

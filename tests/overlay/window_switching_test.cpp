@@ -60,14 +60,23 @@ TEST_F(Switching, MissingWindowsAndFailedRequestsAreSkipped) {
   EXPECT_EQ(requests("main"), (std::vector<std::string>{"show", "unminimize", "focus"}));
 }
 
-TEST_F(Switching, WorksFromAnyThreadThroughTheMainThread) {
+TEST_F(Switching, FromAnotherThreadTheRequestsAreQueuedWithoutWaiting) {
   open_main();
   open_border();
+  // The worker ends while the main thread runs nothing, as when the main thread waits for that very
+  // worker: waiting for the main thread here would never end.
   std::thread worker([app = app] { hide_main_show_border(app); });
-  while (test.backend->window("border")->requests.empty()) test.backend->drain();
   worker.join();
+  EXPECT_TRUE(requests("border").empty());
+  test.backend->drain();
   EXPECT_FALSE(test.backend->window("main")->visible);
   EXPECT_TRUE(test.backend->window("border")->visible);
+
+  std::thread again([app = app] { show_main_window(app); });
+  again.join();
+  test.backend->drain();
+  EXPECT_TRUE(test.backend->window("main")->visible);
+  EXPECT_FALSE(test.backend->window("border")->visible);
 }
 
 }  // namespace

@@ -54,5 +54,30 @@ TEST_F(DisplayCapture, AreaOutsideItsDisplayFails) {
   EXPECT_FALSE(capture_display_area(displays, screen, 9, 0, 0, 10, 10));
 }
 
+TEST_F(DisplayCapture, OverlaysAreLeftOutWhileWindowContentsAreKept) {
+  const std::uint32_t badge = 0xff3322ddu;
+  screen.show_window(77, {1700, 10, 40, 20}, badge);
+  const auto first_pixel = [](const system::RgbaImage& image) {
+    return std::uint32_t{image.pixels[0]} | std::uint32_t{image.pixels[1]} << 8 | std::uint32_t{image.pixels[2]} << 16 |
+           std::uint32_t{image.pixels[3]} << 24;
+  };
+
+  auto unkept = capture_display_area(displays, screen, 2, 100, 10, 10, 10, {77});
+  ASSERT_TRUE(unkept);
+  EXPECT_EQ(first_pixel(*unkept), badge) << "nothing can be left out before contents are kept";
+  {
+    auto kept = screen.keep_window_contents();
+    ASSERT_TRUE(kept);
+    auto left_out = capture_display_area(displays, screen, 2, 100, 10, 10, 10, {77});
+    ASSERT_TRUE(left_out);
+    EXPECT_EQ(first_pixel(*left_out), FakeScreenCapture::pixel_at(1700, 10));
+    EXPECT_EQ(screen.last_left_out(), (std::vector<std::uint64_t>{77}));
+    auto plain = capture_display_area(displays, screen, 2, 100, 10, 10, 10);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(first_pixel(*plain), badge) << "only the windows asked for are left out";
+  }
+  EXPECT_EQ(screen.keepers(), 0);
+}
+
 }  // namespace
 }  // namespace tarnwick::platform

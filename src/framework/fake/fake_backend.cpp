@@ -43,6 +43,12 @@ class FakeWindow final : public NativeWindow {
   core::Result<void> set_ignore_cursor_events(bool ignore) override {
     return request("set_ignore_cursor_events", [&] { m_state->ignore_cursor_events = ignore; });
   }
+  core::Result<void> set_paint_shape(const PaintShape& shape) override {
+    return request("set_paint_shape", [&] { m_state->paint_shape = shape; });
+  }
+  core::Result<void> raise_above_others() override {
+    return request("raise_above_others", [&] { m_state->raised_above_others = true; });
+  }
   core::Result<void> start_dragging() override {
     return request("start_dragging", [&] { ++m_state->drags; });
   }
@@ -102,6 +108,7 @@ core::Result<std::unique_ptr<NativeWindow>> FakeBackend::create_window(const Win
   state->position = Position{settings.x.value_or(0), settings.y.value_or(0)};
   state->native_id = m_next_native_id++;
   state->ignore_cursor_events = settings.ignore_cursor_events;
+  state->paint_shape = settings.paint_shape;
   state->visible = settings.visible;
   state->focused = settings.visible && settings.focused && settings.focusable;
   m_windows[settings.label] = state;

@@ -31,6 +31,8 @@ struct FakeWindowState {
   bool focused = false;
   bool destroyed = false;
   bool ignore_cursor_events = false;
+  bool raised_above_others = false;
+  std::optional<PaintShape> paint_shape;
   int drags = 0;  // start_dragging calls
   Position position;
   Size size;

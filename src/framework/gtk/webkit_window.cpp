@@ -4,7 +4,9 @@
 #include <jsc/jsc.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/panic.h"
 #include "framework/gtk/gtk_handles.h"
@@ -48,7 +50,7 @@ class WebkitWindow final : public NativeWindow {
       return core::Error("Cannot register the page bridge");
     }
 
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* window = gtk_window_new(m_settings.unmanaged ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     m_window = retain_gobject(GTK_WINDOW(window));  // GTK owns toplevels; our reference keeps the pointer valid
     // Our own reference: the window's destruction finalises its child, and the signal handlers connected
     // to the view must still be disconnected after that.
@@ -58,6 +60,9 @@ class WebkitWindow final : public NativeWindow {
 
     apply_settings();
     apply_input_shape();
+    apply_paint_shape();
+    // A compositing manager that starts or stops changes which shape the window needs.
+    g_signal_connect(gtk_widget_get_screen(window), "composited-changed", G_CALLBACK(on_composited_changed), this);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), this);
@@ -125,6 +130,21 @@ class WebkitWindow final : public NativeWindow {
     return core::ok();
   }
 
+  core::Result<void> set_paint_shape(const PaintShape& shape) override {
+    if (auto alive = check_alive(); !alive) return alive;
+    m_settings.paint_shape = shape;
+    apply_paint_shape();
+    return core::ok();
+  }
+
+  core::Result<void> raise_above_others() override {
+    if (auto alive = check_alive(); !alive) return alive;
+    gtk_window_set_keep_above(m_window.get(), TRUE);
+    gtk_window_stick(m_window.get());
+    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(m_window.get()))) gdk_window_raise(native);
+    return core::ok();
+  }
+
   core::Result<void> start_dragging() override {
     if (auto alive = check_alive(); !alive) return alive;
     // The page asked from a press of the primary button; the drag starts where the pointer is now.
@@ -175,7 +195,10 @@ class WebkitWindow final : public NativeWindow {
   void disconnect_signals() {
     if (m_content) g_signal_handlers_disconnect_by_data(m_content.get(), this);
     if (m_webview) g_signal_handlers_disconnect_by_data(m_webview.get(), this);
-    if (m_window) g_signal_handlers_disconnect_by_data(m_window.get(), this);
+    if (m_window) {
+      g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(GTK_WIDGET(m_window.get())), this);
+      g_signal_handlers_disconnect_by_data(m_window.get(), this);
+    }
   }
 
   core::Result<void> check_alive() const {
@@ -241,6 +264,38 @@ class WebkitWindow final : public NativeWindow {
       cairo_region_destroy(empty);
     } else {
       gtk_widget_input_shape_combine_region(GTK_WIDGET(m_window.get()), nullptr);
+    }
+  }
+
+  void apply_paint_shape() {
+    GtkWidget* widget = GTK_WIDGET(m_window.get());
+    const std::vector<ShapeRect>* rects = nullptr;
+    if (m_settings.paint_shape) {
+      const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(widget)) != FALSE;
+      rects = composited ? &m_settings.paint_shape->soft : &m_settings.paint_shape->solid;
+    }
+    if (!rects || rects->empty()) {
+      gtk_widget_shape_combine_region(widget, nullptr);
+      return;
+    }
+    cairo_region_t* region = cairo_region_create();
+    for (const ShapeRect& rect : *rects) {
+      const int left = static_cast<int>(std::floor(rect.x));
+      const int top = static_cast<int>(std::floor(rect.y));
+      const cairo_rectangle_int_t cell{left, top, static_cast<int>(std::ceil(rect.x + rect.width)) - left,
+                                       static_cast<int>(std::ceil(rect.y + rect.height)) - top};
+      if (cell.width > 0 && cell.height > 0) cairo_region_union_rectangle(region, &cell);
+    }
+    // Kept by GTK across realize, map and resize, like the input shape.
+    gtk_widget_shape_combine_region(widget, region);
+    cairo_region_destroy(region);
+  }
+
+  static void on_composited_changed(GdkScreen*, gpointer data) {
+    try {
+      static_cast<WebkitWindow*>(data)->apply_paint_shape();
+    } catch (...) {
+      core::report_panic(core::panic_info_from_current_exception());
     }
   }
 

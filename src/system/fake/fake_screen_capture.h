@@ -1,10 +1,12 @@
 #pragma once
 // A scripted screen: a root of a given size whose pixel at (x, y) is a pure function of x and y, so a
-// test can tell which area was grabbed. Records every request; clamps as the real capture does.
+// test can tell which area was grabbed, with scripted windows painted over it in one flat colour each.
+// Records every request; clamps as the real capture does; leaves windows out while contents are kept.
 // Thread-safe.
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,7 +18,7 @@ namespace tarnwick::system::fake {
 class FakeScreenCapture final : public ScreenCapture {
  public:
   explicit FakeScreenCapture(std::uint32_t root_width = 1920, std::uint32_t root_height = 1080)
-      : m_root_width(root_width), m_root_height(root_height) {}
+      : m_state(std::make_shared<State>()), m_root_width(root_width), m_root_height(root_height) {}
 
   // The colour the fake screen shows at a root pixel: red = x, green = y (low bytes), blue = 7.
   static std::uint32_t pixel_at(std::int64_t x, std::int64_t y) {
@@ -24,21 +26,82 @@ class FakeScreenCapture final : public ScreenCapture {
            (static_cast<std::uint32_t>(x) & 0xffu);
   }
 
+  // A window on top of the screen (later ones above earlier ones), painted in `rgba` (0xAABBGGRR).
+  void show_window(std::uint64_t id, PixelRect area, std::uint32_t rgba) {
+    std::lock_guard guard(m_state->mutex);
+    m_state->windows.push_back({id, area, rgba});
+  }
   void set_failure(std::optional<core::Error> failure) {
-    std::lock_guard guard(m_mutex);
-    m_failure = std::move(failure);
+    std::lock_guard guard(m_state->mutex);
+    m_state->failure = std::move(failure);
   }
   // Every area asked for, before clamping.
   std::vector<PixelRect> requests() const {
-    std::lock_guard guard(m_mutex);
-    return m_requests;
+    std::lock_guard guard(m_state->mutex);
+    return m_state->requests;
+  }
+  // The windows left out by the latest capture that was asked to leave any out.
+  std::vector<std::uint64_t> last_left_out() const {
+    std::lock_guard guard(m_state->mutex);
+    return m_state->last_left_out;
+  }
+  int keepers() const {
+    std::lock_guard guard(m_state->mutex);
+    return m_state->keepers;
   }
 
-  core::Result<RgbaImage> capture(PixelRect area) override {
+  core::Result<RgbaImage> capture(PixelRect area) override { return grab(area, {}); }
+
+  core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) override {
+    bool keeping = false;
     {
-      std::lock_guard guard(m_mutex);
-      m_requests.push_back(area);
-      if (m_failure) return *m_failure;
+      std::lock_guard guard(m_state->mutex);
+      m_state->last_left_out = left_out;
+      keeping = m_state->keepers > 0;
+    }
+    return grab(area, keeping ? left_out : std::vector<std::uint64_t>{});
+  }
+
+  core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() override {
+    std::lock_guard guard(m_state->mutex);
+    ++m_state->keepers;
+    return std::unique_ptr<KeptWindowContents>(std::make_unique<Keeper>(m_state));
+  }
+
+ private:
+  struct ScriptedWindow {
+    std::uint64_t id = 0;
+    PixelRect area;
+    std::uint32_t rgba = 0;
+  };
+  struct State {
+    std::mutex mutex;
+    std::vector<PixelRect> requests;           // Guarded by mutex.
+    std::optional<core::Error> failure;        // Guarded by mutex.
+    std::vector<ScriptedWindow> windows;       // Guarded by mutex.
+    std::vector<std::uint64_t> last_left_out;  // Guarded by mutex.
+    int keepers = 0;                           // Guarded by mutex.
+  };
+  class Keeper final : public KeptWindowContents {
+   public:
+    explicit Keeper(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    ~Keeper() override {
+      std::lock_guard guard(m_state->mutex);
+      --m_state->keepers;
+    }
+
+   private:
+    std::shared_ptr<State> m_state;
+  };
+
+  core::Result<RgbaImage> grab(PixelRect area, const std::vector<std::uint64_t>& left_out) {
+    std::vector<ScriptedWindow> windows;
+    {
+      std::lock_guard guard(m_state->mutex);
+      m_state->requests.push_back(area);
+      if (m_state->failure) return *m_state->failure;
+      for (const auto& window : m_state->windows)
+        if (std::find(left_out.begin(), left_out.end(), window.id) == left_out.end()) windows.push_back(window);
     }
     const std::int64_t left = std::max<std::int64_t>(area.x, 0);
     const std::int64_t top = std::max<std::int64_t>(area.y, 0);
@@ -51,7 +114,12 @@ class FakeScreenCapture final : public ScreenCapture {
     image.pixels.reserve(std::size_t{image.width} * image.height * 4);
     for (std::int64_t y = top; y < bottom; ++y) {
       for (std::int64_t x = left; x < right; ++x) {
-        const std::uint32_t rgba = pixel_at(x, y);
+        std::uint32_t rgba = pixel_at(x, y);
+        for (const auto& window : windows) {
+          if (x >= window.area.x && x < std::int64_t{window.area.x} + window.area.w && y >= window.area.y &&
+              y < std::int64_t{window.area.y} + window.area.h)
+            rgba = window.rgba;
+        }
         for (int channel = 0; channel < 4; ++channel)
           image.pixels.push_back(static_cast<std::uint8_t>(rgba >> (8 * channel)));
       }
@@ -59,12 +127,9 @@ class FakeScreenCapture final : public ScreenCapture {
     return image;
   }
 
- private:
+  const std::shared_ptr<State> m_state;
   const std::uint32_t m_root_width;
   const std::uint32_t m_root_height;
-  mutable std::mutex m_mutex;
-  std::vector<PixelRect> m_requests;    // Guarded by m_mutex.
-  std::optional<core::Error> m_failure;  // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
-#include "system/linux/rgba_swizzle.h"
+#include "system/linux/x11_image_conversion.h"
+#include "system/linux/xcomposite_repaint.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xcomposite.h>
 
 namespace tarnwick::system::linux_impl {
 namespace {
@@ -38,65 +41,6 @@ PixelRect clamp_to_root(PixelRect area, std::uint32_t root_width, std::uint32_t 
   if (right <= left || bottom <= top) return {};
   return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::uint32_t>(right - left),
           static_cast<std::uint32_t>(bottom - top)};
-}
-
-int mask_shift(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    ++shift;
-  }
-  return shift;
-}
-
-double mask_scale(unsigned long mask) {
-  const unsigned long maximum = mask >> mask_shift(mask);
-  return maximum ? 255.0 / static_cast<double>(maximum) : 0.0;
-}
-
-// Any visual other than 32-bit little-endian BGRX: read pixel by pixel through the channel masks.
-void convert_generic(XImage* image, std::uint8_t* target) {
-  const int red_shift = mask_shift(image->red_mask);
-  const int green_shift = mask_shift(image->green_mask);
-  const int blue_shift = mask_shift(image->blue_mask);
-  const double red_scale = mask_scale(image->red_mask);
-  const double green_scale = mask_scale(image->green_mask);
-  const double blue_scale = mask_scale(image->blue_mask);
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      *target++ = static_cast<std::uint8_t>(((pixel & image->red_mask) >> red_shift) * red_scale + 0.5);
-      *target++ = static_cast<std::uint8_t>(((pixel & image->green_mask) >> green_shift) * green_scale + 0.5);
-      *target++ = static_cast<std::uint8_t>(((pixel & image->blue_mask) >> blue_shift) * blue_scale + 0.5);
-      *target++ = 0xff;
-    }
-  }
-}
-
-bool is_bgrx(const XImage* image) {
-  return image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
-         image->green_mask == 0xff00 && image->blue_mask == 0xff;
-}
-
-RgbaImage to_rgba(XImage* image) {
-  RgbaImage result;
-  result.width = static_cast<std::uint32_t>(image->width);
-  result.height = static_cast<std::uint32_t>(image->height);
-  result.pixels.resize(std::size_t{result.width} * result.height * 4);
-  if (!is_bgrx(image)) {
-    convert_generic(image, result.pixels.data());
-    return result;
-  }
-  const auto* source = reinterpret_cast<const std::uint8_t*>(image->data);
-  const std::size_t row_bytes = std::size_t{result.width} * 4;
-  if (static_cast<std::size_t>(image->bytes_per_line) == row_bytes) {
-    bgrx_to_rgba(source, result.pixels.data(), std::size_t{result.width} * result.height);
-    return result;
-  }
-  for (std::uint32_t row = 0; row < result.height; ++row)
-    bgrx_to_rgba(source + std::size_t{row} * image->bytes_per_line, result.pixels.data() + row * row_bytes,
-                 result.width);
-  return result;
 }
 
 }  // namespace
@@ -160,10 +104,69 @@ struct XShmScreenCapture::Connection {
   }
 };
 
-XShmScreenCapture::XShmScreenCapture() = default;
+struct XShmScreenCapture::Redirection {
+  std::mutex mutex;
+  DisplayPtr display;  // Guarded by mutex; open while keepers > 0.
+  int keepers = 0;     // Guarded by mutex.
+
+  // The redirection belongs to the connection that asked for it; undone (also by the server) when it
+  // closes.
+  void release() {
+    std::lock_guard guard(mutex);
+    if (--keepers > 0 || !display) return;
+    {
+      XErrorTrap trap(display.get());
+      XCompositeUnredirectSubwindows(display.get(), DefaultRootWindow(display.get()), CompositeRedirectAutomatic);
+      // Closing the connection undoes the redirection anyway.
+      (void)trap.check("XCompositeUnredirectSubwindows");
+    }
+    display.reset();
+  }
+};
+
+namespace {
+
+class RedirectionKeeper final : public KeptWindowContents {
+ public:
+  explicit RedirectionKeeper(std::shared_ptr<XShmScreenCapture::Redirection> redirection)
+      : m_redirection(std::move(redirection)) {}
+  RedirectionKeeper(const RedirectionKeeper&) = delete;
+  RedirectionKeeper& operator=(const RedirectionKeeper&) = delete;
+  ~RedirectionKeeper() override { m_redirection->release(); }
+
+ private:
+  std::shared_ptr<XShmScreenCapture::Redirection> m_redirection;
+};
+
+}  // namespace
+
+XShmScreenCapture::XShmScreenCapture() : m_redirection(std::make_shared<Redirection>()) {}
 XShmScreenCapture::~XShmScreenCapture() = default;
 
-core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
+core::Result<std::unique_ptr<KeptWindowContents>> XShmScreenCapture::keep_window_contents() {
+  std::lock_guard guard(m_redirection->mutex);
+  if (m_redirection->keepers == 0) {
+    DisplayPtr display = open_display();
+    if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
+    if (!can_compose_windows(display.get()))
+      return core::Error("the X server cannot keep window contents (Composite, Render)", core::ErrorCode::Unavailable);
+    XErrorTrap trap(display.get());
+    XCompositeRedirectSubwindows(display.get(), DefaultRootWindow(display.get()), CompositeRedirectAutomatic);
+    if (auto checked = trap.check("XCompositeRedirectSubwindows"); !checked)
+      return core::Error(checked.error().message, core::ErrorCode::Unavailable);
+    m_redirection->display = std::move(display);
+  }
+  ++m_redirection->keepers;
+  return std::unique_ptr<KeptWindowContents>(std::make_unique<RedirectionKeeper>(m_redirection));
+}
+
+core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) { return grab(area, nullptr); }
+
+core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) {
+  return grab(area, &left_out);
+}
+
+core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const std::vector<std::uint64_t>* left_out) {
   auto connection = m_connections.for_this_thread([]() -> core::Result<std::unique_ptr<Connection>> {
     DisplayPtr display = open_display();
     if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
@@ -188,6 +191,18 @@ core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
   const PixelRect clamped = clamp_to_root(area, width, height);
   if (clamped.w == 0 || clamped.h == 0) return core::Error("the capture area lies outside the screen");
 
+  bool keeping = false;
+  if (left_out && !left_out->empty()) {
+    std::lock_guard guard(m_redirection->mutex);
+    keeping = m_redirection->keepers > 0;
+  }
+  auto finish = [&](RgbaImage grabbed) -> core::Result<RgbaImage> {
+    if (!keeping) return grabbed;
+    auto repainted = repaint_beneath(display, clamped, *left_out, grabbed);
+    if (!repainted) return repainted.error();
+    return grabbed;
+  };
+
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
   const int screen_depth = DefaultDepth(display, screen);
@@ -202,7 +217,7 @@ core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
       const Bool got = XShmGetImage(display, root, image.get(), clamped.x, clamped.y, AllPlanes);
       if (auto checked = trap.check("XShmGetImage"); !checked) return checked.error();
       if (!got) return core::Error("XShmGetImage failed");
-      return to_rgba(image.get());
+      return finish(to_rgba(image.get()));
     }
     // Not a local server, or no shared memory for us: plain requests from now on.
     state.use_shm = false;
@@ -211,7 +226,7 @@ core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
   ImagePtr image(XGetImage(display, root, clamped.x, clamped.y, clamped.w, clamped.h, AllPlanes, ZPixmap));
   if (auto checked = trap.check("XGetImage"); !checked) return checked.error();
   if (!image) return core::Error("XGetImage failed");
-  return to_rgba(image.get());
+  return finish(to_rgba(image.get()));
 }
 
 }  // namespace tarnwick::system::linux_impl

@@ -1,6 +1,7 @@
 // A small GTK3 window with one labelled control of each kind the step texts distinguish, for tests
 // under Xvfb. Once the window is on screen it prints one line per control, "control NAME X Y W H" in
-// root-window pixels, then "ready"; the File menu's items are printed when the menu opens. Lines are
+// root-window pixels, then "ready"; the File menu's items are printed when the menu opens, and
+// "clicked button" whenever the button is clicked. Lines are
 // flushed at once so a test can read them through a pipe. With "--web URL" the window holds a WebKit
 // view of that page instead (its content lives in another process), and the page's elements with an
 // id are printed as "control web-ID ...".
@@ -166,7 +167,13 @@ int main(int argc, char** argv) {
   gtk_container_set_border_width(GTK_CONTAINER(box), 8);
   gtk_box_pack_start(GTK_BOX(outer), box, TRUE, TRUE, 0);
 
-  add(box, "button", gtk_button_new_with_label("Save report"));
+  GtkWidget* button = add(box, "button", gtk_button_new_with_label("Save report"));
+  // Tests of click-through windows learn from this line that a click reached the fixture.
+  g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer) {
+                     std::printf("clicked button\n");
+                     std::fflush(stdout);
+                   }),
+                   nullptr);
   add(box, "checkbox", gtk_check_button_new_with_label("Remember me"));
   GtkWidget* small = add(box, "radio-small", gtk_radio_button_new_with_label(nullptr, "Small"));
   add(box, "radio-large", gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(small), "Large"));

@@ -49,6 +49,10 @@ core::Result<void> DeepLinkPlugin::setup(AppHandle& app) {
   return core::ok();
 }
 
+bool DeepLinkPlugin::is_deep_link(const std::string& argument) const {
+  return !extract_deep_links({std::string(), argument}, m_schemes).empty();
+}
+
 void DeepLinkPlugin::receive_launch(AppHandle& app, const std::vector<std::string>& arguments) {
   auto links = extract_deep_links(arguments, m_schemes);
   if (!links.empty()) deliver(app, std::move(links));

@@ -41,6 +41,8 @@ class DeepLinkPlugin final : public Plugin {
   void receive_launch(AppHandle& app, const std::vector<std::string>& arguments);
 
   const std::vector<std::string>& schemes() const { return m_schemes; }
+  // Whether a launch argument is a link of the configured schemes. Main thread, after setup.
+  bool is_deep_link(const std::string& argument) const;
 
  private:
   void deliver(AppHandle& app, std::vector<std::string> links);

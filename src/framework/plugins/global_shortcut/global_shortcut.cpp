@@ -47,8 +47,19 @@ void GlobalShortcutPlugin::release_all() {
   if (!m_backend) return;
   for (const Shortcut& shortcut : m_shortcuts) {
     // One that was never registered (another application holds it) has nothing to give back.
-    if (m_backend->is_registered(shortcut)) static_cast<void>(m_backend->unregister_shortcut(shortcut));
+    if (m_backend->is_registered(shortcut) && m_backend->unregister_shortcut(shortcut)) m_released.push_back(shortcut);
   }
+}
+
+void GlobalShortcutPlugin::take_back_released() {
+  if (!m_backend) return;
+  for (const Shortcut& shortcut : m_released) {
+    if (auto registered = m_backend->register_shortcut(shortcut); !registered) {
+      std::fprintf(stderr, "global shortcut %s not taken back: %s\n", to_string(shortcut).c_str(),
+                   registered.error().message.c_str());
+    }
+  }
+  m_released.clear();
 }
 
 bool GlobalShortcutPlugin::handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) {

@@ -32,12 +32,15 @@ class GlobalShortcutPlugin final : public Plugin, public std::enable_shared_from
   bool is_registered(const Shortcut& shortcut) const;
   // Gives every combination back to the desktop, so that a restarted process can take them. Main thread.
   void release_all();
+  // Registers again what `release_all` gave back, after a restart that did not happen. Main thread.
+  void take_back_released();
 
  private:
   GlobalShortcutBackendFactory m_backend_factory;
   std::vector<Shortcut> m_shortcuts;
   GlobalShortcutHandler m_handler;
   std::unique_ptr<GlobalShortcutBackend> m_backend;  // main thread
+  std::vector<Shortcut> m_released;                  // main thread
 };
 
 }  // namespace tarnwick::framework

@@ -10,14 +10,22 @@ namespace tarnwick::framework {
 
 ProcessPlugin::ProcessPlugin(Relauncher relaunch) : m_relaunch(std::move(relaunch)) {}
 
-void ProcessPlugin::give_up_before_restart(std::function<void()> give_up) { m_give_up.push_back(std::move(give_up)); }
+void ProcessPlugin::give_up_before_restart(std::function<void()> give_up, std::function<void()> take_back) {
+  m_handovers.push_back({std::move(give_up), std::move(take_back)});
+}
 
 core::Result<void> ProcessPlugin::restart(AppHandle& app) {
   if (!m_relaunch) return core::Error("restart is not available");
   // The new process must find the instance socket and the shortcut grabs free, or it would hand its
   // launch back to us and find its shortcuts taken.
-  for (const auto& give_up : m_give_up) give_up();
-  if (auto started = m_relaunch(); !started) return started.error();
+  for (const auto& handover : m_handovers) handover.give_up();
+  if (auto started = m_relaunch(); !started) {
+    // Nobody else will take them: without this the program would run on without its instance socket
+    // (later launches would start second copies) and without its shortcuts.
+    for (auto handover = m_handovers.rbegin(); handover != m_handovers.rend(); ++handover)
+      if (handover->take_back) handover->take_back();
+    return started.error();
+  }
   app.exit(0);
   return core::ok();
 }

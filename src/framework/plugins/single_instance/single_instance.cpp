@@ -42,7 +42,9 @@ core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
       self->deliver(main_handle, launch);
     }));
   };
-  auto claim = m_backend->claim(app.config().identifier, m_own_launch, std::move(on_second_launch));
+  m_identifier = app.config().identifier;
+  m_on_second_launch = on_second_launch;
+  auto claim = m_backend->claim(m_identifier, m_own_launch, std::move(on_second_launch));
   if (!claim) {
     core::log::write("single instance unavailable, running alone: " + claim.error().message);
     return core::ok();
@@ -68,6 +70,21 @@ void SingleInstancePlugin::release() {
     lease = std::move(m_lease);
   }
   if (lease) lease->release();
+}
+
+void SingleInstancePlugin::reclaim() {
+  {
+    std::lock_guard guard(m_mutex);
+    if (m_lease || !m_on_second_launch) return;  // still held, or never claimed
+  }
+  auto claim = m_backend->claim(m_identifier, m_own_launch, m_on_second_launch);
+  if (!claim || claim->outcome != InstanceClaim::Outcome::Primary) {
+    // Someone took it meanwhile (or the socket is gone): this process runs on alone.
+    std::fprintf(stderr, "single instance not taken back, running alone\n");
+    return;
+  }
+  std::lock_guard guard(m_mutex);
+  m_lease = std::move(claim->lease);
 }
 
 void SingleInstancePlugin::deliver(AppHandle& app, const LaunchRequest& launch) {

@@ -36,6 +36,8 @@ class SingleInstancePlugin final : public Plugin, public std::enable_shared_from
   void add_launch_listener(LaunchListener listener);
   // Gives the identifier up, so that a restarted process can claim it. Any thread.
   void release();
+  // Claims the identifier again after a `release` whose restart did not happen. Main thread.
+  void reclaim();
   const LaunchRequest& own_launch() const { return m_own_launch; }
 
  private:
@@ -43,6 +45,8 @@ class SingleInstancePlugin final : public Plugin, public std::enable_shared_from
 
   std::shared_ptr<SingleInstanceBackend> m_backend;
   LaunchRequest m_own_launch;
+  std::string m_identifier;                 // set in setup
+  SecondLaunchHandler m_on_second_launch;   // set in setup
   SecondInstanceCallback m_callback;
   EndProcess m_end_process;
   std::mutex m_mutex;

@@ -26,8 +26,8 @@ TEST(ProcessPlugin, RestartGivesUpInOrderBeforeTheNewProcessStartsThenExits) {
     steps.push_back("relaunch");
     return core::ok();
   });
-  process->give_up_before_restart([&] { steps.push_back("instance"); });
-  process->give_up_before_restart([&] { steps.push_back("shortcuts"); });
+  process->give_up_before_restart([&] { steps.push_back("instance"); }, [&] { steps.push_back("instance back"); });
+  process->give_up_before_restart([&] { steps.push_back("shortcuts"); }, [&] { steps.push_back("shortcuts back"); });
   auto app = TestApp::build({process});
   ASSERT_TRUE(app);
   EXPECT_TRUE(app->call("plugin:process|restart"));
@@ -37,13 +37,20 @@ TEST(ProcessPlugin, RestartGivesUpInOrderBeforeTheNewProcessStartsThenExits) {
   EXPECT_EQ(app->backend->exit_status(), 0);
 }
 
-TEST(ProcessPlugin, AFailedRelaunchKeepsTheProgramRunning) {
-  auto app = TestApp::build(
-      {std::make_shared<ProcessPlugin>([]() -> core::Result<void> { return core::Error("restart: no such file"); })});
+TEST(ProcessPlugin, AFailedRelaunchTakesEverythingBackAndKeepsTheProgramRunning) {
+  std::vector<std::string> steps;
+  auto process = std::make_shared<ProcessPlugin>([&]() -> core::Result<void> {
+    steps.push_back("relaunch");
+    return core::Error("restart: no such file");
+  });
+  process->give_up_before_restart([&] { steps.push_back("instance"); }, [&] { steps.push_back("instance back"); });
+  process->give_up_before_restart([&] { steps.push_back("shortcuts"); }, [&] { steps.push_back("shortcuts back"); });
+  auto app = TestApp::build({process});
   ASSERT_TRUE(app);
   auto answer = app->call("plugin:process|restart");
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().message, "restart: no such file");
+  EXPECT_EQ(steps, (std::vector<std::string>{"instance", "shortcuts", "relaunch", "shortcuts back", "instance back"}));
   EXPECT_FALSE(app->backend->quit_requested());
 }
 

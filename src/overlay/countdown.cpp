@@ -1,0 +1,121 @@
+#include "overlay/countdown.h"
+
+#include <limits>
+#include <string>
+#include <variant>
+
+#include "core/thread.h"
+#include "overlay/border.h"
+#include "overlay/main_thread.h"
+#include "overlay/overlay_services.h"
+#include "overlay/overlay_shapes.h"
+#include "overlay/overlay_slots.h"
+#include "overlay/overlay_window.h"
+
+namespace tarnwick::overlay {
+namespace {
+
+constexpr double framed_countdown_radius = 13;
+
+std::uint64_t saturating_milliseconds(std::uint64_t secs) {
+  constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return secs > most / 1000 ? most : secs * 1000;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return b > most - a ? most : a + b;
+}
+
+// A sleep of `milliseconds`, cut to ten years: longer than any capture, and well inside what every
+// clock can add to its current reading.
+core::Duration sleep_length(std::uint64_t milliseconds) {
+  constexpr std::uint64_t longest = 10ull * 365 * 24 * 3600 * 1000;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds > longest ? longest : milliseconds));
+}
+
+std::uint64_t wall_now(core::Clock& clock) {
+  const std::int64_t now = clock.wall_milliseconds();
+  return now < 0 ? 0 : static_cast<std::uint64_t>(now);
+}
+
+bool is_latest_capture(std::uint64_t capture) { return countdown_capture().load() == capture; }
+
+void end_countdown(const framework::AppHandle& app, std::uint64_t capture) {
+  hide_countdown(app);
+  show_border_of_capture(app, capture);
+}
+
+}  // namespace
+
+void hide_countdown(const framework::AppHandle& app) {
+  countdown_deadline().clear();
+  run_or_post(app, [app] {
+    if (auto window = app.get_window(countdown_window_label)) (void)window->close();
+  });
+}
+
+void open_countdown(const framework::AppHandle& app, const platform::CaptureTarget& target,
+                    const platform::CaptureRegion& region) {
+  hide_countdown(app);
+  const std::uint64_t capture = countdown_capture().fetch_add(1) + 1;
+  countdown_deadline().clear();
+  countdown_started().store(false);
+  pending_border().set(PendingBorder{target, region, capture});
+
+  const bool framed = !std::holds_alternative<platform::DisplayTarget>(target);
+  const double radius = framed ? framed_countdown_radius : 0;
+  OverlayWindow overlay;
+  overlay.label = countdown_window_label;
+  overlay.page = "index.html#/countdown?secs=" + std::to_string(countdown_seconds) +
+                 "&radius=" + std::to_string(static_cast<int>(radius));
+  overlay.title = "Tarnwick Desktop";
+  overlay.frame = region.rect;
+  overlay.shape = countdown_paint_shape(framework::Size{region.rect.w, region.rect.h}, radius);
+  run_or_post(app, [app, overlay, capture] {
+    if (!open_overlay_window(app, overlay)) return;  // no countdown, so no watchdog either
+    auto watchdog = core::spawn_thread("countdown-watchdog",
+                                       [app, capture] { countdown_watchdog(app, countdown_seconds, capture); });
+    // Without its watchdog the countdown still ends when the page asks for it.
+    if (watchdog) watchdog->detach();
+  });
+}
+
+std::uint64_t countdown_begin(const framework::AppHandle& app, std::uint64_t secs,
+                              const std::function<void(std::uint64_t)>& hold_off) {
+  core::Clock& clock = overlay_clock(app);
+  bool first_call = false;
+  std::uint64_t capture = 0;
+  const std::uint64_t deadline = countdown_deadline().update([&](std::optional<std::uint64_t>& slot) {
+    if (!slot) {
+      slot = saturating_add(wall_now(clock), saturating_milliseconds(secs));
+      capture = countdown_capture().load();
+      first_call = true;
+    }
+    return *slot;
+  });
+  if (first_call) {
+    countdown_started().store(true);
+    auto timer = core::spawn_thread("countdown", [app, secs, capture] { countdown_timer(app, secs, capture); });
+    // Without its timer the watchdog still ends the countdown.
+    if (timer) timer->detach();
+  }
+  const std::uint64_t now = wall_now(clock);
+  hold_off(deadline > now ? deadline - now : 0);
+  return deadline;
+}
+
+void countdown_timer(const framework::AppHandle& app, std::uint64_t secs, std::uint64_t capture) {
+  if (secs > 0) overlay_clock(app).sleep_for(sleep_length(saturating_milliseconds(secs)));
+  if (!is_latest_capture(capture)) return;
+  end_countdown(app, capture);
+}
+
+void countdown_watchdog(const framework::AppHandle& app, std::uint64_t secs, std::uint64_t capture) {
+  const auto grace = static_cast<std::uint64_t>(watchdog_grace.count());
+  overlay_clock(app).sleep_for(sleep_length(saturating_add(saturating_milliseconds(secs), grace)));
+  if (!is_latest_capture(capture) || countdown_started().load()) return;
+  end_countdown(app, capture);
+}
+
+}  // namespace tarnwick::overlay

@@ -1,0 +1,35 @@
+#include "overlay/overlay_slots.h"
+
+namespace tarnwick::overlay {
+
+LockedSlot<std::uint64_t>& countdown_deadline() {
+  static LockedSlot<std::uint64_t> slot;
+  return slot;
+}
+
+std::atomic<bool>& countdown_started() {
+  static std::atomic<bool> started{false};
+  return started;
+}
+
+LockedSlot<PendingBorder>& pending_border() {
+  static LockedSlot<PendingBorder> slot;
+  return slot;
+}
+
+std::atomic<std::uint64_t>& border_generation() {
+  static std::atomic<std::uint64_t> generation{0};
+  return generation;
+}
+
+std::atomic<std::int64_t>& border_window_number() {
+  static std::atomic<std::int64_t> number{0};
+  return number;
+}
+
+std::atomic<std::uint64_t>& countdown_capture() {
+  static std::atomic<std::uint64_t> capture{0};
+  return capture;
+}
+
+}  // namespace tarnwick::overlay

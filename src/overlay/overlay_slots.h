@@ -1,0 +1,75 @@
+#pragma once
+// The process-wide slots through which the capture start, the countdown, the border and the capture
+// worker coordinate the two overlays. Each slot has its own lock or is an atomic; a lock is held only
+// to read or write the slot, never across window work. Any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/capture_target.h"
+#include "platform/displays.h"
+
+namespace tarnwick::overlay {
+
+// An optional value behind its own mutex.
+template <typename T>
+class LockedSlot {
+ public:
+  LockedSlot() = default;
+  LockedSlot(const LockedSlot&) = delete;
+  LockedSlot& operator=(const LockedSlot&) = delete;
+
+  std::optional<T> get() const {
+    std::lock_guard guard(m_mutex);
+    return m_value;
+  }
+  void set(T value) {
+    std::lock_guard guard(m_mutex);
+    m_value = std::move(value);
+  }
+  void clear() {
+    std::lock_guard guard(m_mutex);
+    m_value.reset();
+  }
+  // Empties the slot and answers what it held.
+  std::optional<T> take() {
+    std::lock_guard guard(m_mutex);
+    return std::exchange(m_value, std::nullopt);
+  }
+  // Runs `change` on the held value under the lock; `change` must only read and write it.
+  template <typename Change>
+  decltype(auto) update(Change&& change) {
+    std::lock_guard guard(m_mutex);
+    return std::forward<Change>(change)(m_value);
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::optional<T> m_value;  // Guarded by m_mutex.
+};
+
+// The one-shot request for the border, left by the capture start and taken when its countdown ends.
+struct PendingBorder {
+  platform::CaptureTarget target;
+  platform::CaptureRegion region;
+  // The capture this request belongs to (see `countdown_capture`).
+  std::uint64_t capture = 0;
+};
+
+// Wall-clock milliseconds since the Unix epoch at which the running countdown ends.
+LockedSlot<std::uint64_t>& countdown_deadline();
+// The countdown page has asked for its countdown (cleared by each capture start).
+std::atomic<bool>& countdown_started();
+LockedSlot<PendingBorder>& pending_border();
+// Goes up with every border shown or removed, which retires the trackers of older borders.
+std::atomic<std::uint64_t>& border_generation();
+// The X id of the border window; 0 when there is none.
+std::atomic<std::int64_t>& border_window_number();
+// The stamp of the latest capture start. A countdown or watchdog acts only while its capture is still
+// the latest, so the timers of a discarded capture cannot end a newer capture's countdown early.
+std::atomic<std::uint64_t>& countdown_capture();
+
+}  // namespace tarnwick::overlay

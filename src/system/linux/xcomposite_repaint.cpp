@@ -1,0 +1,248 @@
+#include "system/linux/xcomposite_repaint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "system/linux/x11_error_trap.h"
+#include "system/linux/x11_handles.h"
+#include "system/linux/x11_image_conversion.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/shape.h>
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+struct Box {
+  std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return right <= left || bottom <= top; }
+  std::int64_t area() const { return empty() ? 0 : (right - left) * (bottom - top); }
+};
+
+Box intersect(const Box& a, const Box& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+Box unite(const Box& a, const Box& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// A shape is dozens of thin rows (rounded ends); composing each alone would cost a round trip per row.
+// Rows close together are composed as one box, as long as the box wastes little.
+std::vector<Box> cluster(std::vector<Box> boxes) {
+  std::vector<Box> clusters;
+  for (const Box& box : boxes) {
+    bool merged = false;
+    for (Box& cluster : clusters) {
+      const Box joined = unite(cluster, box);
+      if (joined.area() <= (cluster.area() + box.area()) * 2 + 4096) {
+        cluster = joined;
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) clusters.push_back(box);
+  }
+  return clusters;
+}
+
+struct TopLevel {
+  ::Window id = 0;
+  Box bounds;  // root pixels, border included
+  Visual* visual = nullptr;
+};
+
+// The root's child that holds `window` (its window-manager frame, or itself); 0 if none.
+::Window top_level_of(Display* display, ::Window window, ::Window root) {
+  for (int depth = 0; depth < 16; ++depth) {
+    ::Window found_root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &found_root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+// The rectangles, in root pixels, that the viewable window `window` shows on screen.
+std::vector<Box> shown_rectangles(Display* display, ::Window window, ::Window root) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return {};
+  int origin_x = 0, origin_y = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &origin_x, &origin_y, &child)) return {};
+  int count = 0, ordering = 0;
+  XFreePtr<XRectangle> rectangles(XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering));
+  std::vector<Box> boxes;
+  for (int index = 0; index < count; ++index) {
+    const XRectangle& rect = rectangles.get()[index];
+    boxes.push_back({origin_x + rect.x, origin_y + rect.y, std::int64_t{origin_x} + rect.x + rect.width,
+                     std::int64_t{origin_y} + rect.y + rect.height});
+  }
+  return boxes;
+}
+
+std::vector<TopLevel> viewable_top_levels(Display* display, ::Window root, const std::unordered_set<::Window>& skipped,
+                                          const Box& within) {
+  ::Window found_root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &found_root, &parent, &children, &count)) return {};
+  XFreePtr<::Window> owned(children);
+  std::vector<TopLevel> windows;
+  for (unsigned int index = 0; index < count; ++index) {  // bottom to top
+    const ::Window window = children[index];
+    if (skipped.count(window)) continue;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) continue;  // gone meanwhile
+    if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
+    const Box bounds{attributes.x, attributes.y, std::int64_t{attributes.x} + attributes.width + 2 * attributes.border_width,
+                     std::int64_t{attributes.y} + attributes.height + 2 * attributes.border_width};
+    if (intersect(bounds, within).empty()) continue;
+    windows.push_back({window, bounds, attributes.visual});
+  }
+  return windows;
+}
+
+class OwnedPicture {
+ public:
+  OwnedPicture(Display* display, ::Picture picture) : m_display(display), m_picture(picture) {}
+  OwnedPicture(const OwnedPicture&) = delete;
+  OwnedPicture& operator=(const OwnedPicture&) = delete;
+  ~OwnedPicture() {
+    if (m_picture) XRenderFreePicture(m_display, m_picture);
+  }
+  ::Picture get() const { return m_picture; }
+
+ private:
+  Display* m_display;
+  ::Picture m_picture;
+};
+
+class OwnedPixmap {
+ public:
+  OwnedPixmap(Display* display, ::Pixmap pixmap) : m_display(display), m_pixmap(pixmap) {}
+  OwnedPixmap(const OwnedPixmap&) = delete;
+  OwnedPixmap& operator=(const OwnedPixmap&) = delete;
+  ~OwnedPixmap() {
+    if (m_pixmap) XFreePixmap(m_display, m_pixmap);
+  }
+  ::Pixmap get() const { return m_pixmap; }
+
+ private:
+  Display* m_display;
+  ::Pixmap m_pixmap;
+};
+
+// Composes `box` (root pixels) without the skipped windows and answers its pixels.
+core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box, const std::vector<TopLevel>& windows) {
+  const int screen = DefaultScreen(display);
+  Visual* root_visual = DefaultVisual(display, screen);
+  XRenderPictFormat* root_format = XRenderFindVisualFormat(display, root_visual);
+  if (!root_format) return core::Error("the root visual has no picture format");
+  const auto width = static_cast<unsigned>(box.right - box.left);
+  const auto height = static_cast<unsigned>(box.bottom - box.top);
+  OwnedPixmap canvas(display, XCreatePixmap(display, root, width, height, static_cast<unsigned>(DefaultDepth(display, screen))));
+  OwnedPicture target(display, XRenderCreatePicture(display, canvas.get(), root_format, 0, nullptr));
+
+  XRenderPictureAttributes clip_children{};
+  clip_children.subwindow_mode = ClipByChildren;
+  OwnedPicture background(display, XRenderCreatePicture(display, root, root_format, CPSubwindowMode, &clip_children));
+  XRenderComposite(display, PictOpSrc, background.get(), 0, target.get(), static_cast<int>(box.left),
+                   static_cast<int>(box.top), 0, 0, 0, 0, width, height);
+
+  XErrorTrap trap(display);
+  for (const TopLevel& window : windows) {
+    const Box overlap = intersect(window.bounds, box);
+    if (overlap.empty()) continue;
+    XRenderPictFormat* format = XRenderFindVisualFormat(display, window.visual);
+    if (!format) continue;
+    OwnedPixmap contents(display, XCompositeNameWindowPixmap(display, window.id));
+    OwnedPicture source(display, XRenderCreatePicture(display, contents.get(), format, 0, nullptr));
+    const int operation = format->type == PictTypeDirect && format->direct.alphaMask ? PictOpOver : PictOpSrc;
+    XRenderComposite(display, operation, source.get(), 0, target.get(), static_cast<int>(overlap.left - window.bounds.left),
+                     static_cast<int>(overlap.top - window.bounds.top), 0, 0, static_cast<int>(overlap.left - box.left),
+                     static_cast<int>(overlap.top - box.top), static_cast<unsigned>(overlap.right - overlap.left),
+                     static_cast<unsigned>(overlap.bottom - overlap.top));
+  }
+  // A window that is not redirected (it appeared in a race) or went away is left as the layers beneath
+  // show it.
+  (void)trap.check("composing the windows beneath");
+
+  ImagePtr pixels(XGetImage(display, canvas.get(), 0, 0, width, height, AllPlanes, ZPixmap));
+  if (auto checked = trap.check("XGetImage of the composed area"); !checked) return checked.error();
+  if (!pixels) return core::Error("XGetImage of the composed area failed");
+  // An image of a pixmap carries no channel masks (a pixmap has no visual); the canvas has the root's.
+  pixels->red_mask = root_visual->red_mask;
+  pixels->green_mask = root_visual->green_mask;
+  pixels->blue_mask = root_visual->blue_mask;
+  return to_rgba(pixels.get());
+}
+
+void paste(const RgbaImage& from, const Box& from_box, const Box& part, RgbaImage& into, const Box& into_box) {
+  const std::size_t row_bytes = static_cast<std::size_t>(part.right - part.left) * 4;
+  for (std::int64_t y = part.top; y < part.bottom; ++y) {
+    const std::uint8_t* source =
+        from.pixels.data() + (static_cast<std::size_t>(y - from_box.top) * from.width + (part.left - from_box.left)) * 4;
+    std::uint8_t* target =
+        into.pixels.data() + (static_cast<std::size_t>(y - into_box.top) * into.width + (part.left - into_box.left)) * 4;
+    std::memcpy(target, source, row_bytes);
+  }
+}
+
+}  // namespace
+
+bool can_compose_windows(Display* display) {
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XCompositeQueryExtension(display, &event_base, &error_base)) return false;
+  if (!XCompositeQueryVersion(display, &major, &minor) || (major == 0 && minor < 2)) return false;
+  return XRenderQueryExtension(display, &event_base, &error_base) == True;
+}
+
+core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const std::vector<std::uint64_t>& left_out,
+                                   RgbaImage& image) {
+  const ::Window root = DefaultRootWindow(display);
+  const Box area{grabbed.x, grabbed.y, std::int64_t{grabbed.x} + grabbed.w, std::int64_t{grabbed.y} + grabbed.h};
+  XErrorTrap trap(display);
+  std::unordered_set<::Window> skipped;
+  std::vector<Box> covered;
+  for (const std::uint64_t id : left_out) {
+    if (id == 0) continue;
+    const auto window = static_cast<::Window>(id);
+    const std::vector<Box> shown = shown_rectangles(display, window, root);
+    if (shown.empty()) continue;
+    if (const ::Window top = top_level_of(display, window, root)) skipped.insert(top);
+    skipped.insert(window);
+    for (const Box& box : shown) {
+      const Box inside = intersect(box, area);
+      if (!inside.empty()) covered.push_back(inside);
+    }
+  }
+  // Windows that vanished meanwhile answer errors; what is left still gets painted.
+  (void)trap.check("reading the windows to leave out");
+  if (covered.empty()) return core::ok();
+
+  const std::vector<Box> clusters = cluster(covered);
+  Box within = clusters.front();
+  for (const Box& box : clusters) within = unite(within, box);
+  const std::vector<TopLevel> windows = viewable_top_levels(display, root, skipped, within);
+  (void)trap.check("listing the windows beneath");
+
+  for (const Box& box : clusters) {
+    auto composed = compose(display, root, box, windows);
+    if (!composed) return composed.error();
+    for (const Box& part : covered) {
+      const Box inside = intersect(part, box);
+      if (!inside.empty()) paste(*composed, box, inside, image, area);
+    }
+  }
+  return core::ok();
+}
+
+}  // namespace tarnwick::system::linux_impl
