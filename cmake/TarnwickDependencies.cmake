@@ -14,6 +14,8 @@ pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xi xext xrandr xres xcomposite xrender)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+# Decodes the pictures the program carries (the tray's icon).
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 # Reference PNG codecs: the encoding tests decode with them, the benchmark compares against them.
 pkg_check_modules(PNG_REFERENCE REQUIRED IMPORTED_TARGET libpng spng)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
