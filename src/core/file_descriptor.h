@@ -28,6 +28,8 @@ class FileDescriptor {
   explicit operator bool() const { return m_fd >= 0; }
   // Gives the descriptor up without closing it.
   int release() { return std::exchange(m_fd, -1); }
+  // Closes now, so that a failing close (a full disk on some file systems) is seen.
+  bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
   void reset(int fd = -1) {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = fd;
