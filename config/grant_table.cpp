@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "framework/command_name.h"
+
 namespace tarnwick::config {
 namespace {
-
-constexpr std::string_view plugin_prefix = "plugin:";
 
 std::vector<framework::GlobPattern> compile_sorted(std::vector<std::string> patterns) {
   std::sort(patterns.begin(), patterns.end());
@@ -88,11 +88,11 @@ core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
       auto outcome = resolver.resolve(reference, [&](const std::string& key, const CommandPermission& permission) {
         const std::string module = module_name(key);
         for (const auto& command : permission.commands_allowed) {
-          const std::string command_key = std::string(plugin_prefix) + module + "|" + command;
+          const std::string command_key = framework::framework_command(module, command);
           if (allowed_here.insert(command_key).second) table.allowed_commands[command_key].push_back(grant);
         }
         for (const auto& command : permission.commands_denied) {
-          const std::string command_key = std::string(plugin_prefix) + module + "|" + command;
+          const std::string command_key = framework::framework_command(module, command);
           if (denied_here.insert(command_key).second) table.denied_commands[command_key].push_back(grant);
         }
         const bool scoped = permission.scope_allow || permission.scope_deny;
@@ -136,7 +136,8 @@ RuntimeAuthority::RuntimeAuthority(ManifestTable manifests, GrantTable grants)
 core::Result<framework::Authorization> RuntimeAuthority::authorize(const std::string& invoked_name,
                                                                    const framework::InvokeSource& source) const {
   auto grants = check_invoke_access(m_grants, invoked_name, source.window_label, source.webview_label, source.origin);
-  const bool framework_command = invoked_name.compare(0, plugin_prefix.size(), plugin_prefix) == 0;
+  const auto framework_name = framework::parse_framework_command(invoked_name);
+  const bool framework_command = framework_name.has_value();
   if (!framework_command && source.origin.is_local()) {
     return framework::Authorization{framework::Authorization::Kind::ProgramCommand, {}, std::nullopt};
   }
@@ -151,9 +152,7 @@ core::Result<framework::Authorization> RuntimeAuthority::authorize(const std::st
     }
   }
   if (framework_command) {
-    std::string_view rest = std::string_view(invoked_name).substr(plugin_prefix.size());
-    const std::string module(rest.substr(0, rest.find('|')));
-    if (auto scope = m_grants.global_scopes.find(module); scope != m_grants.global_scopes.end()) {
+    if (auto scope = m_grants.global_scopes.find(framework_name->module); scope != m_grants.global_scopes.end()) {
       authorization.global_scope = scope->second;
     }
   }

@@ -73,7 +73,10 @@ core::Result<std::string> BackendClient::upload_image(const std::string& id_toke
 
 std::string BackendClient::prepare_upload(const std::string& guide_id, const std::string& action_id,
                                           std::string_view image) {
-  return upload_body(guide_id, action_id, m_crypto->base64(image));
+  std::string body = upload_body(guide_id, action_id, m_crypto->base64(image));
+  // The writer grows its text by doubling; a body that waits for a slow peer keeps only its length.
+  body.shrink_to_fit();
+  return body;
 }
 
 core::Result<std::string> BackendClient::send_upload(const std::string& id_token, std::string& body) {

@@ -5,6 +5,7 @@
 #include "commands/settings_state.h"
 #include "commands/shell_services.h"
 #include "commands/start_commands.h"
+#include "framework/plugins/deep_link/deep_link_registration.h"
 #include "overlay/window_switching.h"
 #include "session/recorder.h"
 
@@ -69,11 +70,8 @@ void on_global_shortcut(framework::AppHandle& app, const framework::Shortcut& sh
 void on_second_instance(framework::AppHandle& app, const std::vector<std::string>& arguments,
                         const std::string& working_directory) {
   (void)working_directory;
-  constexpr std::string_view link_prefix = "tarnwick://";
   // A link reaches the program through the deep-link plugin instead.
-  const bool carries_link = std::any_of(arguments.begin(), arguments.end(), [&](const std::string& argument) {
-    return argument.compare(0, link_prefix.size(), link_prefix) == 0;
-  });
+  const bool carries_link = !framework::extract_deep_links(arguments, {"tarnwick"}).empty();
   if (!carries_link) overlay::show_main_window(app);
 }
 

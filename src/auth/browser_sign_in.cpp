@@ -105,7 +105,8 @@ system::HttpRequest json_post(std::string url, const core::json::Value& body) {
   return request;
 }
 
-// Step 1: take the record out; the checks run under the slot's lock.
+// The pending sign-in's verifier, taken out of its slot: its age and state are checked under the
+// slot's lock, and the record is gone afterwards whatever the outcome.
 core::Result<std::string> take_verifier(Account& account, std::string_view state) {
   const core::BootInstant now = account.clock().boot_now();
   return account.pending_sign_in().take([&](std::optional<PendingSignIn> record) -> core::Result<std::string> {
@@ -116,7 +117,7 @@ core::Result<std::string> take_verifier(Account& account, std::string_view state
   });
 }
 
-// Steps 8-10. The keyring write and the install happen under the session lock, the same lock under
+// Keeps the new session. The keyring write and the install happen under the session lock, the same lock under
 // which a refresh installs its tokens and writes the keyring; so whichever runs last, memory and keyring
 // both end up describing the new session, and a refresh that started under the old one drops its
 // tokens (it sees the new generation).

@@ -44,7 +44,7 @@ struct Snapshot {
 
 enum class Outcome { Installed, Failed, SessionReplaced };
 
-// Steps 1-4: under the lock, decide between the cached token and a refresh.
+// Under the session lock, decides between the cached token and a refresh.
 std::optional<Snapshot> take_snapshot(Account& account) {
   const core::BootInstant now = account.clock().boot_now();
   return account.current_session().with_lock([&](SessionSlot::Contents& contents) -> std::optional<Snapshot> {
@@ -80,7 +80,7 @@ std::optional<RefreshResponse> request_refresh(Account& account, const std::stri
   return std::move(*parsed);
 }
 
-// Steps 11-12: install the new tokens, unless the session they belong to is gone.
+// Installs the new tokens, unless the session they belong to is gone.
 Outcome install(Account& account, std::uint64_t generation, const RefreshResponse& refreshed) {
   const core::BootInstant now = account.clock().boot_now();
   return account.current_session().with_lock([&](SessionSlot::Contents& contents) {

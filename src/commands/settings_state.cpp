@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <string>
 
-#include "commands/file_descriptor.h"
-#include "commands/file_replacement.h"
+#include "core/file_descriptor.h"
+#include "core/file_replacement.h"
 #include "core/utf8.h"
 #include "system/environment.h"
 
@@ -22,8 +22,8 @@ std::optional<std::filesystem::path> home_folder(const system::Environment& envi
 
 // Plain reads: a stream over a folder or a failing disk throws instead of failing.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
+  core::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return std::nullopt;
   std::string bytes;
   char buffer[4096];
   for (;;) {
@@ -74,7 +74,7 @@ void save_settings(SettingsState& state) {
   const std::filesystem::path& path = *state.m_path;
   std::error_code ignored;  // a folder that can't be made shows up as a failed write below
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-  auto replacement = FileReplacement::prepare(path, write_settings_file(state.m_settings));
+  auto replacement = core::FileReplacement::prepare(path, write_settings_file(state.m_settings));
   // A failed write is not reported: the change holds in memory, and the next save writes it again.
   if (replacement) (void)replacement->commit();
 }

@@ -6,11 +6,11 @@
 #include "core/panic.h"
 #include "framework/access.h"
 #include "framework/assets.h"
+#include "framework/command_name.h"
 
 namespace tarnwick::framework::detail {
 namespace {
 
-constexpr std::string_view plugin_prefix = "plugin:";
 
 }  // namespace
 
@@ -283,16 +283,13 @@ void AppCore::on_page_message(const std::string& window_label, const std::string
 
 void AppCore::route_framework_command(const InvokeRequest& request, const Authorization& authorization,
                                       InvokeReply reply) {
-  std::string_view key = request.command;
-  key.remove_prefix(std::min(key.size(), plugin_prefix.size()));
-  const auto bar = key.find('|');
-  const std::string module(key.substr(0, bar));
-  auto target = plugin(module);
-  if (!target || bar == std::string_view::npos) {
-    reply.reject(plugin_not_found(module));
+  auto name = parse_framework_command(request.command).value_or(FrameworkCommandName{});
+  auto target = plugin(name.module);
+  if (!target || !name.command) {
+    reply.reject(plugin_not_found(name.module));
     return;
   }
-  PluginCall call{std::string(key.substr(bar + 1)), request.args, request.source, authorization.command_scopes,
+  PluginCall call{std::move(*name.command), request.args, request.source, authorization.command_scopes,
                   authorization.global_scope};
   auto app = handle();
   bool handled = false;

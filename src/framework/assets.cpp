@@ -2,39 +2,16 @@
 
 #include <array>
 
+#include "core/text.h"
+
 namespace tarnwick::framework {
 namespace {
-
-int hex_value(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  return -1;
-}
 
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 }  // namespace
-
-std::string percent_decode(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '%' && index + 2 < text.size()) {
-      const int high = hex_value(text[index + 1]);
-      const int low = hex_value(text[index + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        index += 2;
-        continue;
-      }
-    }
-    decoded.push_back(text[index]);
-  }
-  return decoded;
-}
 
 std::string content_type_for(std::string_view path) {
   struct Entry {
@@ -66,7 +43,7 @@ std::string content_type_for(std::string_view path) {
 std::optional<AssetResponse> resolve_asset_request(const AssetSource& assets, std::string_view url_path) {
   std::string_view path = url_path;
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
-  std::string decoded = percent_decode(path);
+  std::string decoded = core::text::percent_decode(path);
   std::string_view relative = decoded;
   if (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
   const std::string key = "/" + std::string(relative.empty() ? std::string_view("index.html") : relative);

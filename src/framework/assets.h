@@ -36,7 +36,4 @@ std::string content_type_for(std::string_view path);
 // the entry document is missing.
 std::optional<AssetResponse> resolve_asset_request(const AssetSource& assets, std::string_view url_path);
 
-// Percent-decodes `text`; a malformed escape is kept as it stands.
-std::string percent_decode(std::string_view text);
-
 }  // namespace tarnwick::framework

@@ -8,7 +8,7 @@
 namespace tarnwick::framework {
 
 struct InvokeReply::State {
-  explicit State(Sink sink) : sink(std::move(sink)) {}
+  explicit State(Sink delivery) : sink(std::move(delivery)) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {

@@ -23,9 +23,12 @@
 #include "framework/app_handle.h"
 #include "listener/click_event.h"
 #include "platform/capture_target.h"
+#include "session/backend_services.h"
 #include "session/capture_services.h"
+#include "session/guide_request_values.h"
 #include "session/recorder_snapshot.h"
 #include "session/recorder_state.h"
+#include "session/uploads_changed.h"
 
 namespace tarnwick::session {
 
@@ -75,6 +78,14 @@ class Recorder {
   std::optional<std::uint64_t> append_step(const ClickAdmission& admission, const listener::ClickEvent& click,
                                            std::string description);
 
+  // One step's upload outcome (upload_step.h): while the capture `session_id` still exists, fills the
+  // slot `index` (or leaves it empty), counts one pending upload down and remembers a refusal; then
+  // wakes the save flow and sends "app:uploads". A result for another capture changes nothing.
+  void record_upload(const std::string& session_id, std::uint64_t index, std::optional<UploadedStep> step,
+                     bool rejected);
+  // Saves the pending capture as a guide (save_flow.cpp) and answers its address or the error text.
+  core::Result<std::string> save(const BackendServices& services, const GuideChoices& choices);
+
   // Shows the current state in the tray (menu, picture, title) and sends it as "app:state". Takes its
   // own snapshot, so it never shows an older state than the one it was called after; a publication
   // that loses the race to a newer one is dropped instead of overwriting it.
@@ -101,6 +112,9 @@ class Recorder {
     }
   }
   static void check_invariants(const RecorderState& state);
+  // `reset` for the capture `session_id` only: false, and nothing done, when another (or no) capture
+  // is there now.
+  bool reset_if_current(const std::string& session_id);
 
   // A snapshot with the number that orders it among publications, taken under one holding of the lock.
   std::pair<RecorderSnapshot, std::uint64_t> snapshot_for_publication();
@@ -114,6 +128,7 @@ class Recorder {
   std::uint64_t m_publications = 0;      // Guarded by m_mutex: numbers snapshots taken for publication.
   std::mutex m_shown_mutex;
   std::uint64_t m_shown_publication = 0;  // Guarded by m_shown_mutex.
+  UploadsChanged m_uploads_changed;       // raised after every recorded upload result
 };
 
 }  // namespace tarnwick::session

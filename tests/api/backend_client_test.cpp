@@ -54,8 +54,8 @@ TEST_F(Backend, UploadSendsBearerTokenAndSortedBody) {
   for (const auto& [name, value] : request.headers)
     if (!name.starts_with("REMOTE_") && !name.starts_with("LOCAL_")) names.insert(name);
   EXPECT_EQ(names, (std::set<std::string>{"Accept", "Authorization", "Content-Length", "Content-Type", "Host"}));
-  EXPECT_EQ(request.body, R"({"actionId":"action-1","appVersion":)" + version_json() +
-                              R"(,"guideId":"guide-1","img":"AAEC/w=="})");
+  EXPECT_EQ(request.body,
+            R"({"actionId":"action-1","appVersion":)" + version_json() + R"(,"guideId":"guide-1","img":"AAEC/w=="})");
   EXPECT_EQ(http->requested_timeouts(), std::vector<std::chrono::milliseconds>{60s});
 }
 
@@ -121,7 +121,7 @@ TEST_F(Backend, ABaseThatIsNotAnAbsoluteHttpAddressFailsBeforeAnythingIsSent) {
   server.respond_with(200, R"({"downloadUrl":"u","url":"g"})");
   const std::string schemeless = server.base_url().substr(7) + "/";
   for (const std::string& base : {std::string(), schemeless, std::string("http://"), std::string("ftp://127.0.0.1/"),
-                                 " " + server.base_url() + "/", std::string("file:///tmp/")}) {
+                                  " " + server.base_url() + "/", std::string("file:///tmp/")}) {
     SCOPED_TRACE("base: " + base);
     environment->set("TARNWICK_API_BASE", base);
     const auto uploaded = upload();
@@ -148,8 +148,10 @@ TEST_F(Backend, FailedStatusesGoThroughCheckResponse) {
   const Case cases[] = {
       {"401", 401, R"({"error":"expired"})", "application/json", ""},
       {"403", 403, "", "text/plain", ""},
-      {"white space only", 500, " \r\n\t\u3000", "text/plain; charset=utf-8", "Request failed with status 500 Internal Server Error"},
-      {"300 characters", 404, "  " + three_hundred + "\n", "text/plain", "Request failed with status 404 Not Found: " + three_hundred},
+      {"white space only", 500, " \r\n\t\u3000", "text/plain; charset=utf-8",
+       "Request failed with status 500 Internal Server Error"},
+      {"300 characters", 404, "  " + three_hundred + "\n", "text/plain",
+       "Request failed with status 404 Not Found: " + three_hundred},
       {"301 characters", 404, three_hundred + "b", "text/plain",
        "Request failed with status 404 Not Found: " + three_hundred + "\u2026"},
       {"two-byte characters", 400, two_byte, "text/plain",
@@ -160,8 +162,14 @@ TEST_F(Backend, FailedStatusesGoThroughCheckResponse) {
       {"413", 413, "", "text/plain", "Request failed with status 413 Payload Too Large"},
       {"latin-1 body", 502, "caf\xe9 \x80", "text/html; charset=ISO-8859-1",
        "Request failed with status 502 Bad Gateway: caf\u00e9 \u20ac"},
-      {"malformed UTF-8", 500, "a\xff" "b", "text/plain", "Request failed with status 500 Internal Server Error: a\ufffd" "b"},
-      {"unknown charset", 500, "ok", "text/plain; charset=x-unheard-of", "Request failed with status 500 Internal Server Error: ok"},
+      {"malformed UTF-8", 500,
+       "a\xff"
+       "b",
+       "text/plain",
+       "Request failed with status 500 Internal Server Error: a\ufffd"
+       "b"},
+      {"unknown charset", 500, "ok", "text/plain; charset=x-unheard-of",
+       "Request failed with status 500 Internal Server Error: ok"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -238,10 +246,16 @@ TEST_F(Backend, TransportFailuresAreMessagesWithoutTheToken) {
   ASSERT_FALSE(truncated);
   EXPECT_TRUE(truncated.error().message.starts_with("error reading the response body")) << truncated.error().message;
 
+  // Past the body cap; with a time-out long enough that a loaded or sanitized run still reaches the cap.
   server.respond_with(200, "{\"downloadUrl\":\"" + std::string(17 * 1024 * 1024, 'x') + "\"}");
-  const auto huge = upload();
+  BackendClient patient_client{
+      std::make_shared<test::ShortTimeoutTransport>(
+          std::shared_ptr<system::HttpTransport>(system::linux_impl::CurlHttpTransport::create()), 60s),
+      environment, std::make_shared<system::linux_impl::OpensslCrypto>()};
+  const auto huge =
+      patient_client.upload_image("secret-id-token", "guide-1", "action-1", std::string_view("\x00\x01\x02\xff", 4));
   ASSERT_FALSE(huge);
-  EXPECT_LT(huge.error().message.size(), 100u);
+  EXPECT_LT(huge.error().message.size(), 100u) << huge.error().message;
 }
 
 TEST_F(Backend, ConcurrentRequestsShareOneClient) {

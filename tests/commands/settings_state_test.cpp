@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "commands/file_replacement.h"
+#include "core/file_replacement.h"
 #include "system/fake/fake_environment.h"
 #include "tests/support/temp_folder.h"
 
@@ -135,7 +135,7 @@ TEST_F(SettingsStore, AWriteInterruptedBeforeTheRenameLeavesTheOldFile) {
   {
     Settings new_settings;
     new_settings.selectedDisplay = 8;
-    auto replacement = FileReplacement::prepare(path, write_settings_file(new_settings));
+    auto replacement = core::FileReplacement::prepare(path, write_settings_file(new_settings));
     ASSERT_TRUE(replacement) << replacement.error().message;
     EXPECT_EQ(replacement->temporary_path().parent_path(), path.parent_path());
     EXPECT_EQ(read_file(replacement->temporary_path()), write_settings_file(new_settings));
@@ -148,7 +148,7 @@ TEST_F(SettingsStore, AWriteInterruptedBeforeTheRenameLeavesTheOldFile) {
   write_file(path.string() + ".Ab12Cd", "{\"selectedDisplay\": 9, \"showTr");
   EXPECT_EQ(load_settings(path), old_settings);
 
-  auto replacement = FileReplacement::prepare(path, "{\"selectedDisplay\": 8}");
+  auto replacement = core::FileReplacement::prepare(path, "{\"selectedDisplay\": 8}");
   ASSERT_TRUE(replacement);
   ASSERT_TRUE(replacement->commit());
   EXPECT_EQ(load_settings(path).selectedDisplay, 8u);

@@ -71,11 +71,18 @@ class ShellFixture : public ::testing::Test {
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment,
                           std::make_shared<system::linux_impl::OpensslCrypto>(), &clock});
   std::shared_ptr<core::Runtime> runtime = std::make_shared<core::Runtime>(1);
-  std::shared_ptr<session::Recorder> recorder = std::make_shared<session::Recorder>(clock);
   std::shared_ptr<SettingsState> settings = std::make_shared<SettingsState>(Settings{}, settings_path);
   std::shared_ptr<ShellServices> services = std::make_shared<ShellServices>();
   framework::bridge_testing::BridgeApp test;
   framework::AppHandle app = test.handle();
+  std::shared_ptr<session::Recorder> recorder = std::make_shared<session::Recorder>(app, capture_services());
+
+ private:
+  session::CaptureServices capture_services() {
+    auto built = session::CaptureServices::from(fakes.services, clock, account);
+    built.crypto = std::make_shared<system::linux_impl::OpensslCrypto>();  // the fakes have none
+    return built;
+  }
 };
 
 }  // namespace tarnwick::commands::testing

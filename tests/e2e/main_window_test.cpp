@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
@@ -117,14 +118,17 @@ TEST(ProgramOnDesktop, ShowsTheMainWindowWhosePageTalksToTheProgram) {
   EXPECT_EQ(window->width, 404u);
   EXPECT_EQ(window->height, 668u);
 
-  // Give the compositor-less page a moment to paint, then look at the screen where the window is.
-  std::this_thread::sleep_for(1500ms);
+  // The page paints when it will: look at the screen where the window is until its colour shows there.
   const std::string shot = "e2e-main-window.png";
-  ASSERT_EQ(std::system(("import -window root " + shot).c_str()), 0);
   const int x = window->x + static_cast<int>(window->width) / 2;
   const int y = window->y + static_cast<int>(window->height) - 40;
-  const std::string pixel = command_output("convert " + shot + " -format '%[hex:p{" + std::to_string(x) + "," +
-                                           std::to_string(y) + "}]' info:");
+  std::string pixel;
+  eventually([&] {
+    if (std::system(("import -window root " + shot).c_str()) != 0) return false;
+    pixel = command_output("convert " + shot + " -format '%[hex:p{" + std::to_string(x) + "," + std::to_string(y) +
+                           "}]' info:");
+    return pixel == "1F9E89";
+  });
   EXPECT_EQ(pixel, "1F9E89") << "screenshot " << shot << " at " << x << "," << y;
 }
 

@@ -58,6 +58,8 @@ class TestClock final : public core::Clock {
     return m_clock.wait_for(lock, condition, timeout, ready);
   }
   void advance(core::Duration duration) { m_clock.advance(duration); }
+  // Threads inside `wait_for` now.
+  int waiter_count() const { return m_clock.waiter_count(); }
 
   std::vector<core::Duration> sleeps;
   std::function<void(core::Duration)> on_sleep;

@@ -22,10 +22,10 @@ inline bool has_session_bus() { return std::getenv("DBUS_SESSION_BUS_ADDRESS") !
 }  // namespace tarnwick::test
 
 // In a test body or SetUp: fails or skips (see above) unless `available`; `what` names the facility.
-#define TARNWICK_NEEDS(available, what)                                                       \
-  do {                                                                                        \
-    if (!(available)) {                                                                       \
+#define TARNWICK_NEEDS(available, what)                                                          \
+  do {                                                                                           \
+    if (!(available)) {                                                                          \
       if (::tarnwick::test::inside_test_desktop()) FAIL() << "the test desktop has no " << what; \
-      GTEST_SKIP() << "needs " << what << " (run it inside scripts/with-test-env)";          \
-    }                                                                                         \
+      GTEST_SKIP() << "needs " << what << " (run it inside scripts/with-test-env)";              \
+    }                                                                                            \
   } while (false)

@@ -1,10 +1,10 @@
 #include "tools/dev-backend/dev_backend.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <fstream>
@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/file_replacement.h"
 #include "core/json.h"
 #include "tools/dev-backend/dev_backend_pages.h"
 
@@ -64,8 +65,9 @@ std::string base64_url_sha256(std::string_view text) {
 std::optional<std::string> decode_base64(const std::string& text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::string out(text.size() / 4 * 3, '\0');
-  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  const int length =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
   if (length < 0) return std::nullopt;
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
@@ -117,12 +119,13 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Whole or not at all: a request that a client gave up on can still be writing the same guide when
+// the client's retry is written and read back.
 bool write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << bytes;
-  return static_cast<bool>(file);
+  auto replacement = core::FileReplacement::prepare(path, bytes);
+  return replacement && replacement->commit();
 }
 
 }  // namespace
@@ -180,16 +183,19 @@ class DevBackend::State {
     // closes; with the library's few workers the rest would queue for seconds.
     m_server.new_task_queue = [] { return new httplib::ThreadPool(max_connections_served_at_once); };
     m_server.Get("/app/desktop-auth", [this](const auto& request, auto& response) { sign_in_page(request, response); });
-    m_server.Get("/app/desktop-auth/approve", [this](const auto& request, auto& response) { approve(request, response); });
+    m_server.Get("/app/desktop-auth/approve",
+                 [this](const auto& request, auto& response) { approve(request, response); });
     m_server.Post("/api/desktop/token", [this](const auto& request, auto& response) { exchange(request, response); });
     m_server.Post("/identity/v1/accounts:signInWithCustomToken",
                   [this](const auto& request, auto& response) { custom_token_sign_in(request, response); });
     m_server.Post("/identity/v1/token", [this](const auto& request, auto& response) { refresh(request, response); });
     m_server.Post("/fn/uploadimage2http", [this](const auto& request, auto& response) { upload(request, response); });
-    m_server.Post("/fn/createguidehttp", [this](const auto& request, auto& response) { create_guide(request, response); });
+    m_server.Post("/fn/createguidehttp",
+                  [this](const auto& request, auto& response) { create_guide(request, response); });
     m_server.Get(R"(/images/([A-Za-z0-9_-]+)/([A-Za-z0-9_-]+)\.(png|jpg))",
                  [this](const auto& request, auto& response) { image(request, response); });
-    m_server.Get(R"(/guides/([A-Za-z0-9_-]+))", [this](const auto& request, auto& response) { guide(request, response); });
+    m_server.Get(R"(/guides/([A-Za-z0-9_-]+))",
+                 [this](const auto& request, auto& response) { guide(request, response); });
     m_server.Get(R"(/updates/([A-Za-z0-9_-][A-Za-z0-9._-]*))",
                  [this](const auto& request, auto& response) { update_file(request, response); });
   }
@@ -420,11 +426,11 @@ class DevBackend::State {
   std::thread m_thread;
 
   std::mutex m_mutex;
-  std::map<std::string, SignInSession> m_sign_ins;       // by state; Guarded by m_mutex.
-  std::map<std::string, std::string> m_custom_tokens;    // token -> uid; Guarded by m_mutex.
-  std::map<std::string, IdToken> m_id_tokens;            // Guarded by m_mutex.
-  std::map<std::string, std::string> m_refresh_tokens;   // token -> uid; Guarded by m_mutex.
-  long m_upload_count = 0;                               // Guarded by m_mutex.
+  std::map<std::string, SignInSession> m_sign_ins;      // by state; Guarded by m_mutex.
+  std::map<std::string, std::string> m_custom_tokens;   // token -> uid; Guarded by m_mutex.
+  std::map<std::string, IdToken> m_id_tokens;           // Guarded by m_mutex.
+  std::map<std::string, std::string> m_refresh_tokens;  // token -> uid; Guarded by m_mutex.
+  long m_upload_count = 0;                              // Guarded by m_mutex.
 
   std::mutex m_stall_mutex;
   std::condition_variable m_stall_changed;

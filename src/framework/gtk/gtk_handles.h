@@ -27,11 +27,6 @@ std::shared_ptr<T> share_gobject(T* object) {
   return std::shared_ptr<T>(object, GObjectUnref());
 }
 
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const {
-    if (bytes) g_bytes_unref(bytes);
-  }
-};
-using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+using GBytesPtr = core::CHandle<GBytes, g_bytes_unref>;
 
 }  // namespace tarnwick::framework::gtk

@@ -23,10 +23,10 @@ class FakeProcesses final : public Processes {
 
  private:
   mutable std::mutex m_mutex;
-  ProcessLaunch m_launch;                  // Guarded by m_mutex.
-  std::string m_executable;                // Guarded by m_mutex.
-  std::optional<std::string> m_failure;    // Guarded by m_mutex.
-  std::vector<DetachedStart> m_started;    // Guarded by m_mutex.
+  ProcessLaunch m_launch;                // Guarded by m_mutex.
+  std::string m_executable;              // Guarded by m_mutex.
+  std::optional<std::string> m_failure;  // Guarded by m_mutex.
+  std::vector<DetachedStart> m_started;  // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

@@ -3,32 +3,19 @@
 #include <curl/curl.h>
 
 #include <array>
-#include <cctype>
 #include <mutex>
 #include <vector>
+
+#include "core/c_handle.h"
+#include "core/text.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
 
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
-
-struct ShareDeleter {
-  void operator()(CURLSH* handle) const { curl_share_cleanup(handle); }
-};
-using SharePtr = std::unique_ptr<CURLSH, ShareDeleter>;
-
-struct UrlDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlPtr = std::unique_ptr<CURLU, UrlDeleter>;
-
-struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderListPtr = std::unique_ptr<curl_slist, HeaderListDeleter>;
+using EasyPtr = core::CHandle<CURL, curl_easy_cleanup>;
+using SharePtr = core::CHandle<CURLSH, curl_share_cleanup>;
+using UrlPtr = core::CHandle<CURLU, curl_url_cleanup>;
+using HeaderListPtr = core::CHandle<curl_slist, curl_slist_free_all>;
 
 core::Result<void> initialise_curl() {
   static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -88,11 +75,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   }
   const auto colon = line.find(':');
   if (colon == std::string_view::npos) return length;
-  std::string name(line.substr(0, colon));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+  std::string name = core::text::ascii_lower(line.substr(0, colon));
+  // The value without its surrounding blanks and the line's end.
+  const std::string_view value = core::text::trim(line.substr(colon + 1), " \t\r\n");
   transfer.headers.push_back({std::move(name), std::string(value)});
   return length;
 }

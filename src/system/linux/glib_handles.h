@@ -8,13 +8,11 @@
 
 #include <memory>
 
+#include "core/c_handle.h"
+
 namespace tarnwick::system::linux_impl {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
-  }
-};
+using GObjectUnref = core::CDeleter<g_object_unref>;
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
@@ -27,44 +25,11 @@ GObjectPtr<T> retain_gobject(T* object) {
   return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
-struct GErrorFree {
-  void operator()(GError* error) const {
-    if (error) g_error_free(error);
-  }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GVariantUnref {
-  void operator()(GVariant* variant) const {
-    if (variant) g_variant_unref(variant);
-  }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-
-struct GArrayUnref {
-  void operator()(GArray* array) const {
-    if (array) g_array_unref(array);
-  }
-};
-using GArrayPtr = std::unique_ptr<GArray, GArrayUnref>;
-
-struct GMainContextUnref {
-  void operator()(GMainContext* context) const {
-    if (context) g_main_context_unref(context);
-  }
-};
-using GMainContextPtr = std::unique_ptr<GMainContext, GMainContextUnref>;
-
-struct GMainLoopUnref {
-  void operator()(GMainLoop* loop) const {
-    if (loop) g_main_loop_unref(loop);
-  }
-};
-using GMainLoopPtr = std::unique_ptr<GMainLoop, GMainLoopUnref>;
+using GCharPtr = core::CHandle<gchar, g_free>;
+using GErrorPtr = core::CHandle<GError, g_error_free>;
+using GVariantPtr = core::CHandle<GVariant, g_variant_unref>;
+using GArrayPtr = core::CHandle<GArray, g_array_unref>;
+using GMainContextPtr = core::CHandle<GMainContext, g_main_context_unref>;
+using GMainLoopPtr = core::CHandle<GMainLoop, g_main_loop_unref>;
 
 }  // namespace tarnwick::system::linux_impl

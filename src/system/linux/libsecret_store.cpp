@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/c_handle.h"
 #include "core/thread.h"
 #include "system/linux/glib_handles.h"
 
@@ -58,24 +59,14 @@ static void tarnwick_no_prompt_service_init(TarnwickNoPromptService*) {}
 namespace tarnwick::system::linux_impl {
 namespace {
 
-struct HashTableUnref {
-  void operator()(GHashTable* table) const {
-    if (table) g_hash_table_unref(table);
-  }
-};
-using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
+using HashTablePtr = core::CHandle<GHashTable, g_hash_table_unref>;
 
 struct ItemListFree {
   void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
 };
 using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
 
-struct SecretValueUnref {
-  void operator()(SecretValue* value) const {
-    if (value) secret_value_unref(value);
-  }
-};
-using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
+using SecretValuePtr = core::CHandle<SecretValue, secret_value_unref>;
 
 const SecretSchema* schema() {
   static const SecretSchema value = {

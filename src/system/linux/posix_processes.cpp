@@ -10,18 +10,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/file_descriptor.h"
+
 namespace tarnwick::system::linux_impl {
 namespace {
-
-struct Fd {
-  int value = -1;
-  Fd() = default;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (value >= 0) ::close(value);
-  }
-};
 
 // Runs in the forked child of a threaded process: async-signal-safe calls only.
 [[noreturn]] void exec_detached(const char* program, char* const argv[], bool quiet, int report_fd) {
@@ -67,12 +59,10 @@ std::string PosixProcesses::own_executable() const {
 }
 
 core::Result<void> PosixProcesses::start_detached(const DetachedStart& start) {
-  const std::string failure = "could not start " + start.program + ": ";
+  const std::string failure = "could not start " + start.program;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return core::Error(failure + std::strerror(errno));
-  Fd read_end, write_end;
-  read_end.value = fds[0];
-  write_end.value = fds[1];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return core::Error(failure + ": " + std::strerror(errno));
+  core::FileDescriptor read_end(fds[0]), write_end(fds[1]);
 
   // Built before forking: the child of a threaded process may not allocate.
   std::string program = start.program;
@@ -84,25 +74,24 @@ core::Result<void> PosixProcesses::start_detached(const DetachedStart& start) {
   // Fork twice: the middle process exits at once, so the program is adopted by init and never becomes
   // our zombie, while we still learn through the close-on-exec pipe whether exec worked.
   const pid_t middle = ::fork();
-  if (middle < 0) return core::Error(failure + std::strerror(errno));
+  if (middle < 0) return core::Error(failure + ": " + std::strerror(errno));
   if (middle == 0) {
     const pid_t child = ::fork();
-    if (child == 0) exec_detached(program.c_str(), argv.data(), start.quiet, write_end.value);
+    if (child == 0) exec_detached(program.c_str(), argv.data(), start.quiet, write_end.get());
     ::_exit(child < 0 ? 1 : 0);
   }
-  ::close(write_end.value);
-  write_end.value = -1;
+  write_end.reset();
 
   int middle_status = 0;
   while (::waitpid(middle, &middle_status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(middle_status) || WEXITSTATUS(middle_status) != 0) return core::Error(failure + "fork failed");
+  if (!WIFEXITED(middle_status) || WEXITSTATUS(middle_status) != 0) return core::Error(failure + ": fork failed");
 
   int exec_error = 0;
   ssize_t got;
-  while ((got = ::read(read_end.value, &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  while ((got = ::read(read_end.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
   }
-  if (got == static_cast<ssize_t>(sizeof exec_error)) return core::Error(failure + std::strerror(exec_error));
+  if (got == static_cast<ssize_t>(sizeof exec_error)) return core::Error(failure + ": " + std::strerror(exec_error));
   return core::ok();
 }
 

@@ -1,7 +1,9 @@
 #include "system/linux/x11_error_trap.h"
 
-#include <cstdio>
 #include <mutex>
+#include <string>
+
+#include "core/log.h"
 
 #include <X11/Xlib.h>
 
@@ -46,7 +48,8 @@ int handle_x_error(_XDisplay* display, void* raw_event) {
   }
   if (next) return next(display, event);
   // No handler to pass it to: an error outside a trap is a bug of ours, but never worth the process.
-  std::fprintf(stderr, "X error %d on request %d outside an error trap\n", event->error_code, event->request_code);
+  core::log::write("X error " + std::to_string(event->error_code) + " on request " +
+                   std::to_string(event->request_code) + " outside an error trap");
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/c_handle.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_text.h"
@@ -14,9 +15,7 @@
 namespace tarnwick::system::linux_impl {
 namespace {
 
-struct MonitorsFree {
-  void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
-};
+using MonitorsPtr = core::CHandle<XRRMonitorInfo, XRRFreeMonitors>;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
     return core::Error("the X server lacks RandR 1.5 monitors", core::ErrorCode::Unavailable);
 
   int count = 0;
-  std::unique_ptr<XRRMonitorInfo, MonitorsFree> monitors(
+  MonitorsPtr monitors(
       XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
   if (auto checked = trap.check("XRRGetMonitors"); !checked) return checked.error();
   std::vector<X11Monitor> result;

@@ -15,6 +15,7 @@
 #include "framework/app_builder.h"
 #include "framework/gtk/gtk_backend.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
@@ -113,12 +114,9 @@ TEST(GtkWindows, OverlaySettingsReachTheDesktop) {
     overlay.ignore_cursor_events = true;
     ASSERT_TRUE(handle.create_window(overlay));
     observer = std::thread([&, handle] {
-      std::this_thread::sleep_for(1500ms);  // mapped and managed by the window manager by then
+      std::unique_ptr<Display, DisplayCloser> own(XOpenDisplay(nullptr));
       auto window = handle.get_window("border");
-      if (auto id = window ? window->native_id() : core::Result<std::uint64_t>(core::Error("gone"))) {
-        observed.native_id = *id;
-        std::unique_ptr<Display, DisplayCloser> own(XOpenDisplay(nullptr));
-        const auto xid = static_cast<::Window>(*id);
+      auto look = [&](::Window xid) {
         observed.states = window_states(own.get(), xid);
         int ordering = 0;
         if (XRectangle* rectangles = XShapeGetRectangles(own.get(), xid, ShapeInput, &observed.input_rectangles, &ordering)) {
@@ -128,6 +126,13 @@ TEST(GtkWindows, OverlaySettingsReachTheDesktop) {
         unsigned border = 0, depth = 0;
         XGetGeometry(own.get(), xid, &root, &observed.x, &observed.y, &observed.width, &observed.height, &border, &depth);
         XTranslateCoordinates(own.get(), xid, root, 0, 0, &observed.x, &observed.y, &child);
+        // Done once the window manager has managed it: placed, kept above and out of the task bar.
+        return observed.states.count("_NET_WM_STATE_ABOVE") && observed.states.count("_NET_WM_STATE_SKIP_TASKBAR") &&
+               observed.input_rectangles == 0 && observed.x == 100 && observed.y == 120;
+      };
+      if (auto id = window ? window->native_id() : core::Result<std::uint64_t>(core::Error("gone"))) {
+        observed.native_id = *id;
+        test::eventually([&] { return look(static_cast<::Window>(*id)); });
         observed.label_free_after_close = window->close() && !handle.get_window("border");
       }
       handle.exit(0);

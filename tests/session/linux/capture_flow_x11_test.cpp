@@ -25,6 +25,7 @@
 #include "system/display_provider.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/test_desktop.h"
 
 namespace tarnwick::session {
 namespace {
@@ -37,7 +38,7 @@ void xdotool(const std::string& arguments) {
 }
 
 TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs the test desktop (scripts/with-test-env)";
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto fixture = test::launch_fixture_app();
   ASSERT_TRUE(fixture) << fixture.error().message;
 

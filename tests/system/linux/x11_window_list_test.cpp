@@ -14,6 +14,7 @@
 
 #include "core/json.h"
 #include "tests/support/spawned_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
 #include <signal.h>
@@ -191,7 +192,11 @@ TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
   setenv("DISPLAY", name.c_str(), 1);
   auto lower = test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "300x200+100+100", "lower"});
   ASSERT_TRUE(lower) << lower.error().message;
-  std::this_thread::sleep_for(300ms);  // mapped after the lower one, so stacked above it
+  // The upper window must be mapped after the lower one, so that it is stacked above it.
+  ASSERT_TRUE(test::eventually([] {
+    auto listed = X11WindowList().windows_at({120, 120});
+    return listed && !listed->empty();
+  })) << "the lower window was not mapped";
   auto upper = test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "200x100+150+150", "upper"});
   ASSERT_TRUE(upper) << upper.error().message;
 

@@ -187,7 +187,8 @@ describe("inside the application (fake bridge)", () => {
     // Counted down against the program's deadline, a minute away.
     await expect.poll(async () => Number(await page.locator('[data-field="remaining"]').textContent())).toBeGreaterThan(50);
     expect(await page.locator('[data-page="countdown"]').evaluate((el) => getComputedStyle(el).borderRadius)).toBe("13px");
-    await page.waitForTimeout(300);
+    // Nothing more on its way: no request for a page module can still come.
+    await page.waitForLoadState("networkidle");
     expect(modulesRequested(requests)).toEqual(["core"]);
     await page.close();
   });
@@ -225,7 +226,8 @@ describe("in an ordinary browser (the preview)", () => {
     expect(await page.locator('[data-shortcut="start"]').textContent()).toBe("Ctrl+Shift+3");
     expect(await page.locator('[data-shortcut="save"]').textContent()).toBe("Ctrl+Shift+4");
     expect(await page.evaluate(() => window.__TARNWICK__ === undefined)).toBe(true);
-    await page.waitForTimeout(300);
+    // Nothing more on its way: no request for a page module can still come.
+    await page.waitForLoadState("networkidle");
     expect(modulesRequested(requests)).toEqual([]);
     expect(errors).toEqual([]);
     await page.close();

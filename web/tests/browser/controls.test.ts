@@ -251,12 +251,11 @@ for (const [scheme, palette] of [
       const hovered = await button.evaluate((el) => getComputedStyle(el).backgroundColor);
       expect(hovered).toBeColor(palette.surface2);
 
+      const transform = () => button.evaluate((el) => getComputedStyle(el).transform);
       await page.mouse.down();
-      await page.waitForTimeout(400);
-      expect(await button.evaluate((el) => getComputedStyle(el).transform)).toBe("matrix(0.97, 0, 0, 0.97, 0, 0)");
+      await expect.poll(transform).toBe("matrix(0.97, 0, 0, 0.97, 0, 0)");
       await page.mouse.up();
-      await page.waitForTimeout(400);
-      expect(await button.evaluate((el) => getComputedStyle(el).transform)).toBe("none");
+      await expect.poll(transform).toBe("none");
 
       await page.getByTestId("btn-primary").hover();
       expect(await page.getByTestId("btn-primary").evaluate((el) => getComputedStyle(el).filter)).toBe("brightness(1.1)");
@@ -331,10 +330,9 @@ for (const [scheme, palette] of [
       const interactive = page.getByRole("switch", { name: "Interactive" });
       await interactive.click();
       expect(await interactive.getAttribute("aria-checked")).toBe("false");
-      await page.waitForTimeout(300);
-      const knob = await style(interactive.locator('[data-part="knob"]'));
-      const track = await style(interactive);
-      expect(px(knob.__left) - px(track.__left)).toBe(2);
+      const knobOffset = async () =>
+        px((await style(interactive.locator('[data-part="knob"]'))).__left) - px((await style(interactive)).__left);
+      await expect.poll(knobOffset).toBe(2);
       await interactive.click();
       expect(await interactive.getAttribute("aria-checked")).toBe("true");
     });
@@ -366,8 +364,9 @@ for (const [scheme, palette] of [
 
       await group.getByRole("radio", { name: "Can view" }).click();
       expect(await group.getByRole("radio", { name: "Can view" }).getAttribute("aria-checked")).toBe("true");
-      await page.waitForTimeout(250);
-      expect((await style(group.getByRole("radio", { name: "Can view" })))["background-color"]).toBeColor(palette.surface);
+      await expect
+        .poll(async () => (await style(group.getByRole("radio", { name: "Can view" })))["background-color"])
+        .toBeColor(palette.surface);
       await group.getByRole("radio", { name: "Can edit" }).click();
     });
 
@@ -392,7 +391,8 @@ for (const [scheme, palette] of [
       expect((await style(plain, "::placeholder")).color).toBeColor(palette.ink3);
 
       await plain.click();
-      await page.waitForTimeout(250);
+      await expect.poll(async () => (await style(plain))["border-top-color"]).toBeColor(fixed["brand-400"]);
+      await expect.poll(async () => focusRing((await style(plain))["box-shadow"])).toBeColor(withAlpha(fixed["brand-500"], 0.25));
       const focused = await style(plain);
       expect(focused["outline-style"]).toBe("none");
       expect(focused["border-top-color"]).toBeColor(fixed["brand-400"]);
@@ -412,8 +412,7 @@ for (const [scheme, palette] of [
       expect(error.color).toBeColor(fixed.danger);
       expect((await style(errorField))["border-top-color"]).toBeColor(fixed.danger);
       await errorField.focus();
-      await page.waitForTimeout(250);
-      expect(focusRing((await style(errorField))["box-shadow"])).toBeColor(withAlpha(fixed.danger, 0.3));
+      await expect.poll(async () => focusRing((await style(errorField))["box-shadow"])).toBeColor(withAlpha(fixed.danger, 0.3));
       await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     });
 
@@ -524,15 +523,13 @@ describe("the style sheet", () => {
 
   it("'noanim' makes the animation library jump to the end; without it the animation runs", async () => {
     const running = await openGallery("light");
-    await running.waitForTimeout(200);
     const probe = (page: Page) => page.getByTestId("motion-probe").evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41);
-    const partWay = await probe(running);
-    expect(partWay).toBeGreaterThan(0);
-    expect(partWay).toBeLessThan(100);
+    // Seen on its way at some moment, neither at the start nor at the end.
+    await expect.poll(async () => { const at = await probe(running); return at > 0 && at < 100; }).toBe(true);
     await running.close();
 
+    // At the end from the first look.
     const still = await openGallery("light", "?noanim");
-    await still.waitForTimeout(200);
     expect(await probe(still)).toBe(100);
     await still.close();
   });

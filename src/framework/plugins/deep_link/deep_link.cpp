@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/log.h"
+
 namespace tarnwick::framework {
 namespace {
 
@@ -40,7 +42,7 @@ core::Result<void> DeepLinkPlugin::setup(AppHandle& app) {
                                 m_options.executable, m_schemes};
     auto registered = register_scheme_handler(handler, *m_options.desktop);
     // Links then only reach the program through its own launches; everything else works.
-    if (!registered) std::fprintf(stderr, "deep links: %s\n", registered.error().message.c_str());
+    if (!registered) core::log::write("deep links: " + registered.error().message);
   }
 
   receive_launch(app, m_options.own_launch.arguments);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/log.h"
 #include "core/panic.h"
 
 namespace tarnwick::framework {
@@ -26,14 +27,13 @@ core::Result<void> GlobalShortcutPlugin::setup(AppHandle& app) {
     core::run_guarded([&] { self->m_handler(handle, shortcut, state); });
   });
   if (!backend) {
-    std::fprintf(stderr, "global shortcuts unavailable: %s\n", backend.error().message.c_str());
+    core::log::write("global shortcuts unavailable: " + backend.error().message);
     return core::ok();
   }
   m_backend = std::move(*backend);
   for (const Shortcut& shortcut : m_shortcuts) {
     if (auto registered = m_backend->register_shortcut(shortcut); !registered) {
-      std::fprintf(stderr, "global shortcut %s not registered: %s\n", to_string(shortcut).c_str(),
-                   registered.error().message.c_str());
+      core::log::write("global shortcut " + to_string(shortcut) + " not registered: " + registered.error().message);
     }
   }
   return core::ok();

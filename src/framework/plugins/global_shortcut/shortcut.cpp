@@ -1,24 +1,18 @@
 #include "framework/plugins/global_shortcut/shortcut.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
 #include <utility>
 
+#include "core/text.h"
+
 namespace tarnwick::framework {
 namespace {
 
-std::string lowercase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+using core::text::ascii_lower;
+using core::text::trim;
 
 std::optional<Modifier> modifier_named(const std::string& name) {
   static constexpr std::array<std::pair<std::string_view, Modifier>, 9> names{{
@@ -37,6 +31,8 @@ std::optional<Modifier> modifier_named(const std::string& name) {
   }
   return std::nullopt;
 }
+
+constexpr int highest_function_key = 24;
 
 // Named keys: accepted spelling (lower case) and canonical name.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 19> named_keys{{
@@ -74,7 +70,7 @@ std::optional<std::string> key_named(const std::string& name) {
       if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
       number = number * 10 + (name[i] - '0');
     }
-    if (name[1] != '0' && number >= 1 && number <= 24) return "F" + std::to_string(number);
+    if (name[1] != '0' && number >= 1 && number <= highest_function_key) return "F" + std::to_string(number);
     return std::nullopt;
   }
   for (const auto& [spelling, canonical] : named_keys) {
@@ -96,7 +92,7 @@ core::Result<Shortcut> parse_shortcut(std::string_view text) {
   for (;;) {
     const std::size_t plus = rest.find('+');
     const std::string_view raw = plus == std::string_view::npos ? rest : rest.substr(0, plus);
-    const std::string token = lowercase(trim(raw));
+    const std::string token = ascii_lower(trim(raw));
     const bool last = plus == std::string_view::npos;
     if (token.empty()) return invalid(text, last ? "missing key" : "empty part");
     if (last) {
@@ -131,6 +127,17 @@ std::string to_string(const Shortcut& shortcut) {
     }
   }
   return text + shortcut.key;
+}
+
+std::vector<std::string> canonical_key_names() {
+  std::vector<std::string> names;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) names.emplace_back(1, letter);
+  for (char digit = '0'; digit <= '9'; ++digit) names.emplace_back(1, digit);
+  for (int number = 1; number <= highest_function_key; ++number) names.push_back("F" + std::to_string(number));
+  for (const auto& [spelling, canonical] : named_keys) {
+    if (std::find(names.begin(), names.end(), canonical) == names.end()) names.emplace_back(canonical);
+  }
+  return names;
 }
 
 }  // namespace tarnwick::framework

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -50,5 +51,8 @@ core::Result<Shortcut> parse_shortcut(std::string_view text);
 
 // The canonical text: modifiers in the order super, control, alt, shift, then the key ("super+alt+3").
 std::string to_string(const Shortcut& shortcut);
+
+// Every key a shortcut can name, in canonical form; each backend maps all of them.
+std::vector<std::string> canonical_key_names();
 
 }  // namespace tarnwick::framework

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/log.h"
 #include "framework/plugins/opener/url_scope.h"
 
 namespace tarnwick::framework {
@@ -111,7 +112,7 @@ bool OpenerPlugin::on_new_window_request(AppHandle& app, const std::string& url)
   (void)app;
   if (!opens_in_default_application(url)) return false;
   if (auto opened = m_opener->open(url); !opened) {
-    std::fprintf(stderr, "opener: %s\n", opened.error().message.c_str());
+    core::log::write("opener: " + opened.error().message);
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/log.h"
+
 namespace tarnwick::framework {
 namespace {
 
@@ -44,7 +46,7 @@ core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
   m_on_second_launch = on_second_launch;
   auto claim = m_backend->claim(m_identifier, m_own_launch, std::move(on_second_launch));
   if (!claim) {
-    std::fprintf(stderr, "single instance unavailable, running alone: %s\n", claim.error().message.c_str());
+    core::log::write("single instance unavailable, running alone: " + claim.error().message);
     return core::ok();
   }
   if (claim->outcome == InstanceClaim::Outcome::HandedOver) {

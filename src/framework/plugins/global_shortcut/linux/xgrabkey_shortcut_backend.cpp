@@ -1,5 +1,6 @@
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
 
+#include "core/c_handle.h"
 #include "core/panic.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
@@ -25,11 +26,11 @@ namespace {
 using system::linux_impl::DisplayPtr;
 using system::linux_impl::XErrorTrap;
 
-struct ModifierMapFree {
-  void operator()(XModifierKeymap* map) const { XFreeModifiermap(map); }
-};
+using ModifierMapPtr = core::CHandle<XModifierKeymap, XFreeModifiermap>;
 
-KeySym keysym_for(const std::string& key) {
+}  // namespace
+
+std::uint64_t keysym_for_key(const std::string& key) {
   static constexpr std::array<std::pair<std::string_view, const char*>, 17> named{{
       {"Space", "space"}, {"Enter", "Return"},   {"Tab", "Tab"},
       {"Escape", "Escape"}, {"Backspace", "BackSpace"}, {"Delete", "Delete"},
@@ -47,11 +48,13 @@ KeySym keysym_for(const std::string& key) {
   return XStringToKeysym(key.c_str());  // digits and F1..F24 are their own keysym names
 }
 
+namespace {
+
 // The modifier bit (Mod1Mask...) that carries `keysym` in the server's modifier map, or `fallback`.
 unsigned int modifier_mask_of(Display* display, KeySym keysym, unsigned int fallback) {
   const KeyCode keycode = XKeysymToKeycode(display, keysym);
   if (keycode == 0) return fallback;
-  std::unique_ptr<XModifierKeymap, ModifierMapFree> map(XGetModifierMapping(display));
+  ModifierMapPtr map(XGetModifierMapping(display));
   if (!map) return fallback;
   for (int modifier = 0; modifier < 8; ++modifier) {
     for (int i = 0; i < map->max_keypermod; ++i) {
@@ -189,7 +192,7 @@ core::Result<void> XGrabKeyShortcutBackend::register_shortcut(const Shortcut& sh
   const std::string name = to_string(shortcut);
   if (m_state->find(shortcut) != nullptr) return core::Error("shortcut " + name + " is already registered");
   Display* display = m_state->display.get();
-  const KeySym keysym = keysym_for(shortcut.key);
+  const KeySym keysym = keysym_for_key(shortcut.key);
   const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
   if (keycode == 0) return core::Error("shortcut " + name + ": the keyboard has no such key");
 

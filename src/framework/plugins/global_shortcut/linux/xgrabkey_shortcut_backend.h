@@ -4,7 +4,9 @@
 // the connection delivers presses and releases on the main thread. Main thread only; a combination that
 // another X client holds is reported as `Unavailable` (BadAccess, caught with XSync).
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/result.h"
 #include "framework/plugins/global_shortcut/global_shortcut_backend.h"
@@ -30,5 +32,8 @@ class XGrabKeyShortcutBackend final : public GlobalShortcutBackend {
   explicit XGrabKeyShortcutBackend(std::unique_ptr<State> state);
   std::unique_ptr<State> m_state;
 };
+
+// The X keysym of a canonical key name ("A", "F12", "PageUp"), or 0 (NoSymbol) for none.
+std::uint64_t keysym_for_key(const std::string& key);
 
 }  // namespace tarnwick::framework::linux_impl

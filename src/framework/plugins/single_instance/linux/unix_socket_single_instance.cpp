@@ -1,5 +1,7 @@
 #include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
 
+#include "core/file_descriptor.h"
+#include "core/log.h"
 #include "core/panic.h"
 #include "core/thread.h"
 
@@ -27,37 +29,10 @@ constexpr std::size_t max_message_bytes = 1 << 20;
 constexpr std::uint32_t max_arguments = 4096;
 constexpr int peer_timeout_seconds = 5;
 
-std::string system_error(const std::string& operation) {
-  return operation + ": " + std::strerror(errno);
-}
+using core::FileDescriptor;
 
-// Owns one file descriptor.
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-  }
-  ~FileDescriptor() { reset(); }
-
-  int get() const { return m_fd; }
-  explicit operator bool() const { return m_fd >= 0; }
-  void reset() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-  }
-
- private:
-  int m_fd = -1;
-};
+// "{operation}: {the system's text for errno}".
+core::Error system_error(const std::string& operation) { return core::Error(operation + ": " + std::strerror(errno)); }
 
 void append_u32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
@@ -89,7 +64,7 @@ core::Result<void> check_peer(int fd, std::uint32_t trusted_uid) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
-    return core::Error(system_error("single instance: reading the peer's credentials"));
+    return system_error("single instance: reading the peer's credentials");
   }
   if (credentials.uid != trusted_uid) {
     return core::Error("single instance: the peer runs as user " + std::to_string(credentials.uid) +
@@ -117,7 +92,7 @@ core::Result<std::string> read_to_end(int fd, std::size_t limit) {
   for (;;) {
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return core::Error(system_error("single instance: reading the hand-over"));
+    if (n < 0) return system_error("single instance: reading the hand-over");
     if (n == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > limit) return core::Error("single instance: the hand-over is too long");
@@ -148,7 +123,7 @@ struct AcceptLoop {
       pollfd fds[2] = {{listener.get(), POLLIN, 0}, {stop_read.get(), POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        std::fprintf(stderr, "%s\n", system_error("single instance: poll").c_str());
+        core::log::write(system_error("single instance: poll").message);
         return;
       }
       if (fds[1].revents != 0) return;
@@ -161,7 +136,7 @@ struct AcceptLoop {
 
   void serve(int fd) {
     if (auto trusted = check_peer(fd, trusted_uid); !trusted) {
-      std::fprintf(stderr, "%s; connection refused\n", trusted.error().message.c_str());
+      core::log::write(trusted.error().message + "; connection refused");
       return;
     }
     set_timeouts(fd);
@@ -169,7 +144,7 @@ struct AcceptLoop {
     if (!bytes) return;
     auto launch = decode_launch(*bytes);
     if (!launch) {
-      std::fprintf(stderr, "%s\n", launch.error().message.c_str());
+      core::log::write(launch.error().message);
       return;
     }
     // Acknowledge before handling, so the new process can exit while the handler runs.
@@ -195,7 +170,7 @@ class SocketLease final : public InstanceLease {
 
   core::Result<void> start() {
     int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return core::Error(system_error("single instance: pipe"));
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return system_error("single instance: pipe");
     m_loop->stop_read = FileDescriptor(pipe_fds[0]);
     m_loop->stop_write = FileDescriptor(pipe_fds[1]);
     auto thread = core::spawn_thread("single-instance", [loop = m_loop] { loop->run(); });
@@ -237,7 +212,7 @@ class SocketLease final : public InstanceLease {
 core::Result<void> hand_over(int fd, const LaunchRequest& launch, std::uint32_t trusted_uid) {
   if (auto trusted = check_peer(fd, trusted_uid); !trusted) return trusted.error();
   set_timeouts(fd);
-  if (!write_all(fd, encode_launch(launch))) return core::Error(system_error("single instance: sending the launch"));
+  if (!write_all(fd, encode_launch(launch))) return system_error("single instance: sending the launch");
   ::shutdown(fd, SHUT_WR);
   auto answer = read_to_end(fd, 16);
   if (!answer) return answer.error();
@@ -304,19 +279,19 @@ core::Result<InstanceClaim> UnixSocketSingleInstance::claim(const std::string& i
   // One claimant at a time; the lock goes with the descriptor.
   const std::string lock_path = *path + ".lock";
   FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!lock) return core::Error(system_error("single instance: opening " + lock_path));
+  if (!lock) return system_error("single instance: opening " + lock_path);
   while (::flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return core::Error(system_error("single instance: locking " + lock_path));
+    if (errno != EINTR) return system_error("single instance: locking " + lock_path);
   }
 
   FileDescriptor client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!client) return core::Error(system_error("single instance: socket"));
+  if (!client) return system_error("single instance: socket");
   if (::connect(client.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
     if (auto handed = hand_over(client.get(), own_launch, m_options.trusted_uid); !handed) return handed.error();
     return InstanceClaim{InstanceClaim::Outcome::HandedOver, nullptr};
   }
   if (errno != ECONNREFUSED && errno != ENOENT) {
-    return core::Error(system_error("single instance: connecting to " + *path));
+    return system_error("single instance: connecting to " + *path);
   }
   client.reset();
 
@@ -326,18 +301,18 @@ core::Result<InstanceClaim> UnixSocketSingleInstance::claim(const std::string& i
     if (!S_ISSOCK(info.st_mode) || info.st_uid != m_options.trusted_uid) {
       return core::Error("single instance: " + *path + " is not a socket of this user");
     }
-    if (::unlink(path->c_str()) != 0) return core::Error(system_error("single instance: removing " + *path));
+    if (::unlink(path->c_str()) != 0) return system_error("single instance: removing " + *path);
   }
 
   FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!listener) return core::Error(system_error("single instance: socket"));
+  if (!listener) return system_error("single instance: socket");
   if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-    return core::Error(system_error("single instance: binding " + *path));
+    return system_error("single instance: binding " + *path);
   }
   // The runtime folder is private already; this keeps the socket so when the folder is not.
   ::chmod(path->c_str(), 0600);
-  if (::listen(listener.get(), 16) != 0) return core::Error(system_error("single instance: listening"));
-  if (::lstat(path->c_str(), &info) != 0) return core::Error(system_error("single instance: " + *path));
+  if (::listen(listener.get(), 16) != 0) return system_error("single instance: listening");
+  if (::lstat(path->c_str(), &info) != 0) return system_error("single instance: " + *path);
 
   auto lease = std::make_unique<SocketLease>(std::move(listener), *path, info.st_ino, m_options.trusted_uid,
                                              std::move(on_second_launch));

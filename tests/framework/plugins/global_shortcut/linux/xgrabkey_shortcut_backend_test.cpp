@@ -1,5 +1,4 @@
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
-#include "tests/support/test_desktop.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -9,8 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_desktop.h"
+
 namespace tarnwick::framework::linux_impl {
 namespace {
+
+// Every key a shortcut can name reaches the X server as a keysym (no display needed to look them up).
+TEST(XGrabKeyKeys, EveryCanonicalKeyHasAKeysym) {
+  const std::vector<std::string> names = canonical_key_names();
+  EXPECT_GT(names.size(), 26u + 10u + 24u);
+  for (const std::string& name : names) EXPECT_NE(keysym_for_key(name), 0u) << name;
+}
 
 struct Fired {
   std::string shortcut;

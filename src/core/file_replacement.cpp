@@ -1,6 +1,4 @@
-#include "commands/file_replacement.h"
-
-#include "commands/file_descriptor.h"
+#include "core/file_replacement.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick::commands {
+#include "core/file_descriptor.h"
+
+namespace tarnwick::core {
 namespace {
 
 core::Error io_error(const std::string& what, const std::filesystem::path& path) {
@@ -38,7 +38,7 @@ core::Result<FileReplacement> FileReplacement::prepare(const std::filesystem::pa
   FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
   if (fd.get() < 0) return io_error("create a temporary file for", target);
   FileReplacement replacement(target, std::filesystem::path(name.data()));
-  // mkostemp makes the file readable by the user only, which suits a file of personal choices.
+  // mkostemp makes the file readable by the user only, which suits the personal files this replaces.
   if (!write_all(fd.get(), bytes)) return io_error("write", replacement.m_temporary);
   if (::fsync(fd.get()) != 0) return io_error("flush", replacement.m_temporary);
   if (!fd.close()) return io_error("close", replacement.m_temporary);
@@ -66,4 +66,4 @@ core::Result<void> FileReplacement::commit() {
   return core::ok();
 }
 
-}  // namespace tarnwick::commands
+}  // namespace tarnwick::core

@@ -9,7 +9,7 @@
 
 #include "core/result.h"
 
-namespace tarnwick::commands {
+namespace tarnwick::core {
 
 class FileReplacement {
  public:
@@ -34,4 +34,4 @@ class FileReplacement {
   std::filesystem::path m_temporary;  // empty once committed or moved from
 };
 
-}  // namespace tarnwick::commands
+}  // namespace tarnwick::core
