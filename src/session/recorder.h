@@ -3,44 +3,117 @@
 // recorded so far with one upload slot each, and the timing marks that decide which clicks still
 // count. Shared by reference count between setup, the capture worker, the upload tasks and the save
 // flow; any thread. One small lock guards the whole state and is held only for field reads and
-// writes, never across a call. Nothing here fails.
+// writes, never across a call; only the named operations below change the state, and each checks the
+// invariants (one upload slot per step, `steps[i].index == i`, a session id and a target exactly while
+// a capture exists) before it lets go of the lock. A broken invariant is a fault and panics.
+//
+// The operations live beside their concerns: recorder_transitions.cpp (pause, resume, cancel_save,
+// request_save, reset), capture_start.cpp (start), recorder_steps.cpp (the worker's two looks),
+// state_publication.cpp (publish_state).
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/clock.h"
+#include "core/result.h"
+#include "framework/app_handle.h"
+#include "listener/click_event.h"
+#include "platform/capture_target.h"
+#include "session/capture_services.h"
 #include "session/recorder_snapshot.h"
 #include "session/recorder_state.h"
 
 namespace tarnwick::session {
 
+// What the worker's first look hands on to its second: the capture the click was accepted for.
+struct ClickAdmission {
+  std::string session_id;
+  platform::CaptureTarget target;
+  std::uint64_t index = 0;  // the new step's index: the number of steps at the first look
+};
+
 class Recorder {
  public:
-  explicit Recorder(core::Clock& clock);
+  Recorder(framework::AppHandle app, CaptureServices services);
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
   // A copy of the visible state, texts included.
   RecorderSnapshot snapshot() const;
   // Ignores clicks stamped earlier than `milliseconds` from now; never moves the mark earlier and
-  // looks at nothing else (the phase included).
+  // looks at nothing else (the phase included). Publishes nothing.
   void hold_off(std::uint64_t milliseconds);
 
-  // Runs `work` on the state under the lock. `work` must only read and write fields: no call that
-  // can block, publish or take another lock.
-  template <typename Work>
-  decltype(auto) with_state(Work&& work) {
-    std::lock_guard lock(m_mutex);
-    return std::forward<Work>(work)(m_state);
-  }
+  // Begins a capture of `target` when idle: signed in, both permissions, the target resolvable, no
+  // capture running, checked in that order. Then switches browsers' accessibility on, hides the main
+  // window, opens the countdown over the area, leaves the border request and publishes.
+  core::Result<void> start(const platform::CaptureTarget& target);
 
-  core::Clock& clock() const { return m_clock; }
+  // Recording to paused; publishes in every case.
+  void pause();
+  // Paused to recording with a hold-off of 500 ms from now; publishes in every case.
+  void resume();
+  // Pending save back to recording with a hold-off of 500 ms; hides the main window and shows the
+  // border. Does nothing at all in another phase.
+  void cancel_save();
+  // Recording or paused: to pending save when there are steps ("app:save-requested"), else the capture
+  // is discarded with "Nothing was captured — no steps recorded.". Does nothing in another phase.
+  void request_save();
+  // Any phase to idle: the state is cleared, the overlays close, browsers' accessibility goes back.
+  void reset();
+
+  // The capture worker's first look at a click: admitted when the phase lets it through, the hold-off
+  // has passed, it is no repeat of the last step's click, and a capture exists.
+  std::optional<ClickAdmission> admit_click(const listener::ClickEvent& click) const;
+  // The second look: appends the step (with an empty upload slot, one more pending upload and the
+  // click as the last one) only while the phase still lets the click through and the capture and the
+  // number of steps are those of the first look. Answers the new number of steps.
+  std::optional<std::uint64_t> append_step(const ClickAdmission& admission, const listener::ClickEvent& click,
+                                           std::string description);
+
+  // Shows the current state in the tray (menu, picture, title) and sends it as "app:state". Takes its
+  // own snapshot, so it never shows an older state than the one it was called after; a publication
+  // that loses the race to a newer one is dropped instead of overwriting it.
+  void publish_state();
+
+  const framework::AppHandle& app() const { return m_app; }
+  const CaptureServices& services() const { return m_services; }
+  core::Clock& clock() const { return *m_services.clock; }
 
  private:
-  core::Clock& m_clock;
+  // Runs `work` on the state under the lock and checks the invariants afterwards. `work` must only
+  // read and write fields: no call that can block, publish or take another lock (the one exception,
+  // `record_armed`, is the start's).
+  template <typename Work>
+  auto with_state(Work&& work) -> std::invoke_result_t<Work&, RecorderState&> {
+    std::lock_guard lock(m_mutex);
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&, RecorderState&>>) {
+      work(m_state);
+      check_invariants(m_state);
+    } else {
+      auto answer = work(m_state);
+      check_invariants(m_state);
+      return answer;
+    }
+  }
+  static void check_invariants(const RecorderState& state);
+
+  // A snapshot with the number that orders it among publications, taken under one holding of the lock.
+  std::pair<RecorderSnapshot, std::uint64_t> snapshot_for_publication();
+  // Claims the right to show the publication numbered `sequence`; false when a newer one is shown.
+  bool claim_publication(std::uint64_t sequence);
+
+  const framework::AppHandle m_app;
+  const CaptureServices m_services;
   mutable std::mutex m_mutex;
-  RecorderState m_state;  // Guarded by m_mutex.
+  RecorderState m_state;                 // Guarded by m_mutex.
+  std::uint64_t m_publications = 0;      // Guarded by m_mutex: numbers snapshots taken for publication.
+  std::mutex m_shown_mutex;
+  std::uint64_t m_shown_publication = 0;  // Guarded by m_shown_mutex.
 };
 
 }  // namespace tarnwick::session

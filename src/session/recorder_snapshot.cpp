@@ -46,7 +46,7 @@ core::json::Value step_summary_json(const StepSummary& step) {
   return out;
 }
 
-std::string write_snapshot(const RecorderSnapshot& snapshot) {
+core::json::Value snapshot_json(const RecorderSnapshot& snapshot) {
   core::json::Value out = core::json::Value::object();
   out["phase"] = std::string(phase_json_name(snapshot.phase));
   out["stepCount"] = snapshot.step_count;
@@ -55,7 +55,9 @@ std::string write_snapshot(const RecorderSnapshot& snapshot) {
   core::json::Value steps = core::json::Value::array();
   for (const StepSummary& step : snapshot.steps) steps.push_back(step_summary_json(step));
   out["steps"] = std::move(steps);
-  return core::json::write(out);
+  return out;
 }
+
+std::string write_snapshot(const RecorderSnapshot& snapshot) { return core::json::write(snapshot_json(snapshot)); }
 
 }  // namespace tarnwick::session

@@ -25,6 +25,7 @@ struct RecorderSnapshot {
 
 // Compact JSON, keys in the order "phase", "stepCount", "pendingUploads", "target", "steps".
 std::string write_snapshot(const RecorderSnapshot& snapshot);
+core::json::Value snapshot_json(const RecorderSnapshot& snapshot);
 
 // {"kind":"display","display_id":…}, {"kind":"region","display_id":…,"rect":{…}} or
 // {"kind":"window","window_id":…,"fallback":{…}}.

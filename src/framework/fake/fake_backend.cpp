@@ -146,6 +146,8 @@ void FakeBackend::quit(int status) {
   m_woken.notify_all();
 }
 
+std::size_t FakeBackend::pending() const { return m_queue->pending(); }
+
 std::size_t FakeBackend::drain() {
   std::size_t total = 0;
   while (std::size_t ran = m_queue->drain()) total += ran;

@@ -58,6 +58,8 @@ class FakeBackend final : public Backend {
 
   // Test controls.
   std::size_t drain();
+  // How many posted tasks wait for the next drain.
+  std::size_t pending() const;
   // The newest window ever created under `label` (kept after it is destroyed); null if none.
   std::shared_ptr<FakeWindowState> window(const std::string& label) const;
   void fail_next_window_creation(std::string message);

@@ -1,0 +1,24 @@
+#include "session/capture_services.h"
+
+#include "platform/app_accessibility.h"
+#include "system/services.h"
+
+namespace tarnwick::session {
+
+CaptureServices CaptureServices::from(const system::Services& services, core::Clock& clock,
+                                      std::shared_ptr<auth::Account> account) {
+  CaptureServices built;
+  built.clock = &clock;
+  built.displays = services.displays;
+  built.windows = services.windows;
+  built.capture = services.capture;
+  built.accessibility = services.accessibility;
+  built.permissions = services.permissions;
+  built.crypto = services.crypto;
+  if (services.accessibility)
+    built.app_accessibility = std::make_shared<platform::AppAccessibility>(*services.accessibility);
+  built.account = std::move(account);
+  return built;
+}
+
+}  // namespace tarnwick::session

@@ -1,0 +1,45 @@
+#pragma once
+// What the Recorder and the capture worker work through besides the application: the clock, the
+// desktop services they ask (displays, windows, screen pixels, accessibility, permissions, random ids),
+// the switch for applications' accessibility and the account whose `current_session` decides whether a
+// capture may start. Built once by setup; every member is thread-safe and outlives the Recorder.
+
+#include <memory>
+
+#include "core/clock.h"
+
+namespace tarnwick::auth {
+class Account;
+}
+namespace tarnwick::platform {
+class AppAccessibility;
+}
+namespace tarnwick::system {
+class Accessibility;
+class Crypto;
+class DisplayProvider;
+class PermissionProbe;
+class ScreenCapture;
+class WindowList;
+struct Services;
+}  // namespace tarnwick::system
+
+namespace tarnwick::session {
+
+struct CaptureServices {
+  core::Clock* clock = nullptr;  // never null once built
+  std::shared_ptr<system::DisplayProvider> displays;
+  std::shared_ptr<system::WindowList> windows;
+  std::shared_ptr<system::ScreenCapture> capture;
+  std::shared_ptr<system::Accessibility> accessibility;
+  std::shared_ptr<system::PermissionProbe> permissions;
+  std::shared_ptr<system::Crypto> crypto;
+  std::shared_ptr<platform::AppAccessibility> app_accessibility;
+  std::shared_ptr<auth::Account> account;
+
+  // Takes the desktop services from the bundle and makes the accessibility switch over them.
+  static CaptureServices from(const system::Services& services, core::Clock& clock,
+                              std::shared_ptr<auth::Account> account);
+};
+
+}  // namespace tarnwick::session

@@ -1,0 +1,61 @@
+// The one way a capture begins.
+
+#include <chrono>
+
+#include "auth/account.h"
+#include "overlay/window_switching.h"
+#include "platform/displays.h"
+#include "platform/permissions.h"
+#include "session/browser_activation.h"
+#include "session/record_armed.h"
+#include "session/recorder.h"
+#include "session/session_id.h"
+#include "session/start_errors.h"
+
+namespace tarnwick::session {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto start_hold_off = 3s;
+constexpr std::uint64_t start_hold_off_ms = 3000;
+
+}  // namespace
+
+core::Result<void> Recorder::start(const platform::CaptureTarget& target) {
+  if (!m_services.account || !m_services.account->current_session().signed_in()) return core::Error(not_signed_in);
+  // Both are asked every time, so that a prompt or a probe of either is never skipped.
+  const bool accessibility = platform::accessibility_trusted(*m_services.permissions);
+  const bool screen_recording = platform::screen_capture_allowed(*m_services.permissions);
+  if (!accessibility || !screen_recording) return core::Error(missing_permissions);
+  auto region = platform::resolve_capture_region(*m_services.displays, *m_services.windows, target);
+  if (!region) return region.error();
+  auto session_id = new_hyphenated_uuid(*m_services.crypto);
+  if (!session_id) return session_id.error();
+
+  const core::MonotonicInstant now = clock().now();
+  const bool started = with_state([&](RecorderState& state) {
+    if (state.phase != RecorderPhase::Idle) return false;
+    state = RecorderState::cleared(now);
+    state.phase = RecorderPhase::Recording;
+    state.session_id = std::move(*session_id);
+    state.target = target;
+    state.hold_off_until = now + start_hold_off;
+    clear_record_armed();
+    return true;
+  });
+  if (!started) return core::Error(capture_already_running);
+
+  if (m_services.app_accessibility) activate_running_browsers(*m_services.windows, *m_services.app_accessibility);
+  overlay::hide_main_show_border(m_app);
+  // TODO: close a leftover countdown, leave the border request and open the countdown over the region
+  // with its watchdog, once the overlay windows exist in this tree.
+  (void)region;
+  // From the end of the window work, not from the state change above.
+  hold_off(start_hold_off_ms);
+  publish_state();
+  return core::ok();
+}
+
+}  // namespace tarnwick::session

@@ -1,0 +1,51 @@
+#pragma once
+// The capture worker turns clicks into steps, one click at a time on its own thread ("capture-worker"):
+// the Recorder decides whether a click counts, clicks on the program's own windows and outside the
+// recorded area are dropped, the area is grabbed, the window under the click is found and its
+// element described, the step is appended and published, and its upload is handed on. Any failure on
+// a click's way drops that click and nothing else, without a trace.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/channel.h"
+#include "listener/click_event.h"
+#include "platform/displays.h"
+#include "session/upload_job.h"
+
+namespace tarnwick::session {
+
+class Recorder;
+
+// Hands a recorded step's upload to the runtime without waiting for it.
+using StartUpload = std::function<void(UploadJob job)>;
+
+// At this many steps the capture asks to be saved.
+inline constexpr std::uint64_t auto_save_step_count = 500;
+inline constexpr const char* fallback_step_text = "Click here";
+
+// The thread body: handles clicks until every sending end of the channel is gone.
+void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
+                        StartUpload start_upload);
+
+// One click, start to end. Answers whether it became a step.
+bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::ClickEvent& click,
+                  const StartUpload& start_upload);
+
+// The screenshot area for a region on its display, in whole points relative to the display's corner:
+// the intersection's edges rounded (halves away from zero), the size taken between the rounded edges,
+// so an edge on a half point never reaches past the display. None when the region overlaps its display
+// by less than 2 points either way.
+struct CaptureArea {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const CaptureArea&) const = default;
+};
+std::optional<CaptureArea> capture_area_within(const platform::Rect& region, const platform::Rect& display);
+
+}  // namespace tarnwick::session

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+#include "platform/app_accessibility.h"
+#include "session/browser_activation.h"
+#include "session/record_armed.h"
+#include "session/start_errors.h"
+#include "tests/session/recorder_fixture.h"
+
+namespace tarnwick::session {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RecorderTest;
+
+class CaptureStart : public RecorderTest {
+ protected:
+  void TearDown() override { clear_record_armed(); }
+};
+
+TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
+  struct Case {
+    const char* name;
+    bool signed_in;
+    bool accessibility;
+    bool screen_recording;
+    bool display_present;
+    bool already_running;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"signed out, no permissions, no display, running", false, false, false, false, true, "not_signed_in"},
+      {"no accessibility while running", true, false, true, true, true, "missing_permissions"},
+      {"no screen recording", true, true, false, false, false, "missing_permissions"},
+      {"display gone while running", true, true, true, false, true, "Display not found"},
+      {"already running", true, true, true, true, true, "A capture is already running"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder->reset();
+    account->current_session().install(auth::AuthSession{});
+    fakes.permissions->set_accessibility(true);
+    fakes.permissions->set_screen_recording(true);
+    fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true)});
+    if (c.already_running) start_display_capture();
+    if (!c.signed_in) account->current_session().clear();
+    fakes.permissions->set_accessibility(c.accessibility);
+    fakes.permissions->set_screen_recording(c.screen_recording);
+    if (!c.display_present) fakes.displays->set_displays({});
+    arm_record();
+    const RecorderSnapshot before = recorder->snapshot();
+    events.clear();
+
+    auto started = recorder->start(platform::DisplayTarget{1});
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().message, c.error);
+    EXPECT_EQ(recorder->snapshot(), before);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(record_armed()) << "only a successful start disarms";
+  }
+}
+
+TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
+  test.open("main");
+  arm_record();
+  ASSERT_TRUE(recorder->start(platform::RegionTarget{1, {100, 100, 400, 300}}));
+  EXPECT_FALSE(record_armed());
+  const RecorderSnapshot snapshot = recorder->snapshot();
+  EXPECT_EQ(snapshot.phase, RecorderPhase::Recording);
+  EXPECT_EQ(snapshot.target, (platform::CaptureTarget{platform::RegionTarget{1, {100, 100, 400, 300}}}));
+  EXPECT_EQ(test.backend->window("main")->requests.back(), "hide");
+  EXPECT_EQ(event_names(), (std::vector<std::string>{"app:state"}));
+  EXPECT_EQ(last_state_phase(), "recording");
+
+  auto admission = recorder->admit_click({200, 200, clock.now() + 3s});
+  ASSERT_TRUE(admission);
+  EXPECT_FALSE(recorder->admit_click({200, 200, clock.now() + 3s - 1ns}));
+  EXPECT_TRUE(std::regex_match(admission->session_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+      << admission->session_id;
+
+  // Every start is a new session: the steps of the old one are gone.
+  record_step(200, 200, "Click here");
+  recorder->reset();
+  ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
+  auto next = recorder->admit_click({200, 200, clock.now() + 3s});
+  ASSERT_TRUE(next);
+  EXPECT_NE(next->session_id, admission->session_id);
+  EXPECT_EQ(next->index, 0u);
+}
+
+TEST_F(CaptureStart, SwitchesOnTheRunningBrowsersOnce) {
+  auto window = [](std::uint32_t id, std::int32_t pid, std::string app_class, std::string owner) {
+    auto info = system::fake::FakeWindowList::window(id, pid, {0, 0, 300, 300}, std::move(owner));
+    info.app_class = std::move(app_class);
+    return info;
+  };
+  fakes.accessibility->set_toolkit_accessibility(false);
+  fakes.windows->set_windows({
+      window(1, 11, "firefox-esr", "firefox-esr"),
+      window(2, 11, "firefox-esr", "firefox-esr"),  // a second window of the same browser
+      window(3, 12, "Google-chrome", "chrome"),     // by class, letter case aside
+      window(4, 13, "", "brave-browser-beta"),      // by executable name, another channel
+      window(5, 14, "gedit", "gedit"),
+      window(6, 15, "oper", "oper"),                // shorter than every name
+  });
+  ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
+  EXPECT_EQ(fakes.accessibility->switch_writes(), (std::deque<bool>{true})) << "the start switched browsers on";
+
+  platform::AppAccessibility another_switch(*fakes.accessibility);
+  EXPECT_EQ(activate_running_browsers(*fakes.windows, another_switch), (std::vector<std::int32_t>{11, 12, 13}));
+  EXPECT_TRUE(is_browser_name("Firefox"));
+  EXPECT_TRUE(is_browser_name("microsoft-edge-dev"));
+  EXPECT_FALSE(is_browser_name("gedit"));
+  EXPECT_FALSE(is_browser_name("oper"));
+}
+
+}  // namespace
+}  // namespace tarnwick::session
