@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

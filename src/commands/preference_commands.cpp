@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/tray.h"
+#include "session/state_publication.h"
 
 namespace tarnwick::commands {
 
@@ -27,7 +27,7 @@ void set_guide_defaults(SettingsState& state, bool is_public, std::int64_t team_
 void set_tray_visible(const framework::AppHandle& app, SettingsState& state, bool visible) {
   state.with_settings([&](Settings& settings) { settings.showTrayIcon = visible; });
   save_settings(state);
-  set_tray_visibility(app, visible);
+  session::set_tray_visibility(app, visible);
 }
 
 core::json::Value delete_saved_region(SettingsState& state, std::string_view name) {
@@ -37,12 +37,6 @@ core::json::Value delete_saved_region(SettingsState& state, std::string_view nam
   save_settings(state);
   // Another command may have changed the list since; the answer is the list as it is now.
   return state.with_settings([](const Settings& settings) { return saved_regions_json(settings.savedRegions); });
-}
-
-void set_tray_visibility(const framework::AppHandle& app, bool visible) {
-  auto tray = framework::tray_by_id(app, tray_icon_id);
-  if (!tray) return;
-  (void)tray->set_visible(visible);  // a tray host that refuses leaves the icon as it was
 }
 
 }  // namespace tarnwick::commands

@@ -11,9 +11,6 @@
 
 namespace tarnwick::commands {
 
-// The tray icon that the settings' "showTrayIcon" shows or hides.
-inline constexpr const char* tray_icon_id = "tarnwick-tray";
-
 // {"isPublic","teamAccess"}.
 core::json::Value get_guide_defaults(SettingsState& state);
 // A team access other than 0, 10 or 20 is stored as 20.
@@ -22,8 +19,5 @@ void set_tray_visible(const framework::AppHandle& app, SettingsState& state, boo
 // Removes every saved region of exactly that name, saves, and answers the regions left (without
 // "__last").
 core::json::Value delete_saved_region(SettingsState& state, std::string_view name);
-
-// Shows or hides the tray icon when there is one; a failure is dropped.
-void set_tray_visibility(const framework::AppHandle& app, bool visible);
 
 }  // namespace tarnwick::commands

@@ -6,6 +6,8 @@
 #include "commands/capture_commands.h"
 #include "overlay/window_switching.h"
 #include "platform/displays.h"
+#include "session/start_errors.h"
+#include "session/state_publication.h"
 
 namespace tarnwick::commands {
 namespace {
@@ -71,17 +73,13 @@ core::Result<void> start_saved_region(const framework::AppHandle& app, session::
 void report_start_error(const framework::AppHandle& app, std::string_view message) {
   overlay::show_main_window(app);
   // A page that misses the event still sees the state on its next look; nothing else to do.
-  if (message == missing_permissions) {
+  if (message == session::missing_permissions) {
     (void)app.emit("app:permissions-required", nullptr);
-  } else if (message == not_signed_in) {
+  } else if (message == session::not_signed_in) {
     (void)app.emit("app:sign-in-required", nullptr);
   } else {
-    (void)emit_error(app, message);
+    (void)session::emit_error(app, std::string(message));
   }
-}
-
-core::Result<void> emit_error(const framework::AppHandle& app, std::string_view message) {
-  return app.emit("app:error", std::string(message));
 }
 
 }  // namespace tarnwick::commands

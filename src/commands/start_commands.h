@@ -21,8 +21,6 @@ namespace tarnwick::commands {
 inline constexpr const char* no_display_found = "No display found";
 inline constexpr const char* no_previous_region = "No previous region";
 inline constexpr const char* saved_region_not_found = "Saved region not found";
-inline constexpr const char* not_signed_in = "not_signed_in";
-inline constexpr const char* missing_permissions = "missing_permissions";
 
 // A connected `display_id` becomes the remembered display (saved even when the start then fails) and is
 // captured; otherwise the default display is.
@@ -45,8 +43,5 @@ core::Result<void> start_saved_region(const framework::AppHandle& app, session::
 // Shows the main window, then "app:permissions-required" or "app:sign-in-required" for the two codes
 // (exactly), else "app:error" with the message. Emission failures are dropped.
 void report_start_error(const framework::AppHandle& app, std::string_view message);
-
-// "app:error" with the message, to every page and program listener.
-core::Result<void> emit_error(const framework::AppHandle& app, std::string_view message);
 
 }  // namespace tarnwick::commands

@@ -80,14 +80,14 @@ TEST_F(CommandTable, EveryCommandReachesItsBody) {
   const Case cases[] = {
       {"snapshot", "{\"ignored\":1}",
        "ok {\"phase\":\"idle\",\"stepCount\":0,\"pendingUploads\":0,\"target\":null,\"steps\":[]}"},
-      {"pause_capture", "{}", "error pause_capture is not available yet"},
-      {"resume_capture", "{}", "error resume_capture is not available yet"},
-      {"cancel_save", "{}", "error cancel_save is not available yet"},
-      {"request_save", "{}", "error request_save is not available yet"},
-      {"discard_capture", "{}", "error discard_capture is not available yet"},
+      {"pause_capture", "{}", "ok null"},
+      {"resume_capture", "{}", "ok null"},
+      {"cancel_save", "{}", "ok null"},
+      {"request_save", "{}", "ok null"},
+      {"discard_capture", "{}", "ok null"},
       {"countdown_begin", "{\"secs\":3}", "error countdown_begin is not available yet"},
       {"save_guide", "{\"title\":\"T\",\"isPublic\":true,\"teamAccess\":20}", "error save_guide is not available yet"},
-      {"start_full_screen", "{\"displayId\":2}", "error Starting a capture is not available yet"},
+      {"start_full_screen", "{\"displayId\":2}", "error not_signed_in"},
       {"start_last_region", "{}", "error No previous region"},
       {"start_saved_region", "{\"name\":\"Desk\"}", "error Saved region not found"},
       {"open_region_selector", "{}", "error open_region_selector is not available yet"},
@@ -99,8 +99,8 @@ TEST_F(CommandTable, EveryCommandReachesItsBody) {
       {"request_permission", "{\"kind\":\"accessibility\"}", "ok null"},
       {"open_permission_settings", "{\"kind\":\"accessibility\"}", "ok null"},
       {"sign_out", "{}", "ok null"},
-      {"armed_record", "{}", "error armed_record is not available yet"},
-      {"clear_armed_record", "{}", "error clear_armed_record is not available yet"},
+      {"armed_record", "{}", "ok null"},
+      {"clear_armed_record", "{}", "ok null"},
       {"get_guide_defaults", "{}", "ok {\"isPublic\":true,\"teamAccess\":20}"},
       {"set_guide_defaults", "{\"isPublic\":false,\"teamAccess\":-5}", "ok null"},
       {"set_tray_visible", "{\"visible\":false}", "ok null"},
@@ -187,7 +187,7 @@ TEST_F(CommandTable, MissingAndMistypedArgumentsAnswerTheArgumentErrors) {
 }
 
 TEST_F(CommandTable, AnAbsentOrNullDisplayIdIsNoDisplay) {
-  const std::string answer = "error Starting a capture is not available yet";
+  const std::string answer = "error not_signed_in";
   EXPECT_EQ(call("start_full_screen", json("{}")), answer);
   EXPECT_EQ(call("start_full_screen", json("{\"displayId\":null}")), answer);
   EXPECT_EQ(call("open_region_selector", json("{\"displayId\":null}")), "error open_region_selector is not available yet");
@@ -198,7 +198,7 @@ TEST_F(CommandTable, APayloadThatIsNotAnObjectHasNoArguments) {
   for (const char* payload : {"[true]", "\"visible\"", "null", "3"}) {
     EXPECT_EQ(call("set_tray_visible", json(payload)), missing("set_tray_visible", "visible")) << payload;
     EXPECT_EQ(call("sign_out", json(payload)), "ok null");
-    EXPECT_EQ(call("start_full_screen", json(payload)), "error Starting a capture is not available yet");
+    EXPECT_EQ(call("start_full_screen", json(payload)), "error not_signed_in");
   }
   // The same through the page bridge, which keeps objects only for the framework's own commands.
   EXPECT_EQ(test.raw_call("main", "{\"cmd\":\"set_tray_visible\",\"args\":[true]}").error().message,
@@ -231,7 +231,7 @@ TEST_F(CommandTable, ATaskIsHandedBackAtOnceAndAnswersWhenItEnds) {
   });
   runtime->wait_idle();
   ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(answer->error().message, "Starting a capture is not available yet");
+  EXPECT_EQ(answer->error().message, "not_signed_in");
 }
 
 TEST(CommandDispatch, AStateThatIsNotManagedIsNamedInTheAnswer) {

@@ -11,6 +11,7 @@
 #include "commands/start_commands.h"
 #include "commands/translocation.h"
 #include "framework/tray.h"
+#include "session/state_publication.h"
 #include "tests/commands/shell_fixture.h"
 
 namespace tarnwick::commands {
@@ -64,11 +65,11 @@ TEST_F(Commands, TheTraySettingIsSavedAndShowsOrHidesTheIcon) {
   set_tray_visible(app, *settings, false);  // no tray icon yet: only the setting changes
   EXPECT_FALSE(load_settings(settings_path).showTrayIcon);
 
-  ASSERT_TRUE(framework::TrayIconBuilder(tray_icon_id).tooltip("Tarnwick Desktop").build(app));
+  ASSERT_TRUE(framework::TrayIconBuilder(session::tray_id).tooltip("Tarnwick Desktop").build(app));
   set_tray_visible(app, *settings, false);
-  EXPECT_FALSE(test.backend->tray(tray_icon_id)->shown.visible);
+  EXPECT_FALSE(test.backend->tray(session::tray_id)->shown.visible);
   set_tray_visible(app, *settings, true);
-  EXPECT_TRUE(test.backend->tray(tray_icon_id)->shown.visible);
+  EXPECT_TRUE(test.backend->tray(session::tray_id)->shown.visible);
   EXPECT_TRUE(load_settings(settings_path).showTrayIcon);
 }
 
@@ -187,6 +188,22 @@ TEST_F(Commands, RegionStartsNeedAStoredRegionOfExactlyThatName) {
   EXPECT_NE(start_saved_region(app, *recorder, *settings, *services, "Browser").error().message,
             "Saved region not found");
   EXPECT_EQ(load_settings(settings_path), Settings{});  // nothing was written
+}
+
+TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
+  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 2).error().message, "not_signed_in");
+  sign_in();
+  store_regions({{"Browser", 2, {1930, 10, 400, 300}}});
+  ASSERT_TRUE(start_saved_region(app, *recorder, *settings, *services, "Browser"));
+  test.backend->drain();
+  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::RegionTarget{2, {1930, 10, 400, 300}}));
+  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 2).error().message,
+            "A capture is already running");
+  recorder->reset();
+  test.backend->drain();
+  ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, std::nullopt));
+  test.backend->drain();
+  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::DisplayTarget{2}));  // remembered
 }
 
 TEST_F(Commands, AStartErrorShowsTheMainWindowAndBecomesItsEvent) {

@@ -18,6 +18,7 @@
 #include "commands/shell_services.h"
 #include "core/manual_clock.h"
 #include "framework/app_context.h"
+#include "session/capture_services.h"
 #include "session/recorder.h"
 #include "system/fake/fake_services.h"
 #include "system/linux/openssl_crypto.h"
@@ -36,6 +37,8 @@ class ShellFixture : public ::testing::Test {
     services->account = account;
     services->system = fakes.services;
     services->runtime = runtime;
+    fakes.services.crypto = std::make_shared<system::linux_impl::OpensslCrypto>();
+    recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account));
     app.manage(recorder);
     app.manage(settings);
     app.manage(services);
@@ -75,14 +78,7 @@ class ShellFixture : public ::testing::Test {
   std::shared_ptr<ShellServices> services = std::make_shared<ShellServices>();
   framework::bridge_testing::BridgeApp test;
   framework::AppHandle app = test.handle();
-  std::shared_ptr<session::Recorder> recorder = std::make_shared<session::Recorder>(app, capture_services());
-
- private:
-  session::CaptureServices capture_services() {
-    auto built = session::CaptureServices::from(fakes.services, clock, account);
-    built.crypto = std::make_shared<system::linux_impl::OpensslCrypto>();  // the fakes have none
-    return built;
-  }
+  std::shared_ptr<session::Recorder> recorder;
 };
 
 }  // namespace tarnwick::commands::testing
