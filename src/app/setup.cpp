@@ -53,10 +53,11 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
   }
   auto start_upload = services.make_start_upload ? services.make_start_upload(services.runtime)
                                                  : session::StartUpload([](session::UploadJob) {});
-  auto worker = core::spawn_thread("capture-worker",
-                                   [receiver = std::move(receiver), recorder, start_upload]() mutable {
-                                     session::run_capture_worker(std::move(receiver), recorder, start_upload);
-                                   });
+  // A thread's body is copyable too, so the receiving end also travels in a box.
+  auto inbox = std::make_shared<core::Receiver<listener::ClickEvent>>(std::move(receiver));
+  auto worker = core::spawn_thread("capture-worker", [inbox, recorder, start_upload] {
+    session::run_capture_worker(std::move(*inbox), recorder, start_upload);
+  });
   if (!worker) core::panic("failed to spawn capture worker: " + worker.error().message);
   worker->detach();
 }
