@@ -182,6 +182,10 @@ class DevBackend::State {
     // A capture's uploads run at once, each on a kept-alive connection that holds a worker until it
     // closes; with the library's few workers the rest would queue for seconds.
     m_server.new_task_queue = [] { return new httplib::ThreadPool(max_connections_served_at_once); };
+    // The library answers 400 when a request's bytes pause for 5 s; a burst of uploads from a
+    // sanitized build on a busy machine pauses that long without anything being wrong.
+    m_server.set_read_timeout(60, 0);
+    m_server.set_write_timeout(60, 0);
     m_server.Get("/app/desktop-auth", [this](const auto& request, auto& response) { sign_in_page(request, response); });
     m_server.Get("/app/desktop-auth/approve",
                  [this](const auto& request, auto& response) { approve(request, response); });
