@@ -22,6 +22,8 @@ using framework::bridge_testing::BridgeApp;
 // The tray and the two shortcuts against a signed-out program on the fake desktop.
 struct ProgramHandlers : ::testing::Test {
   ProgramHandlers() {
+    fakes.displays->set_displays(
+        {system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true, "Display 1")});
     test.open("main");
     app.manage(recorder);
     app.manage(std::make_shared<commands::SettingsState>(commands::Settings{}, std::nullopt));
