@@ -8,7 +8,6 @@
 // The capture that leaves it out shows what the repaint of the badge costs.
 
 #include <benchmark/benchmark.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -202,7 +201,8 @@ void describe_element_under_point(benchmark::State& state) {
 
 void scrot_process(benchmark::State& state) {
   desktop();
-  const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/tarnwick-bench-scrot.png";
+  const std::string path =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/tarnwick-bench-scrot.png";
   for (auto _ : state) {
     std::string program = "/usr/bin/scrot";
     std::string overwrite = "--overwrite";
@@ -223,10 +223,30 @@ void scrot_process(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
-BENCHMARK(capture_full_display)->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
-BENCHMARK(capture_full_display_leaving_out_border)->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
-BENCHMARK(describe_element_under_point)->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
-BENCHMARK(scrot_process)->Iterations(1)->Repetitions(20)->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
+BENCHMARK(capture_full_display)
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(capture_full_display_leaving_out_border)
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(describe_element_under_point)
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(scrot_process)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
 
 // Keeps the medians for the closing comparison.
 class MedianReporter : public benchmark::ConsoleReporter {

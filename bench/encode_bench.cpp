@@ -84,8 +84,8 @@ void libspng_level1_all_filters(benchmark::State& state) {
     header.bit_depth = 8;
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     spng_set_ihdr(context, &header);
-    int status = spng_encode_image(context, screen().pixels.data(), screen().pixels.size(), SPNG_FMT_PNG,
-                                   SPNG_ENCODE_FINALIZE);
+    int status =
+        spng_encode_image(context, screen().pixels.data(), screen().pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
     std::size_t length = 0;
     void* png = status == 0 ? spng_get_png_buffer(context, &length, &status) : nullptr;
     spng_ctx_free(context);
@@ -162,8 +162,12 @@ void scrot_process(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
-#define TARNWICK_SINGLE_SHOT(name, repetitions)                                                         \
-  BENCHMARK(name)->Iterations(1)->Repetitions(repetitions)->Unit(benchmark::kMillisecond)->UseRealTime() \
+#define TARNWICK_SINGLE_SHOT(name, repetitions) \
+  BENCHMARK(name)                               \
+      ->Iterations(1)                           \
+      ->Repetitions(repetitions)                \
+      ->Unit(benchmark::kMillisecond)           \
+      ->UseRealTime()                           \
       ->ReportAggregatesOnly(true)
 TARNWICK_SINGLE_SHOT(encode_screenshot, 40);
 TARNWICK_SINGLE_SHOT(libpng_level1_all_filters, 15);

@@ -33,7 +33,8 @@ struct Canvas {
           for (int column = 0; column < 6; ++column) {
             const bool stem = (shape >> (column % 5)) & 1 && (row > 1 || (shape >> 7) & 1);
             const bool bar = (row == 4 || row == 9) && (shape >> (8 + column)) & 1;
-            if (stem || bar) put(x + column, y0 + row, ink, ink, ink + 10);
+            if (stem || bar)
+              put(x + column, y0 + row, ink, ink, ink + 10);
             else if ((shape >> ((row + column) % 16)) & 1 && (column == 0 || column == 5))
               put(x + column, y0 + row, 160, 160, 170);  // anti-aliasing fringe
           }
@@ -78,7 +79,7 @@ void photograph(Canvas& canvas, std::mt19937& random, int x0, int y0, int w, int
 
 void window_frame(Canvas& canvas, int x, int y, int w, int h, int title_shade) {
   canvas.fill(x - 1, y - 1, w + 2, h + 2, 90, 90, 100);  // border
-  for (int row = 0; row < 30; ++row)                      // title bar gradient
+  for (int row = 0; row < 30; ++row)                     // title bar gradient
     canvas.fill(x, y + row, w, 1, title_shade - row, title_shade - row, title_shade + 8 - row);
   canvas.fill(x + w - 28, y + 8, 14, 14, 210, 80, 70);  // close button
   canvas.fill(x, y + 30, w, h - 30, 250, 250, 252);
@@ -125,7 +126,8 @@ system::RgbaImage synthetic_screenshot(std::uint32_t width, std::uint32_t height
 
   // Task bar.
   canvas.fill(0, h - 40, w, 40, 28, 30, 36);
-  for (int icon = 0; icon < 9; ++icon) canvas.fill(12 + icon * 44, h - 32, 24, 24, 60 + icon * 20, 120, 220 - icon * 15);
+  for (int icon = 0; icon < 9; ++icon)
+    canvas.fill(12 + icon * 44, h - 32, 24, 24, 60 + icon * 20, 120, 220 - icon * 15);
   canvas.text_line(random, w - 90, h - 26, 60, 220);
   return image;
 }

@@ -123,17 +123,22 @@ int main(int argc, char** argv) {
   api::BackendClient backend(http, fakes.environment, crypto);
   core::Runtime runtime;
   auto app = framework::bridge_testing::BridgeApp::build();
-  auto recorder = std::make_shared<session::Recorder>(
-      app.handle(), session::CaptureServices::from(fakes.services, clock, account));
+  auto recorder =
+      std::make_shared<session::Recorder>(app.handle(), session::CaptureServices::from(fakes.services, clock, account));
   const session::BackendServices services{*account, backend, runtime, *fakes.url_opener};
 
   const double before = resident_megabytes("VmRSS:");
   for (int index = 0; index < steps; ++index) {
-    session::UploadJob job{recorder, "bench-session", "action-" + std::to_string(index),
-                           static_cast<std::uint64_t>(index), "Click on 'Save'", 10, 10, screen};
-    (void)runtime.spawn("upload", [job = std::move(job), &services]() mutable {
-      session::upload_step(std::move(job), services);
-    });
+    session::UploadJob job{recorder,
+                           "bench-session",
+                           "action-" + std::to_string(index),
+                           static_cast<std::uint64_t>(index),
+                           "Click on 'Save'",
+                           10,
+                           10,
+                           screen};
+    (void)runtime.spawn(
+        "upload", [job = std::move(job), &services]() mutable { session::upload_step(std::move(job), services); });
     std::this_thread::sleep_for(encode_time);  // a click per encoding: the raw frames never pile up
   }
   const auto deadline = std::chrono::steady_clock::now() + 120s;

@@ -61,14 +61,13 @@ class Resolver {
 }  // namespace
 
 Capability window_capability() {
-  return Capability{
-      "windows",
-      {"main", "selector", "border", "countdown"},
-      {},
-      {},
-      {"core:default", "deep-link:default", "opener:default", "process:default", "updater:default",
-       "global-shortcut:allow-is-registered", "core:window:allow-show", "core:window:allow-hide",
-       "core:window:allow-close", "core:window:allow-minimize", "core:window:allow-start-dragging"}};
+  return Capability{"windows",
+                    {"main", "selector", "border", "countdown"},
+                    {},
+                    {},
+                    {"core:default", "deep-link:default", "opener:default", "process:default", "updater:default",
+                     "global-shortcut:allow-is-registered", "core:window:allow-show", "core:window:allow-hide",
+                     "core:window:allow-close", "core:window:allow-minimize", "core:window:allow-start-dragging"}};
 }
 
 core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
@@ -98,8 +97,10 @@ core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
         const bool scoped = permission.scope_allow || permission.scope_deny;
         if (scoped && permission.commands_allowed.empty() && permission.commands_denied.empty()) {
           auto& scope = table.global_scopes[module];
-          if (permission.scope_allow) scope.allow.insert(scope.allow.end(), permission.scope_allow->begin(), permission.scope_allow->end());
-          if (permission.scope_deny) scope.deny.insert(scope.deny.end(), permission.scope_deny->begin(), permission.scope_deny->end());
+          if (permission.scope_allow)
+            scope.allow.insert(scope.allow.end(), permission.scope_allow->begin(), permission.scope_allow->end());
+          if (permission.scope_deny)
+            scope.deny.insert(scope.deny.end(), permission.scope_deny->begin(), permission.scope_deny->end());
         }
       });
       if (!outcome) return outcome.error();

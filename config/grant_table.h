@@ -51,7 +51,8 @@ Capability window_capability();
 // Every command the capabilities' permissions allow (sets expanded) becomes a key with one grant per
 // capability; a permission's scope without commands becomes its module's global scope. Fails on a
 // reference to a missing module, set or permission.
-core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests, const std::vector<Capability>& capabilities);
+core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
+                                             const std::vector<Capability>& capabilities);
 
 // The grants that serve the call, or nothing when none does.
 std::optional<std::vector<CommandGrant>> check_invoke_access(const GrantTable& table, const std::string& invoked_name,

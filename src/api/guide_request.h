@@ -8,8 +8,8 @@
 namespace tarnwick::api {
 
 struct GuideAction {
-  std::string id;           // the step's action id
-  double x = 0;             // written as null when not finite
+  std::string id;  // the step's action id
+  double x = 0;    // written as null when not finite
   double y = 0;
   std::string image;        // the download address the upload answered
   std::string description;  // the step text

@@ -14,7 +14,8 @@ void run_body(const CommandEntry& entry, const CommandCall& call, const framewor
 
 }  // namespace
 
-bool dispatch_command(framework::AppHandle& app, const framework::InvokeRequest& request, framework::InvokeReply reply) {
+bool dispatch_command(framework::AppHandle& app, const framework::InvokeRequest& request,
+                      framework::InvokeReply reply) {
   const CommandEntry* entry = find_command(request.command);
   if (!entry) return false;
   CommandCall call(app, request.command, request.args);
@@ -29,9 +30,8 @@ bool dispatch_command(framework::AppHandle& app, const framework::InvokeRequest&
   }
   // The task reads the inputs itself, so the call and its answer travel with it; a task that can't
   // start is answered here. A panic inside ends the task, and the dropped reply answers the page.
-  auto spawned = (*services)->runtime->spawn(std::string(entry->name), [entry, call, reply] {
-    run_body(*entry, call, reply);
-  });
+  auto spawned =
+      (*services)->runtime->spawn(std::string(entry->name), [entry, call, reply] { run_body(*entry, call, reply); });
   if (!spawned) reply.reject(spawned.error().message);
   return true;
 }

@@ -19,8 +19,7 @@ namespace tarnwick::app {
 void on_tray_menu_event(framework::AppHandle& app, const framework::MenuEvent& event);
 void on_run_event(framework::AppHandle& app, const framework::RunEvent& event);
 void on_window_event(framework::AppHandle& app, framework::WindowEvent& event);
-void on_global_shortcut(framework::AppHandle& app, const framework::Shortcut& shortcut,
-                        framework::ShortcutState state);
+void on_global_shortcut(framework::AppHandle& app, const framework::Shortcut& shortcut, framework::ShortcutState state);
 // Any thread (the single-instance plugin's).
 void on_second_instance(framework::AppHandle& app, const std::vector<std::string>& arguments,
                         const std::string& working_directory);

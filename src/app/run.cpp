@@ -53,14 +53,12 @@ ProgramPlugins make_linux_plugins() {
   framework::DeepLinkOptions deep_links{launch, std::nullopt, processes->own_executable()};
   if (auto folders = framework::default_desktop_folders(environment)) deep_links.desktop = *folders;
   plugins.deep_links = std::make_shared<framework::DeepLinkPlugin>(std::move(deep_links));
-  plugins.opener =
-      std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>());
-  plugins.process = std::make_shared<framework::ProcessPlugin>(
-      relaunch_without_deep_links(processes, plugins.deep_links));
+  plugins.opener = std::make_shared<framework::OpenerPlugin>(std::make_shared<system::linux_impl::XdgUrlOpener>());
+  plugins.process =
+      std::make_shared<framework::ProcessPlugin>(relaunch_without_deep_links(processes, plugins.deep_links));
   plugins.updater = make_updater_plugin(processes->own_executable());
   plugins.shortcuts = std::make_shared<framework::GlobalShortcutPlugin>(
-      [](framework::ShortcutEventHandler on_event)
-          -> core::Result<std::unique_ptr<framework::GlobalShortcutBackend>> {
+      [](framework::ShortcutEventHandler on_event) -> core::Result<std::unique_ptr<framework::GlobalShortcutBackend>> {
         auto backend = framework::linux_impl::XGrabKeyShortcutBackend::create(std::move(on_event));
         if (!backend) return backend.error();
         return std::unique_ptr<framework::GlobalShortcutBackend>(std::move(*backend));
@@ -91,9 +89,9 @@ void run(ProgramOptions options) {
     services.runtime = std::make_shared<core::Runtime>();
     services.deep_links = plugins.deep_links;
     builder.setup([services](framework::AppHandle& app) { return setup(app, services); });
-    builder.invoke_handler([extra = std::move(options.extra_commands)](
-                               framework::AppHandle& app, const framework::InvokeRequest& request,
-                               framework::InvokeReply reply) {
+    builder.invoke_handler([extra = std::move(options.extra_commands)](framework::AppHandle& app,
+                                                                       const framework::InvokeRequest& request,
+                                                                       framework::InvokeReply reply) {
       if (extra && extra(app, request, reply)) return true;
       return invoke_handler(app, request, std::move(reply));
     });

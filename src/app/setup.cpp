@@ -33,9 +33,8 @@ std::atomic<bool> click_monitor_installed{false};
 void listen_for_deep_links(framework::AppHandle& app, const SetupServices& services) {
   if (!services.deep_links) return;
   deeplink::DeepLinkServices links{services.account, services.runtime, services.system.urls};
-  services.deep_links->on_open_url(app, [app, links](const core::json::Value& payload) {
-    deeplink::handle_deep_link(app, links, payload);
-  });
+  services.deep_links->on_open_url(
+      app, [app, links](const core::json::Value& payload) { deeplink::handle_deep_link(app, links, payload); });
 }
 
 void start_capture_engine(framework::AppHandle& app, const SetupServices& services,
@@ -47,9 +46,8 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
     // The main queue takes copyable work; the sending end travels in a shared box. Without a main loop
     // there is nothing to record: the process then takes no clicks.
     auto box = std::make_shared<core::Sender<listener::ClickEvent>>(std::move(sender));
-    (void)app.post_to_main([clicks, clock, box] {
-      (void)listener::install_click_monitor(*clicks, *clock, std::move(*box));
-    });
+    (void)app.post_to_main(
+        [clicks, clock, box] { (void)listener::install_click_monitor(*clicks, *clock, std::move(*box)); });
   }
   auto start_upload = services.make_start_upload ? services.make_start_upload(services.runtime)
                                                  : session::StartUpload([](session::UploadJob) {});
@@ -84,7 +82,8 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   auto settings = commands::open_settings_state(*services.system.environment, app.config().identifier);
   const bool show_tray = settings->copy().showTrayIcon;
   app.manage(settings);
-  app.manage(std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{*services.clock, services.system.windows}));
+  app.manage(
+      std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{*services.clock, services.system.windows}));
   app.manage(std::make_shared<commands::ShellServices>(
       commands::ShellServices{services.account, services.system, services.runtime}));
 

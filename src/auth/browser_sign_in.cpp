@@ -83,7 +83,8 @@ std::string exchange_failure_message(const system::HttpResponse& response) {
   const auto& code = found->get_ref<const std::string&>();
   if (code == "session_expired") return "That sign-in took too long. Please try again.";
   if (code == "session_not_found") return "Sign-in session not found. Please try again.";
-  if (code == "workspace_unavailable") return "You no longer have access to that workspace. Sign in again and pick another.";
+  if (code == "workspace_unavailable")
+    return "You no longer have access to that workspace. Sign in again and pick another.";
   if (code == "session_already_consumed") return "That sign-in link was already used.";
   return sign_in_failed;
 }
@@ -152,8 +153,8 @@ core::Result<void> begin_browser_sign_in(Account& account) {
   const std::string base = web_base(account.environment());
   // Anything else would be opened as a file or a program's own scheme.
   if (auto usable = system::check_base_address("the web address", base); !usable) return usable.error();
-  const std::string address = base + "/app/desktop-auth?challenge=" +
-                              percent_encode(challenge) + "&state=" + percent_encode(state) + "&app=mac";
+  const std::string address = base + "/app/desktop-auth?challenge=" + percent_encode(challenge) +
+                              "&state=" + percent_encode(state) + "&app=mac";
   return account.url_opener().open(address);
 }
 
@@ -183,9 +184,9 @@ core::Result<Profile> complete_browser_sign_in(Account& account, std::string_vie
   core::json::Value identity_body = core::json::Value::object();
   identity_body["returnSecureToken"] = true;
   identity_body["token"] = tokens->customToken;
-  auto identity = (*client)->send(json_post(
-      identity_service + "/v1/accounts:signInWithCustomToken?key=" + percent_encode(identity_api_key()),
-      identity_body));
+  auto identity = (*client)->send(
+      json_post(identity_service + "/v1/accounts:signInWithCustomToken?key=" + percent_encode(identity_api_key()),
+                identity_body));
   if (!identity) return core::Error("Could not reach Google sign-in: " + identity.error().message);
   if (identity->status >= 400 && identity->status <= 599) return core::Error(identity_rejected);
   auto signed_in = decode_body<FirebaseSignInResponse>(*identity);

@@ -46,9 +46,7 @@ std::string write_stored_session(const StoredSession& stored) {
   return core::json::write(value);
 }
 
-core::Result<StoredSession> read_stored_session(std::string_view text) {
-  return core::read_json<StoredSession>(text);
-}
+core::Result<StoredSession> read_stored_session(std::string_view text) { return core::read_json<StoredSession>(text); }
 
 core::Result<void> write_session_record(system::SecretStore& store, const AuthSession& session) {
   if (!session.profile || !session.refresh_token) return core::ok();

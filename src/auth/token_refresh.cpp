@@ -109,9 +109,12 @@ std::optional<std::string> valid_id_token(Account& account) {
     auto refreshed = request_refresh(account, snapshot->refresh_token);
     if (!refreshed) return std::nullopt;
     switch (install(account, snapshot->generation, *refreshed)) {
-      case Outcome::Installed: return refreshed->id_token;
-      case Outcome::Failed: return std::nullopt;
-      case Outcome::SessionReplaced: continue;
+      case Outcome::Installed:
+        return refreshed->id_token;
+      case Outcome::Failed:
+        return std::nullopt;
+      case Outcome::SessionReplaced:
+        continue;
     }
   }
   return std::nullopt;

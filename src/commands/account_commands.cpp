@@ -6,8 +6,8 @@
 namespace tarnwick::commands {
 
 core::json::Value current_workspace(auth::Account& account) {
-  auto workspace = account.current_session().with_lock(
-      [](auth::SessionSlot::Contents& contents) -> std::optional<auth::Workspace> {
+  auto workspace =
+      account.current_session().with_lock([](auth::SessionSlot::Contents& contents) -> std::optional<auth::Workspace> {
         if (!contents.session()) return std::nullopt;
         return contents.session()->workspace;
       });

@@ -18,8 +18,8 @@ Result<commands::SavedRegion> JsonReader<commands::SavedRegion>::read(const json
 namespace tarnwick::commands {
 namespace {
 
-constexpr std::array<std::string_view, 6> settings_keys = {
-    "savedRegions", "lastRegion", "selectedDisplay", "defaultIsPublic", "defaultTeamAccess", "showTrayIcon"};
+constexpr std::array<std::string_view, 6> settings_keys = {"savedRegions",    "lastRegion",        "selectedDisplay",
+                                                           "defaultIsPublic", "defaultTeamAccess", "showTrayIcon"};
 
 core::json::Value optional_region_json(const std::optional<SavedRegion>& region) {
   if (!region) return nullptr;
@@ -42,8 +42,9 @@ core::Result<Settings> read_settings_value(const core::json::Value& value) {
   }
 
   const Settings defaults;
-  core::RecordReader record(object, "Settings", {settings_keys[0], settings_keys[1], settings_keys[2],
-                                                 settings_keys[3], settings_keys[4], settings_keys[5]});
+  core::RecordReader record(
+      object, "Settings",
+      {settings_keys[0], settings_keys[1], settings_keys[2], settings_keys[3], settings_keys[4], settings_keys[5]});
   Settings settings;
   settings.savedRegions = record.field_or<std::vector<SavedRegion>>("savedRegions", defaults.savedRegions);
   settings.lastRegion = record.field<std::optional<SavedRegion>>("lastRegion");

@@ -24,9 +24,8 @@ core::Result<void> start_region_of(const framework::AppHandle& app, session::Rec
 
 }  // namespace
 
-core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
-                                     SettingsState& state, const ShellServices& services,
-                                     std::optional<std::uint32_t> display_id) {
+core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
+                                     const ShellServices& services, std::optional<std::uint32_t> display_id) {
   if (display_id && is_connected(platform::list_displays(*services.system.displays), *display_id)) {
     state.with_settings([&](Settings& settings) { settings.selectedDisplay = *display_id; });
     save_settings(state);
@@ -47,12 +46,13 @@ std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platfo
                                                         std::optional<std::uint32_t> selected) {
   if (displays.empty()) return std::nullopt;
   if (selected && is_connected(displays, *selected)) return selected;
-  auto primary = std::find_if(displays.begin(), displays.end(), [](const platform::DisplayInfo& d) { return d.is_primary; });
+  auto primary =
+      std::find_if(displays.begin(), displays.end(), [](const platform::DisplayInfo& d) { return d.is_primary; });
   return primary != displays.end() ? primary->id : displays.front().id;
 }
 
-core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder,
-                                     SettingsState& state, const ShellServices& services) {
+core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
+                                     const ShellServices& services) {
   const auto last = state.with_settings([](const Settings& settings) { return settings.lastRegion; });
   if (!last) return core::Error(no_previous_region);
   return start_region_of(app, recorder, services, *last);

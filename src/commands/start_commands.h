@@ -24,9 +24,8 @@ inline constexpr const char* saved_region_not_found = "Saved region not found";
 
 // A connected `display_id` becomes the remembered display (saved even when the start then fails) and is
 // captured; otherwise the default display is.
-core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
-                                     SettingsState& state, const ShellServices& services,
-                                     std::optional<std::uint32_t> display_id);
+core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
+                                     const ShellServices& services, std::optional<std::uint32_t> display_id);
 // The remembered display when connected, else the first primary one, else the first; none without
 // displays.
 std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platform::DisplayInfo>& displays,
@@ -34,8 +33,8 @@ std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platfo
 // Starts a capture of `choose_full_screen_display`'s display; "No display found" without one.
 core::Result<void> start_default_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
                                              SettingsState& state, const ShellServices& services);
-core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder,
-                                     SettingsState& state, const ShellServices& services);
+core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
+                                     const ShellServices& services);
 // The first saved region whose name is exactly `name`.
 core::Result<void> start_saved_region(const framework::AppHandle& app, session::Recorder& recorder,
                                       SettingsState& state, const ShellServices& services, std::string_view name);

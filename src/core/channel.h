@@ -19,9 +19,9 @@ template <typename T>
 struct Shared {
   std::mutex mutex;
   std::condition_variable arrived;
-  std::deque<T> queue;        // Guarded by mutex.
-  int sender_count = 0;       // Guarded by mutex.
-  bool receiver_alive = true; // Guarded by mutex.
+  std::deque<T> queue;         // Guarded by mutex.
+  int sender_count = 0;        // Guarded by mutex.
+  bool receiver_alive = true;  // Guarded by mutex.
 };
 }  // namespace channel_detail
 

@@ -32,8 +32,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
 
-  virtual MonotonicInstant now() = 0;          // CLOCK_MONOTONIC
-  virtual BootInstant boot_now() = 0;          // CLOCK_BOOTTIME
+  virtual MonotonicInstant now() = 0;            // CLOCK_MONOTONIC
+  virtual BootInstant boot_now() = 0;            // CLOCK_BOOTTIME
   virtual std::int64_t wall_milliseconds() = 0;  // since the Unix epoch
   virtual void sleep_for(Duration duration) = 0;
 

@@ -104,15 +104,23 @@ std::string write_pretty(const Value& value, int indent) { return value.dump(ind
 
 std::string_view type_name(const Value& value) {
   switch (value.type()) {
-    case Value::value_t::null: return "null";
-    case Value::value_t::boolean: return "boolean";
+    case Value::value_t::null:
+      return "null";
+    case Value::value_t::boolean:
+      return "boolean";
     case Value::value_t::number_integer:
-    case Value::value_t::number_unsigned: return "integer";
-    case Value::value_t::number_float: return "floating point";
-    case Value::value_t::string: return "string";
-    case Value::value_t::array: return "sequence";
-    case Value::value_t::object: return "map";
-    default: return "value";
+    case Value::value_t::number_unsigned:
+      return "integer";
+    case Value::value_t::number_float:
+      return "floating point";
+    case Value::value_t::string:
+      return "string";
+    case Value::value_t::array:
+      return "sequence";
+    case Value::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 

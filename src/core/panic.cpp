@@ -43,8 +43,8 @@ Panic::Panic(PanicInfo info) : std::runtime_error(info.message.value_or("panic")
 void panic(std::string message, std::source_location where) {
   PanicInfo info;
   info.message = std::move(message);
-  info.location = SourceLocation{where.file_name(), static_cast<unsigned>(where.line()),
-                                 static_cast<unsigned>(where.column())};
+  info.location =
+      SourceLocation{where.file_name(), static_cast<unsigned>(where.line()), static_cast<unsigned>(where.column())};
   info.backtrace = capture_backtrace();
   throw Panic(std::move(info));
 }
@@ -79,8 +79,8 @@ std::string capture_backtrace() {
 std::string describe_panic(const PanicInfo& info) {
   std::string text = "panicked at ";
   if (info.location) {
-    text += info.location->file + ":" + std::to_string(info.location->line) + ":" +
-            std::to_string(info.location->column);
+    text +=
+        info.location->file + ":" + std::to_string(info.location->line) + ":" + std::to_string(info.location->column);
   } else {
     text += "<unknown>";
   }

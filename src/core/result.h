@@ -33,15 +33,24 @@ struct Error {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : m_storage(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  Result(T value) : m_storage(std::in_place_index<0>, std::move(value)) {}      // NOLINT: implicit
   Result(Error error) : m_storage(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
 
   bool has_value() const { return m_storage.index() == 0; }
   explicit operator bool() const { return has_value(); }
 
-  T& value() & { assert(has_value()); return std::get<0>(m_storage); }
-  const T& value() const& { assert(has_value()); return std::get<0>(m_storage); }
-  T&& value() && { assert(has_value()); return std::get<0>(std::move(m_storage)); }
+  T& value() & {
+    assert(has_value());
+    return std::get<0>(m_storage);
+  }
+  const T& value() const& {
+    assert(has_value());
+    return std::get<0>(m_storage);
+  }
+  T&& value() && {
+    assert(has_value());
+    return std::get<0>(std::move(m_storage));
+  }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
   T&& operator*() && { return std::move(*this).value(); }
@@ -53,8 +62,14 @@ class [[nodiscard]] Result {
     return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
   }
 
-  const Error& error() const { assert(!has_value()); return std::get<1>(m_storage); }
-  Error& error() { assert(!has_value()); return std::get<1>(m_storage); }
+  const Error& error() const {
+    assert(!has_value());
+    return std::get<1>(m_storage);
+  }
+  Error& error() {
+    assert(!has_value());
+    return std::get<1>(m_storage);
+  }
 
  private:
   std::variant<T, Error> m_storage;
@@ -68,8 +83,14 @@ class [[nodiscard]] Result<void> {
 
   bool has_value() const { return !m_failed; }
   explicit operator bool() const { return has_value(); }
-  const Error& error() const { assert(m_failed); return m_error; }
-  Error& error() { assert(m_failed); return m_error; }
+  const Error& error() const {
+    assert(m_failed);
+    return m_error;
+  }
+  Error& error() {
+    assert(m_failed);
+    return m_error;
+  }
 
  private:
   Error m_error;

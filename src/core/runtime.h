@@ -64,8 +64,8 @@ class Runtime {
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::deque<std::function<void()>> m_blocking_queue;  // Guarded by m_mutex.
-  std::size_t m_running_tasks = 0;                      // Guarded by m_mutex.
-  bool m_stopping = false;                              // Guarded by m_mutex.
+  std::size_t m_running_tasks = 0;                     // Guarded by m_mutex.
+  bool m_stopping = false;                             // Guarded by m_mutex.
   std::vector<Thread> m_pool;
 };
 

@@ -53,9 +53,8 @@ void follow_auth_link(const framework::AppHandle& app, const DeepLinkServices& s
   overlay::show_main_window(app);
   emit_dropping_failure(app, auth_pending_event, core::json::Value());
   auto account = services.account;
-  auto started = services.runtime->spawn("auth-link", [app, account, state = *state] {
-    auth_link_task(app, *account, state);
-  });
+  auto started =
+      services.runtime->spawn("auth-link", [app, account, state = *state] { auth_link_task(app, *account, state); });
   // Without a thread the sign-in stays pending until it expires; a later link can still complete it.
   (void)started;
 }

@@ -58,7 +58,7 @@ core::Result<App> AppBuilder::build(AppContext context, std::unique_ptr<Backend>
     plugins.push_back(plugin);
   }
   if (context.default_window_icon) backend->set_default_icon(*context.default_window_icon);
-  detail::AppParts parts{std::move(context), std::move(backend), std::move(plugins), m_setup,
+  detail::AppParts parts{std::move(context),      std::move(backend), std::move(plugins), m_setup,
                          m_window_event_handlers, m_invoke_handler};
   auto core = std::make_shared<detail::AppCore>(std::move(parts));
   App app(core);

@@ -9,10 +9,7 @@
 #include "framework/command_name.h"
 
 namespace tarnwick::framework::detail {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::string window_init_script(const std::string& label) {
   return "window.__TARNWICK__ = Object.assign(window.__TARNWICK__ || {}, {windowLabel: " +
@@ -271,9 +268,8 @@ void AppCore::on_page_message(const std::string& window_label, const std::string
   }
   auto app = handle();
   bool handled = false;
-  const bool finished = core::run_guarded([&] {
-    handled = m_parts.invoke_handler && m_parts.invoke_handler(app, request, reply);
-  });
+  const bool finished =
+      core::run_guarded([&] { handled = m_parts.invoke_handler && m_parts.invoke_handler(app, request, reply); });
   if (!finished) {
     reply.reject("Command " + request.command + " failed");
   } else if (!handled) {

@@ -63,8 +63,8 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   void shutdown();
 
   // PageHost.
-  void on_page_message(const std::string& window_label, const std::string& page_url,
-                       std::string_view message_json, InvokeReply reply) override;
+  void on_page_message(const std::string& window_label, const std::string& page_url, std::string_view message_json,
+                       InvokeReply reply) override;
   std::optional<AssetResponse> on_asset_request(std::string_view url_path) override;
   bool allows_navigation(const std::string& window_label, const std::string& url) override;
   void on_new_window_request(const std::string& window_label, const std::string& url) override;
@@ -77,7 +77,7 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
     std::string event;
     std::optional<std::string> window_label;  // a page's listener
     std::int64_t handler_id = 0;
-    EventCallback callback;                   // a program listener
+    EventCallback callback;  // a program listener
   };
 
   void start_loop();

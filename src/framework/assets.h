@@ -23,7 +23,7 @@ class AssetSource {
 };
 
 struct AssetResponse {
-  std::string key;           // the table path that answered ("/index.html")
+  std::string key;  // the table path that answered ("/index.html")
   std::string body;
   std::string content_type;  // "text/html", "text/javascript", ...
 };

@@ -79,8 +79,7 @@ class Backend {
   // `url` is an absolute app://localhost/ address; `init_script` runs before the page's own scripts.
   virtual core::Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings,
                                                                     const std::string& url,
-                                                                    const std::string& init_script,
-                                                                    PageHost& host) = 0;
+                                                                    const std::string& init_script, PageHost& host) = 0;
   virtual void set_default_icon(const IconView& icon) = 0;
   // An icon in the desktop's notification area; `on_item` hears its menu's choices. Backends without a
   // tray answer Unavailable.

@@ -46,8 +46,8 @@ core::Result<core::json::Value> required_argument(const InvokeRequest& request, 
     auto found = request.args.find(key);
     if (found != request.args.end() && !found->is_null()) return *found;
   }
-  return core::Error("invalid args `" + key + "` for command `" + request.command + "`: command " +
-                     request.command + " missing required key " + key);
+  return core::Error("invalid args `" + key + "` for command `" + request.command + "`: command " + request.command +
+                     " missing required key " + key);
 }
 
 }  // namespace tarnwick::framework

@@ -18,8 +18,6 @@ const MenuItem* Menu::find(const std::string& id) const {
   return nullptr;
 }
 
-MenuItem* Menu::find(const std::string& id) {
-  return const_cast<MenuItem*>(static_cast<const Menu*>(this)->find(id));
-}
+MenuItem* Menu::find(const std::string& id) { return const_cast<MenuItem*>(static_cast<const Menu*>(this)->find(id)); }
 
 }  // namespace tarnwick::framework

@@ -38,8 +38,7 @@ core::Result<Image> decode_png(std::span<const std::uint8_t> bytes) {
   image.width = header.width;
   image.height = header.height;
   image.rgba.resize(size);
-  if (int code = spng_decode_image(context.get(), image.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-      code != 0)
+  if (int code = spng_decode_image(context.get(), image.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); code != 0)
     return png_error("decode", code);
   if (!image.is_valid()) return core::Error("PNG decode gave a picture of the wrong size");
   return image;

@@ -38,7 +38,9 @@ std::shared_ptr<TrayStore> store_of(const AppHandle& app) {
   return app.state<TrayStore>();
 }
 
-core::Error no_tray(const std::string& id) { return core::Error("no tray icon with the id " + id, core::ErrorCode::NotFound); }
+core::Error no_tray(const std::string& id) {
+  return core::Error("no tray icon with the id " + id, core::ErrorCode::NotFound);
+}
 
 // Runs `change` on the main thread against the icon's native tray (given what it shows now) and, when it
 // succeeds, `record` on its kept state.
@@ -101,7 +103,9 @@ core::Result<void> TrayIcon::set_icon(std::optional<Image> icon) const {
 core::Result<void> TrayIcon::set_icon_as_template(bool is_template) const {
   return update(
       m_app, m_id,
-      [is_template](NativeTray& native, const TrayState& current) { return native.set_icon(current.icon, is_template); },
+      [is_template](NativeTray& native, const TrayState& current) {
+        return native.set_icon(current.icon, is_template);
+      },
       [is_template](TrayState& state) { state.icon_is_template = is_template; });
 }
 

@@ -61,7 +61,8 @@ core::Result<void> Window::start_dragging() const {
 }
 
 core::Result<void> Window::set_ignore_cursor_events(bool ignore) const {
-  return with_window(m_core, m_label, [ignore](NativeWindow& window) { return window.set_ignore_cursor_events(ignore); });
+  return with_window(m_core, m_label,
+                     [ignore](NativeWindow& window) { return window.set_ignore_cursor_events(ignore); });
 }
 
 core::Result<void> Window::set_paint_shape(PaintShape shape) const {

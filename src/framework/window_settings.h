@@ -43,8 +43,8 @@ struct WindowSettings {
   // A path of the embedded assets ("index.html#/border?pad=26"), or an app://localhost/ address.
   std::string url = "index.html";
   std::string title = "Tarnwick Desktop";
-  double width = 800;   // logical points
-  double height = 600;  // logical points
+  double width = 800;       // logical points
+  double height = 600;      // logical points
   std::optional<double> x;  // logical points; centred or placed by the desktop when absent
   std::optional<double> y;
   bool center = false;
@@ -57,17 +57,17 @@ struct WindowSettings {
   bool visible_on_all_workspaces = false;
   bool skip_taskbar = false;
   bool focusable = true;
-  bool focused = true;   // takes the focus when first shown
-  bool visible = true;   // shown when created
+  bool focused = true;                // takes the focus when first shown
+  bool visible = true;                // shown when created
   bool ignore_cursor_events = false;  // click-through
   // Kept out of the window manager's hands: no frame (which would take the clicks a click-through
   // window lets pass), no focus, no task-bar entry, on every workspace, stacked by the program.
   bool unmanaged = false;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::Visible;
-  std::optional<Rgba> background_color;  // shown before and behind the page
+  std::optional<Rgba> background_color;   // shown before and behind the page
   std::optional<PaintShape> paint_shape;  // none: the window is a plain rectangle
-  bool create_at_start = true;  // only read for the windows of the configuration
+  bool create_at_start = true;            // only read for the windows of the configuration
 };
 
 }  // namespace tarnwick::framework

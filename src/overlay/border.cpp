@@ -42,7 +42,8 @@ void create_border(const framework::AppHandle& app, PendingBorder request) {
 
   OverlayWindow overlay;
   overlay.label = border_label;
-  overlay.page = "index.html#/border?pad=" + std::to_string(static_cast<int>(border_pad)) + "&ring=" + (framed ? "1" : "0");
+  overlay.page =
+      "index.html#/border?pad=" + std::to_string(static_cast<int>(border_pad)) + "&ring=" + (framed ? "1" : "0");
   overlay.title = border_title;
   overlay.frame = border_frame(area);
   overlay.shape = border_shape(overlay.frame, framed);
@@ -88,7 +89,8 @@ void hide_border(const framework::AppHandle& app) {
   });
 }
 
-void track_border(const framework::AppHandle& app, std::uint64_t generation, system::Rect last, std::uint32_t window_id) {
+void track_border(const framework::AppHandle& app, std::uint64_t generation, system::Rect last,
+                  std::uint32_t window_id) {
   core::Clock& clock = overlay_clock(app);
   const auto windows = overlay_window_list(app);
   if (!windows) return;

@@ -24,6 +24,7 @@ void hide_border(const framework::AppHandle& app);
 
 // Thread body: every 350 ms, moves the border of generation `generation` to where window `window_id`
 // is now; ends when that border is gone or replaced.
-void track_border(const framework::AppHandle& app, std::uint64_t generation, system::Rect last, std::uint32_t window_id);
+void track_border(const framework::AppHandle& app, std::uint64_t generation, system::Rect last,
+                  std::uint32_t window_id);
 
 }  // namespace tarnwick::overlay

@@ -51,7 +51,8 @@ std::vector<ShapeRect> rasterise(const Box& outer, const Box* inner) {
   std::vector<Span> open_spans;
   double open_top = 0;
   auto close_run = [&](double bottom) {
-    for (const Span& span : open_spans) rects.push_back({span.left, open_top, span.right - span.left, bottom - open_top});
+    for (const Span& span : open_spans)
+      rects.push_back({span.left, open_top, span.right - span.left, bottom - open_top});
   };
   const double first = std::floor(outer.top);
   const double last = std::ceil(outer.bottom);
@@ -76,7 +77,9 @@ std::vector<ShapeRect> rasterise(const Box& outer, const Box* inner) {
   return rects;
 }
 
-void append(std::vector<ShapeRect>& to, const std::vector<ShapeRect>& rects) { to.insert(to.end(), rects.begin(), rects.end()); }
+void append(std::vector<ShapeRect>& to, const std::vector<ShapeRect>& rects) {
+  to.insert(to.end(), rects.begin(), rects.end());
+}
 
 }  // namespace
 
@@ -85,19 +88,22 @@ framework::PaintShape border_paint_shape(framework::Size window, double pad, boo
   const double width = window.width;
   const double height = window.height;
   if (ring) {
-    const Box outer{pad - ring_width, pad - ring_width, width - pad + ring_width, height - pad + ring_width, ring_radius};
+    const Box outer{pad - ring_width, pad - ring_width, width - pad + ring_width, height - pad + ring_width,
+                    ring_radius};
     const Box inner{pad, pad, width - pad, height - pad, ring_radius - ring_width};
     append(shape.solid, rasterise(outer, &inner));
-    const Box glow_outer{outer.left - ring_glow, outer.top - ring_glow, outer.right + ring_glow, outer.bottom + ring_glow, 0};
-    const Box glow_inner{inner.left + ring_glow, inner.top + ring_glow, inner.right - ring_glow, inner.bottom - ring_glow, 0};
+    const Box glow_outer{outer.left - ring_glow, outer.top - ring_glow, outer.right + ring_glow,
+                         outer.bottom + ring_glow, 0};
+    const Box glow_inner{inner.left + ring_glow, inner.top + ring_glow, inner.right - ring_glow,
+                         inner.bottom - ring_glow, 0};
     append(shape.soft, rasterise(glow_outer, glow_inner.empty() ? nullptr : &glow_inner));
   }
   const double badge_right = width - pad - badge_inset;
   const double badge_top = pad + badge_inset;
   const Box badge{badge_right - badge_width, badge_top, badge_right, badge_top + badge_height, badge_height / 2};
   append(shape.solid, rasterise(badge, nullptr));
-  const Box badge_glow{badge.left - badge_shadow, badge.top - badge_shadow + badge_shadow_drop, badge.right + badge_shadow,
-                       badge.bottom + badge_shadow + badge_shadow_drop, 0};
+  const Box badge_glow{badge.left - badge_shadow, badge.top - badge_shadow + badge_shadow_drop,
+                       badge.right + badge_shadow, badge.bottom + badge_shadow + badge_shadow_drop, 0};
   append(shape.soft, rasterise(badge_glow, nullptr));
   return shape;
 }

@@ -19,7 +19,7 @@ inline constexpr double border_pad = 26;
 
 struct OverlayWindow {
   std::string label;
-  std::string page;   // "index.html#/..."
+  std::string page;  // "index.html#/..."
   std::string title;
   system::Rect frame;  // logical points: position and inner size
   framework::PaintShape shape;

@@ -34,8 +34,8 @@ class AppAccessibility {
 
   system::Accessibility& m_accessibility;
   std::mutex m_mutex;
-  std::set<std::int32_t> m_activated_pids;           // Guarded by m_mutex.
-  std::optional<bool> m_setting_to_restore;          // Guarded by m_mutex.
+  std::set<std::int32_t> m_activated_pids;   // Guarded by m_mutex.
+  std::optional<bool> m_setting_to_restore;  // Guarded by m_mutex.
 };
 
 // A Chromium-family browser started without renderer accessibility: it registers, but each window

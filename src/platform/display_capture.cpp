@@ -35,17 +35,15 @@ core::Result<std::vector<std::uint32_t>> active_display_ids(system::DisplayProvi
 }
 
 core::Result<system::RgbaImage> capture_display(system::DisplayProvider& displays, system::ScreenCapture& capture,
-                                                std::uint32_t display_id,
-                                                const std::vector<std::uint64_t>& left_out) {
+                                                std::uint32_t display_id, const std::vector<std::uint64_t>& left_out) {
   auto display = find_display(displays, display_id);
   if (!display) return display.error();
   return grab(capture, display->pixels, left_out);
 }
 
-core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays,
-                                                     system::ScreenCapture& capture, std::uint32_t display_id,
-                                                     std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                                                     std::uint32_t height,
+core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays, system::ScreenCapture& capture,
+                                                     std::uint32_t display_id, std::uint32_t x, std::uint32_t y,
+                                                     std::uint32_t width, std::uint32_t height,
                                                      const std::vector<std::uint64_t>& left_out) {
   auto display = find_display(displays, display_id);
   if (!display) return display.error();

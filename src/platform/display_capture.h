@@ -23,10 +23,9 @@ core::Result<system::RgbaImage> capture_display(system::DisplayProvider& display
                                                 const std::vector<std::uint64_t>& left_out = {});
 
 // The area is in points relative to the display's top-left corner.
-core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays,
-                                                     system::ScreenCapture& capture, std::uint32_t display_id,
-                                                     std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                                                     std::uint32_t height,
+core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays, system::ScreenCapture& capture,
+                                                     std::uint32_t display_id, std::uint32_t x, std::uint32_t y,
+                                                     std::uint32_t width, std::uint32_t height,
                                                      const std::vector<std::uint64_t>& left_out = {});
 
 }  // namespace tarnwick::platform

@@ -41,8 +41,7 @@ double scale_of(const DisplayDescription& display) {
 DisplayInfo info_of(const DisplayDescription& display) {
   DisplayInfo info;
   info.id = display.id;
-  info.name = display.name && !display.name->empty() ? *display.name
-                                                     : "Unknown Monitor " + std::to_string(display.id);
+  info.name = display.name && !display.name->empty() ? *display.name : "Unknown Monitor " + std::to_string(display.id);
   info.rect = whole_bounds(display.bounds);
   info.scale = scale_of(display);
   info.is_primary = display.is_primary;

@@ -24,8 +24,8 @@ void merge(std::optional<DescendantMatch>& best, std::optional<DescendantMatch> 
 
 }  // namespace
 
-std::optional<std::string> ax_string_attribute(system::AccessibilitySession& session,
-                                               const system::Element& element, std::string_view attribute) {
+std::optional<std::string> ax_string_attribute(system::AccessibilitySession& session, const system::Element& element,
+                                               std::string_view attribute) {
   system::AxValue value = session.attribute(element, attribute);
   const auto* text = std::get_if<std::string>(&value);
   if (!text) return std::nullopt;

@@ -29,8 +29,8 @@ struct DescendantMatch {
 };
 
 // A string attribute, trimmed; absent on any failure, for a value of another type, or when empty.
-std::optional<std::string> ax_string_attribute(system::AccessibilitySession& session,
-                                               const system::Element& element, std::string_view attribute);
+std::optional<std::string> ax_string_attribute(system::AccessibilitySession& session, const system::Element& element,
+                                               std::string_view attribute);
 std::string ax_role(system::AccessibilitySession& session, const system::Element& element);
 
 // The label of an element of `role`: title, else description, else (by role) role description or

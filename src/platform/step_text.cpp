@@ -9,16 +9,28 @@ namespace tarnwick::platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kClickableRoles = {
-    "AXRow",          "AXLink",          "AXCell",          "AXButton",       "AXSlider",
-    "AXMenuItem",     "AXCheckBox",      "AXTextArea",      "AXComboBox",     "AXTextField",
-    "AXMenuButton",   "AXPopUpButton",   "AXMenuBarItem",   "AXRadioButton",  "AXIncrementor",
-    "AXSecureTextField", "AXDisclosureTriangle"};
+constexpr std::array<std::string_view, 17> kClickableRoles = {"AXRow",
+                                                              "AXLink",
+                                                              "AXCell",
+                                                              "AXButton",
+                                                              "AXSlider",
+                                                              "AXMenuItem",
+                                                              "AXCheckBox",
+                                                              "AXTextArea",
+                                                              "AXComboBox",
+                                                              "AXTextField",
+                                                              "AXMenuButton",
+                                                              "AXPopUpButton",
+                                                              "AXMenuBarItem",
+                                                              "AXRadioButton",
+                                                              "AXIncrementor",
+                                                              "AXSecureTextField",
+                                                              "AXDisclosureTriangle"};
 
 constexpr std::array<std::string_view, 18> kContainerRoles = {
-    "AXList",      "AXGroup",      "AXTable",     "AXSheet",      "AXWindow",       "AXDrawer",
-    "AXWebArea",   "AXToolbar",    "AXMenuBar",   "AXOutline",    "AXBrowser",      "AXUnknown",
-    "AXTabGroup",  "AXScrollArea", "AXSplitGroup", "AXLayoutArea", "AXRadioGroup",  "AXApplication"};
+    "AXList",     "AXGroup",      "AXTable",      "AXSheet",      "AXWindow",     "AXDrawer",
+    "AXWebArea",  "AXToolbar",    "AXMenuBar",    "AXOutline",    "AXBrowser",    "AXUnknown",
+    "AXTabGroup", "AXScrollArea", "AXSplitGroup", "AXLayoutArea", "AXRadioGroup", "AXApplication"};
 
 struct Phrase {
   std::string_view prefix;

@@ -25,9 +25,9 @@ std::string expected_length_text(std::uint32_t width, std::uint32_t height, unsi
 // matches.
 void check_buffer_length(std::size_t actual, std::uint32_t width, std::uint32_t height, unsigned channels) {
   std::size_t expected = 0;
-  const bool overflows = __builtin_mul_overflow(static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-                                                &expected) ||
-                         __builtin_mul_overflow(expected, static_cast<std::size_t>(channels), &expected);
+  const bool overflows =
+      __builtin_mul_overflow(static_cast<std::size_t>(width), static_cast<std::size_t>(height), &expected) ||
+      __builtin_mul_overflow(expected, static_cast<std::size_t>(channels), &expected);
   if (!overflows && expected == actual) return;
   core::panic("Invalid buffer length: expected " + expected_length_text(width, height, channels) + " got " +
               std::to_string(actual) + " for " + std::to_string(width) + "x" + std::to_string(height) + " image");

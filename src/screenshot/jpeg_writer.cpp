@@ -38,8 +38,7 @@ core::Result<std::vector<std::uint8_t>> write_jpeg_rgbx(const std::uint8_t* rgba
   const int status = tjCompress2(compressor.get(), rgba, static_cast<int>(width), 0, static_cast<int>(height),
                                  TJPF_RGBX, &output, &output_length, TJSAMP_444, quality, 0);
   TurboJpegBuffer owned(output);
-  if (status != 0)
-    return core::Error(std::string("JPEG encoding failed: ") + tjGetErrorStr2(compressor.get()));
+  if (status != 0) return core::Error(std::string("JPEG encoding failed: ") + tjGetErrorStr2(compressor.get()));
   return std::vector<std::uint8_t>(owned.get(), owned.get() + output_length);
 }
 

@@ -45,8 +45,8 @@ void filter_paeth(const std::uint8_t* row, const std::uint8_t* above, std::size_
   // Left and upper-left are zero for the first pixel, so the predictor is the byte above.
   for (std::size_t i = 0; i < bytes_per_pixel && i < length; ++i) out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
   for (std::size_t i = bytes_per_pixel; i < length; ++i)
-    out[i] = static_cast<std::uint8_t>(
-        row[i] - paeth_predictor(row[i - bytes_per_pixel], above[i], above[i - bytes_per_pixel]));
+    out[i] = static_cast<std::uint8_t>(row[i] -
+                                       paeth_predictor(row[i - bytes_per_pixel], above[i], above[i - bytes_per_pixel]));
 }
 
 inline std::uint32_t magnitude(int residual) {
@@ -138,9 +138,13 @@ void filter_row(PngFilter filter, const std::uint8_t* row, const std::uint8_t* p
     // Against a row of zeros Up is None, Average halves the left byte and Paeth becomes Sub.
     switch (filter) {
       case PngFilter::None:
-      case PngFilter::Up: std::memcpy(out, row, length); return;
+      case PngFilter::Up:
+        std::memcpy(out, row, length);
+        return;
       case PngFilter::Sub:
-      case PngFilter::Paeth: filter_sub(row, length, out); return;
+      case PngFilter::Paeth:
+        filter_sub(row, length, out);
+        return;
       case PngFilter::Average:
         for (std::size_t i = 0; i < bytes_per_pixel && i < length; ++i) out[i] = row[i];
         for (std::size_t i = bytes_per_pixel; i < length; ++i)
@@ -150,11 +154,21 @@ void filter_row(PngFilter filter, const std::uint8_t* row, const std::uint8_t* p
     return;
   }
   switch (filter) {
-    case PngFilter::None: std::memcpy(out, row, length); return;
-    case PngFilter::Sub: filter_sub(row, length, out); return;
-    case PngFilter::Up: filter_up(row, previous, length, out); return;
-    case PngFilter::Average: filter_average(row, previous, length, out); return;
-    case PngFilter::Paeth: filter_paeth(row, previous, length, out); return;
+    case PngFilter::None:
+      std::memcpy(out, row, length);
+      return;
+    case PngFilter::Sub:
+      filter_sub(row, length, out);
+      return;
+    case PngFilter::Up:
+      filter_up(row, previous, length, out);
+      return;
+    case PngFilter::Average:
+      filter_average(row, previous, length, out);
+      return;
+    case PngFilter::Paeth:
+      filter_paeth(row, previous, length, out);
+      return;
   }
 }
 

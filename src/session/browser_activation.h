@@ -26,6 +26,7 @@ inline constexpr std::array<std::string_view, 7> browser_name_prefixes = {
 bool is_browser_name(std::string_view name);
 
 // Switches each process that owns a browser window on, once; answers those processes in window order.
-std::vector<std::int32_t> activate_running_browsers(system::WindowList& windows, platform::AppAccessibility& accessibility);
+std::vector<std::int32_t> activate_running_browsers(system::WindowList& windows,
+                                                    platform::AppAccessibility& accessibility);
 
 }  // namespace tarnwick::session

@@ -10,8 +10,8 @@ namespace tarnwick::session {
 namespace {
 
 // The roles tray hosts give their items and menu entries.
-constexpr const char* host_item_roles[] = {"AXButton", "AXMenuButton", "AXPopUpButton", "AXImage", "AXStaticText",
-                                           "AXMenuBarItem", "AXMenuItem"};
+constexpr const char* host_item_roles[] = {"AXButton",     "AXMenuButton",  "AXPopUpButton", "AXImage",
+                                           "AXStaticText", "AXMenuBarItem", "AXMenuItem"};
 
 void add_texts_for(std::set<std::string>& texts, const std::string& label) {
   if (label.empty()) return;

@@ -15,14 +15,12 @@ Recorder::Recorder(framework::AppHandle app, CaptureServices services)
 
 RecorderSnapshot Recorder::snapshot() const {
   std::lock_guard lock(m_mutex);
-  return RecorderSnapshot{m_state.steps, m_state.target, m_state.steps.size(), m_state.pending_uploads,
-                          m_state.phase};
+  return RecorderSnapshot{m_state.steps, m_state.target, m_state.steps.size(), m_state.pending_uploads, m_state.phase};
 }
 
 std::pair<RecorderSnapshot, std::uint64_t> Recorder::snapshot_for_publication() {
   std::lock_guard lock(m_mutex);
-  return {RecorderSnapshot{m_state.steps, m_state.target, m_state.steps.size(), m_state.pending_uploads,
-                           m_state.phase},
+  return {RecorderSnapshot{m_state.steps, m_state.target, m_state.steps.size(), m_state.pending_uploads, m_state.phase},
           ++m_publications};
 }
 
@@ -37,10 +35,9 @@ void Recorder::hold_off(std::uint64_t milliseconds) {
   const core::MonotonicInstant now = clock().now();
   // Saturates instead of overflowing: an absurd hold-off means "until further notice".
   const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(core::MonotonicInstant::max() - now);
-  const core::MonotonicInstant until =
-      milliseconds >= static_cast<std::uint64_t>(room.count())
-          ? core::MonotonicInstant::max()
-          : now + std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds));
+  const core::MonotonicInstant until = milliseconds >= static_cast<std::uint64_t>(room.count())
+                                           ? core::MonotonicInstant::max()
+                                           : now + std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds));
   with_state([&](RecorderState& state) {
     if (until > state.hold_off_until) state.hold_off_until = until;
   });

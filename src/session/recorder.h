@@ -124,8 +124,8 @@ class Recorder {
   const framework::AppHandle m_app;
   const CaptureServices m_services;
   mutable std::mutex m_mutex;
-  RecorderState m_state;                 // Guarded by m_mutex.
-  std::uint64_t m_publications = 0;      // Guarded by m_mutex: numbers snapshots taken for publication.
+  RecorderState m_state;             // Guarded by m_mutex.
+  std::uint64_t m_publications = 0;  // Guarded by m_mutex: numbers snapshots taken for publication.
   std::mutex m_shown_mutex;
   std::uint64_t m_shown_publication = 0;  // Guarded by m_shown_mutex.
   UploadsChanged m_uploads_changed;       // raised after every recorded upload result

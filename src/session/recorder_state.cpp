@@ -4,11 +4,16 @@ namespace tarnwick::session {
 
 std::string_view phase_json_name(RecorderPhase phase) {
   switch (phase) {
-    case RecorderPhase::Idle: return "idle";
-    case RecorderPhase::Recording: return "recording";
-    case RecorderPhase::Paused: return "paused";
-    case RecorderPhase::PendingSave: return "pendingSave";
-    case RecorderPhase::Saving: return "saving";
+    case RecorderPhase::Idle:
+      return "idle";
+    case RecorderPhase::Recording:
+      return "recording";
+    case RecorderPhase::Paused:
+      return "paused";
+    case RecorderPhase::PendingSave:
+      return "pendingSave";
+    case RecorderPhase::Saving:
+      return "saving";
   }
   return "idle";
 }

@@ -24,7 +24,8 @@ bool phase_admits(const RecorderState& state, core::MonotonicInstant at) {
 
 bool repeats_last_click(const RecorderState& state, const listener::ClickEvent& click) {
   if (!state.last_click) return false;
-  const core::Duration since = click.at < state.last_click->at ? core::Duration::zero() : click.at - state.last_click->at;
+  const core::Duration since =
+      click.at < state.last_click->at ? core::Duration::zero() : click.at - state.last_click->at;
   const double distance = std::hypot(click.x - state.last_click->x, click.y - state.last_click->y);
   return since < repeat_window && distance <= repeat_distance;
 }

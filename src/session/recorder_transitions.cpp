@@ -70,7 +70,8 @@ void Recorder::request_save() {
     return Outcome::SaveRequested;
   });
   switch (outcome) {
-    case Outcome::Nothing: return;
+    case Outcome::Nothing:
+      return;
     case Outcome::SaveRequested:
       overlay::show_main_window(m_app);
       (void)m_app.emit(save_requested_event, nullptr);  // a page that misses it still sees the phase

@@ -117,7 +117,7 @@ core::Result<std::string> Recorder::save(const BackendServices& services, const 
 
   // The guide exists whatever happened to the capture meanwhile; only our own capture is reset.
   (void)reset_if_current(session_id);
-  (void)m_app.emit(guide_created_event, *created);  // the answer carries the address too
+  (void)m_app.emit(guide_created_event, *created);                         // the answer carries the address too
   if (is_web_address(*created)) (void)services.url_opener.open(*created);  // the user can open it from the page
   return std::move(*created);
 }

@@ -55,9 +55,9 @@ void upload_step(UploadJob job, const BackendServices& services) {
   {
     EncodeResult encoded = encoding.get();
     if (!encoded) return report(std::nullopt, false);  // the encoder's text is not shown to anyone
-    body = services.backend.prepare_upload(job.session_id, job.action_id,
-                                           std::string_view(reinterpret_cast<const char*>(encoded->data()),
-                                                            encoded->size()));
+    body = services.backend.prepare_upload(
+        job.session_id, job.action_id,
+        std::string_view(reinterpret_cast<const char*>(encoded->data()), encoded->size()));
   }  // the encoded file is freed: the body holds it
 
   std::string address;

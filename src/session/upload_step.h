@@ -5,8 +5,8 @@
 // reports exactly one outcome to the Recorder. Runs on its own task thread; never fails and shows the
 // user nothing: a step whose upload failed is simply left out of the guide.
 
-#include "session/upload_job.h"
 #include "session/backend_services.h"
+#include "session/upload_job.h"
 
 namespace tarnwick::session {
 

@@ -21,8 +21,9 @@ bool is_digits(std::string_view text) {
 
 bool is_absolute_http_address(std::string_view address) {
   // White space and control characters never belong in an address; curl would send some of them.
-  if (std::any_of(address.begin(), address.end(),
-                  [](char c) { return static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) == 0x7F; }))
+  if (std::any_of(address.begin(), address.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) == 0x7F;
+      }))
     return false;
   std::string_view rest;
   if (starts_with_ignoring_case(address, "https://"))

@@ -10,7 +10,8 @@ core::Result<void> start_own_program_again(Processes& processes,
   const ProcessLaunch launch = processes.own_launch();
   for (std::size_t index = 1; index < launch.arguments.size(); ++index)
     if (!left_out || !left_out(launch.arguments[index])) start.arguments.push_back(launch.arguments[index]);
-  if (auto started = processes.start_detached(start); !started) return core::Error("restart: " + started.error().message);
+  if (auto started = processes.start_detached(start); !started)
+    return core::Error("restart: " + started.error().message);
   return core::ok();
 }
 

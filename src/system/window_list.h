@@ -30,8 +30,8 @@ struct WindowInfo {
   std::optional<std::string> title;  // absent when the window has no name property
   Rect bounds;                       // global points, window-manager frame included
   std::int64_t layer = window_layer::normal;
-  double alpha = 1.0;                // 0 transparent .. 1 opaque
-  bool own_window = false;           // owned by this process
+  double alpha = 1.0;       // 0 transparent .. 1 opaque
+  bool own_window = false;  // owned by this process
 
   bool operator==(const WindowInfo&) const = default;
 };

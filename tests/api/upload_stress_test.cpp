@@ -39,12 +39,12 @@ std::string sign_in(dev_backend::DevBackend& backend, system::Crypto& crypto) {
       crypto.base64_url_unpadded(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
   EXPECT_EQ(browser.Get(("/app/desktop-auth?challenge=" + challenge + "&state=stress").c_str())->status, 200);
   EXPECT_EQ(browser.Get("/app/desktop-auth/approve?state=stress")->status, 302);
-  const auto exchanged = browser.Post("/api/desktop/token", R"({"codeVerifier":")" + verifier + R"(","state":"stress"})",
-                                      "application/json");
+  const auto exchanged = browser.Post("/api/desktop/token",
+                                      R"({"codeVerifier":")" + verifier + R"(","state":"stress"})", "application/json");
   const std::string custom_token = core::json::parse_strict(exchanged->body).value()["customToken"];
-  const auto signed_in = browser.Post("/identity/v1/accounts:signInWithCustomToken?key=k",
-                                      R"({"returnSecureToken":true,"token":")" + custom_token + R"("})",
-                                      "application/json");
+  const auto signed_in =
+      browser.Post("/identity/v1/accounts:signInWithCustomToken?key=k",
+                   R"({"returnSecureToken":true,"token":")" + custom_token + R"("})", "application/json");
   return core::json::parse_strict(signed_in->body).value()["idToken"];
 }
 

@@ -139,7 +139,8 @@ TEST_F(CommandTable, MissingAndMistypedArgumentsAnswerTheArgumentErrors) {
       {"countdown_begin", "{}", missing("countdown_begin", "secs")},
       {"countdown_begin", "{\"secs\":-3}",
        invalid("countdown_begin", "secs", "invalid value: integer out of range, expected u64")},
-      {"countdown_begin", "{\"secs\":2.5}", invalid("countdown_begin", "secs", "invalid type: floating point, expected u64")},
+      {"countdown_begin", "{\"secs\":2.5}",
+       invalid("countdown_begin", "secs", "invalid type: floating point, expected u64")},
       {"save_guide", "{}", missing("save_guide", "title")},
       {"save_guide", "{\"title\":7,\"isPublic\":true,\"teamAccess\":0}", invalid("save_guide", "title", not_a_string)},
       {"save_guide", "{\"title\":\"T\"}", missing("save_guide", "isPublic")},
@@ -178,7 +179,8 @@ TEST_F(CommandTable, MissingAndMistypedArgumentsAnswerTheArgumentErrors) {
        invalid("set_guide_defaults", "isPublic", "invalid type: string, expected a boolean")},
       {"set_guide_defaults", "{\"teamAccess\":10}", missing("set_guide_defaults", "isPublic")},
       {"set_tray_visible", "{}", missing("set_tray_visible", "visible")},
-      {"set_tray_visible", "{\"visible\":1}", invalid("set_tray_visible", "visible", "invalid type: integer, expected a boolean")},
+      {"set_tray_visible", "{\"visible\":1}",
+       invalid("set_tray_visible", "visible", "invalid type: integer, expected a boolean")},
       {"delete_saved_region", "{}", missing("delete_saved_region", "name")},
       {"delete_saved_region", "{\"name\":5}", invalid("delete_saved_region", "name", not_a_string)},
   };
@@ -190,7 +192,8 @@ TEST_F(CommandTable, AnAbsentOrNullDisplayIdIsNoDisplay) {
   const std::string answer = "error not_signed_in";
   EXPECT_EQ(call("start_full_screen", json("{}")), answer);
   EXPECT_EQ(call("start_full_screen", json("{\"displayId\":null}")), answer);
-  EXPECT_EQ(call("open_region_selector", json("{\"displayId\":null}")), "error open_region_selector is not available yet");
+  EXPECT_EQ(call("open_region_selector", json("{\"displayId\":null}")),
+            "error open_region_selector is not available yet");
   EXPECT_EQ(commands::load_settings(settings_path).selectedDisplay, std::nullopt);
 }
 

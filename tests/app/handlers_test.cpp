@@ -48,8 +48,8 @@ struct ProgramHandlers : ::testing::Test {
   framework::AppHandle app = test.handle();
   system::fake::FakeServices fakes = system::fake::make_fake_services();
   core::ManualClock clock;
-  std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(auth::AccountServices{
-      fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock});
+  std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
+      auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock});
   std::shared_ptr<session::Recorder> recorder =
       std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account));
   std::vector<std::string> events;

@@ -113,8 +113,9 @@ TEST(ProgramPlugins, ARestartStartsTheProgramWithoutThisLaunchsDeepLinks) {
   auto app = wired.build();
   ASSERT_TRUE(app) << app.error().message;
   auto processes = std::make_shared<system::fake::FakeProcesses>();
-  processes->set_own_launch({{"/bin/tarnwick", "tarnwick://auth?state=x&code=c", "--minimized", "tarnwick:no-slashes"}, "/"},
-                            "/opt/tarnwick/bin/tarnwick");
+  processes->set_own_launch(
+      {{"/bin/tarnwick", "tarnwick://auth?state=x&code=c", "--minimized", "tarnwick:no-slashes"}, "/"},
+      "/opt/tarnwick/bin/tarnwick");
   const auto relaunch = relaunch_without_deep_links(processes, wired.plugins.deep_links);
   ASSERT_TRUE(relaunch());
   const auto started = processes->started();

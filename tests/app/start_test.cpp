@@ -39,8 +39,8 @@ TEST(PanicHook, NamesTheThreadAndAlwaysCarriesABacktrace) {
     const char* thread;
     const char* expected;
   };
-  for (const Case c : {Case{nullptr, "PANIC on thread main: "}, Case{"capture-worker", "PANIC on thread capture-worker: "},
-                       Case{"", "PANIC on thread ?: "}}) {
+  for (const Case c : {Case{nullptr, "PANIC on thread main: "},
+                       Case{"capture-worker", "PANIC on thread capture-worker: "}, Case{"", "PANIC on thread ?: "}}) {
     std::string report;
     auto run = [&] {
       if (c.thread && *c.thread) core::set_current_thread_name(c.thread);
@@ -93,11 +93,11 @@ TEST_F(Handlers, ReopenShowsTheMainWindowEvenWhenVisible) {
 }
 
 TEST_F(Handlers, ASecondLaunchBringsTheMainWindowUnlessItCarriesALink) {
-  const std::vector<std::vector<std::string>> leave_alone = {
-      {"/usr/bin/tarnwick-desktop", "tarnwick://auth?state=x"}};
-  const std::vector<std::vector<std::string>> bring_forward = {
-      {"/usr/bin/tarnwick-desktop"}, {"/usr/bin/tarnwick-desktop", "/home/me/file.txt"},
-      {"/usr/bin/tarnwick-desktop", "TARNWICK://auth"}, {"/usr/bin/tarnwick-desktop", "tarnwick:/"}};
+  const std::vector<std::vector<std::string>> leave_alone = {{"/usr/bin/tarnwick-desktop", "tarnwick://auth?state=x"}};
+  const std::vector<std::vector<std::string>> bring_forward = {{"/usr/bin/tarnwick-desktop"},
+                                                               {"/usr/bin/tarnwick-desktop", "/home/me/file.txt"},
+                                                               {"/usr/bin/tarnwick-desktop", "TARNWICK://auth"},
+                                                               {"/usr/bin/tarnwick-desktop", "tarnwick:/"}};
   for (const auto& arguments : leave_alone) {
     on_second_instance(app, arguments, "/");
     EXPECT_TRUE(test.backend->window("main")->requests.empty()) << arguments.back();

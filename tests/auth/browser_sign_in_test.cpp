@@ -57,7 +57,8 @@ TEST_F(BrowserSignIn, OpensTheSignInPageWithChallengeAndState) {
   const auto opened = fakes.url_opener->opened();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(std::regex_match(
-      opened[0], std::regex("https://web\\.example/app/desktop-auth\\?challenge=[A-Za-z0-9_-]{43}&state=[0-9a-f]{32}&app=mac")))
+      opened[0],
+      std::regex("https://web\\.example/app/desktop-auth\\?challenge=[A-Za-z0-9_-]{43}&state=[0-9a-f]{32}&app=mac")))
       << opened[0];
 }
 
@@ -146,12 +147,16 @@ TEST_F(BrowserSignIn, ExchangeAndIdentityFailuresAnswerTheirMessages) {
   };
   const std::string huge = "{\"customToken\":\"" + std::string(17 * 1024 * 1024, 'x') + "\"}";
   const Case cases[] = {
-      {"consumed", 400, R"({"error":"session_already_consumed"})", 200, identity_ok, "That sign-in link was already used."},
-      {"expired", 410, R"({"error":"session_expired"})", 200, identity_ok, "That sign-in took too long. Please try again."},
-      {"not found", 404, R"({"error":"session_not_found"})", 200, identity_ok, "Sign-in session not found. Please try again."},
+      {"consumed", 400, R"({"error":"session_already_consumed"})", 200, identity_ok,
+       "That sign-in link was already used."},
+      {"expired", 410, R"({"error":"session_expired"})", 200, identity_ok,
+       "That sign-in took too long. Please try again."},
+      {"not found", 404, R"({"error":"session_not_found"})", 200, identity_ok,
+       "Sign-in session not found. Please try again."},
       {"workspace", 403, R"({"error":"workspace_unavailable"})", 200, identity_ok,
        "You no longer have access to that workspace. Sign in again and pick another."},
-      {"other letter case", 400, R"({"error":"SESSION_EXPIRED"})", 200, identity_ok, "Sign-in failed. Please try again."},
+      {"other letter case", 400, R"({"error":"SESSION_EXPIRED"})", 200, identity_ok,
+       "Sign-in failed. Please try again."},
       {"HTML page", 502, "<html>Bad Gateway</html>", 200, identity_ok, "Sign-in failed. Please try again."},
       {"error not a string", 400, R"({"error":{"code":"session_expired"}})", 200, identity_ok,
        "Sign-in failed. Please try again."},
@@ -220,13 +225,16 @@ TEST_F(BrowserSignIn, BasesThatAreNotAbsoluteHttpAddressesFailBeforeAnythingIsSe
     fakes.environment->set("TARNWICK_WEB_BASE", web.base_url());
     const std::string state = begin();
     fakes.environment->set("TARNWICK_WEB_BASE", base);
-    expect_failure(state, "Could not reach Tarnwick: URL rejected: the web address is not an absolute http or https "
-                          "address");
+    expect_failure(state,
+                   "Could not reach Tarnwick: URL rejected: the web address is not an absolute http or https "
+                   "address");
 
     fakes.environment->set("TARNWICK_WEB_BASE", web.base_url());
-    fakes.environment->set("TARNWICK_IDENTITY_BASE", base == web.base_url().substr(7) ? identity.base_url().substr(7) : base);
-    expect_failure(begin(), "Could not reach Google sign-in: URL rejected: the identity service's address is not an "
-                            "absolute http or https address");
+    fakes.environment->set("TARNWICK_IDENTITY_BASE",
+                           base == web.base_url().substr(7) ? identity.base_url().substr(7) : base);
+    expect_failure(begin(),
+                   "Could not reach Google sign-in: URL rejected: the identity service's address is not an "
+                   "absolute http or https address");
     fakes.environment->set("TARNWICK_IDENTITY_BASE", identity.base_url());
   }
   // Checked before the exchange, which would use up the sign-in.

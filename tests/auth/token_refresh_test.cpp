@@ -21,7 +21,8 @@ const char* const good_refresh = R"({"id_token":"secret-id-2","refresh_token":"s
 class TokenRefresh : public AccountTest {
  protected:
   // A signed-in session whose ID token expires `remaining` from now (no ID token when absent).
-  void sign_in_with(std::optional<core::Duration> remaining, std::optional<std::string> refresh_token = "secret-refresh-1") {
+  void sign_in_with(std::optional<core::Duration> remaining,
+                    std::optional<std::string> refresh_token = "secret-refresh-1") {
     AuthSession session;
     session.profile = Profile{"u", {}, {}, {}};
     session.refresh_token = std::move(refresh_token);
@@ -67,8 +68,11 @@ TEST_F(TokenRefresh, RefreshesOnlyWhenTwoMinutesOrLessRemain) {
     std::optional<core::Duration> remaining;
     const char* expected;
   };
-  const Case cases[] = {{121s, "secret-id-1"},          {120s + 1ns, "secret-id-1"}, {120s, "secret-id-2"},
-                        {-5s, "secret-id-2"},           {std::nullopt, "secret-id-2"}};
+  const Case cases[] = {{121s, "secret-id-1"},
+                        {120s + 1ns, "secret-id-1"},
+                        {120s, "secret-id-2"},
+                        {-5s, "secret-id-2"},
+                        {std::nullopt, "secret-id-2"}};
   std::size_t expected_requests = 0;
   for (const auto& test : cases) {
     SCOPED_TRACE(test.expected);
@@ -221,9 +225,9 @@ TEST(TokenExpiry, ReadsPlainUnsignedDecimalsAndFallsBackToOneHour) {
     core::Duration expected;
   };
   const Case cases[] = {
-      {"3600", 3600s}, {"+60", 60s},  {"007", 7s},      {"0", 0s},    {"", 3600s},
-      {"+", 3600s},    {"abc", 3600s}, {"-5", 3600s},   {"1.5", 3600s}, {" 60", 3600s},
-      {"1e3", 3600s},  {"18446744073709551616", 3600s},  // one past the 64-bit range
+      {"3600", 3600s}, {"+60", 60s},   {"007", 7s},    {"0", 0s},
+      {"", 3600s},     {"+", 3600s},   {"abc", 3600s}, {"-5", 3600s},
+      {"1.5", 3600s},  {" 60", 3600s}, {"1e3", 3600s}, {"18446744073709551616", 3600s},  // one past the 64-bit range
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.text);

@@ -50,7 +50,9 @@ TEST_F(Commands, GuideDefaultsKeepTheThreeLevelsAndStoreAnyOtherAsTwenty) {
 }
 
 TEST_F(Commands, DeletingASavedRegionRemovesEveryOneOfThatNameAndAlwaysRewritesTheFile) {
-  store_regions({{"Work", 1, {0, 0, 50, 50}}, {"__last", 1, {1, 1, 60, 60}}, {"Work", 2, {2, 2, 70, 70}},
+  store_regions({{"Work", 1, {0, 0, 50, 50}},
+                 {"__last", 1, {1, 1, 60, 60}},
+                 {"Work", 2, {2, 2, 70, 70}},
                  {"work", 1, {3, 3, 80, 80}}});
   EXPECT_EQ(core::json::write(delete_saved_region(*settings, "Work")),
             "[{\"name\":\"work\",\"displayId\":1,\"rect\":{\"x\":3.0,\"y\":3.0,\"w\":80.0,\"h\":80.0}}]");
@@ -181,8 +183,7 @@ TEST_F(Commands, RegionStartsNeedAStoredRegionOfExactlyThatName) {
   EXPECT_EQ(start_last_region(app, *recorder, *settings, *services).error().message, "No previous region");
   store_regions({{"Browser", 1, {0, 0, 100, 100}}});
   for (const char* name : {"browser", "Browser ", " Browser", "Brow", ""}) {
-    EXPECT_EQ(start_saved_region(app, *recorder, *settings, *services, name).error().message,
-              "Saved region not found")
+    EXPECT_EQ(start_saved_region(app, *recorder, *settings, *services, name).error().message, "Saved region not found")
         << name;
   }
   EXPECT_NE(start_saved_region(app, *recorder, *settings, *services, "Browser").error().message,
@@ -197,8 +198,7 @@ TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
   ASSERT_TRUE(start_saved_region(app, *recorder, *settings, *services, "Browser"));
   test.backend->drain();
   EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::RegionTarget{2, {1930, 10, 400, 300}}));
-  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 2).error().message,
-            "A capture is already running");
+  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 2).error().message, "A capture is already running");
   recorder->reset();
   test.backend->drain();
   ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, std::nullopt));
@@ -214,10 +214,8 @@ TEST_F(Commands, AStartErrorShowsTheMainWindowAndBecomesItsEvent) {
     core::json::Value payload;
   };
   const Case cases[] = {
-      {"missing_permissions", "app:permissions-required", nullptr},
-      {"not_signed_in", "app:sign-in-required", nullptr},
-      {"Missing_Permissions", "app:error", "Missing_Permissions"},
-      {"not_signed_in ", "app:error", "not_signed_in "},
+      {"missing_permissions", "app:permissions-required", nullptr}, {"not_signed_in", "app:sign-in-required", nullptr},
+      {"Missing_Permissions", "app:error", "Missing_Permissions"},  {"not_signed_in ", "app:error", "not_signed_in "},
       {"Display not found", "app:error", "Display not found"},
   };
   for (const Case& c : cases) {

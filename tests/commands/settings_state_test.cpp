@@ -65,9 +65,9 @@ TEST_F(SettingsStore, AMissingUnreadableOrBrokenFileGivesTheDefaultsAndStaysAsIt
   EXPECT_EQ(load_settings(std::nullopt), Settings{});
   EXPECT_EQ(load_settings(path), Settings{});
 
-  for (const std::string& broken : {std::string("{\"showTrayIcon\": false, \"defaultTeamAccess\": 2.5}"),
-                                   std::string("{\"showTrayIcon\": false, \"name\": \"\xff\"}"),
-                                   std::string("{\"showTrayIcon\": fal")}) {
+  for (const std::string& broken :
+       {std::string("{\"showTrayIcon\": false, \"defaultTeamAccess\": 2.5}"),
+        std::string("{\"showTrayIcon\": false, \"name\": \"\xff\"}"), std::string("{\"showTrayIcon\": fal")}) {
     write_file(path, broken);
     EXPECT_EQ(load_settings(path), Settings{}) << broken;
     EXPECT_EQ(read_file(path), broken);

@@ -31,9 +31,9 @@ class ShellFixture : public ::testing::Test {
  protected:
   explicit ShellFixture(const std::function<void(framework::AppBuilder&)>& prepare = {})
       : test(framework::bridge_testing::BridgeApp::build(prepare, context())) {
-    fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true, "Display 1"),
-                                  system::fake::FakeDisplayProvider::display(2, {1920, 0, 1280, 1024}, 1.0, false,
-                                                                             "Display 2")});
+    fakes.displays->set_displays(
+        {system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true, "Display 1"),
+         system::fake::FakeDisplayProvider::display(2, {1920, 0, 1280, 1024}, 1.0, false, "Display 2")});
     services->account = account;
     services->system = fakes.services;
     services->runtime = runtime;
@@ -72,7 +72,7 @@ class ShellFixture : public ::testing::Test {
   core::ManualClock clock;
   std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment,
-                          std::make_shared<system::linux_impl::OpensslCrypto>(), &clock});
+                            std::make_shared<system::linux_impl::OpensslCrypto>(), &clock});
   std::shared_ptr<core::Runtime> runtime = std::make_shared<core::Runtime>(1);
   std::shared_ptr<SettingsState> settings = std::make_shared<SettingsState>(Settings{}, settings_path);
   std::shared_ptr<ShellServices> services = std::make_shared<ShellServices>();

@@ -70,9 +70,7 @@ TEST(EmbeddedAssets, RequestsFindTheirFileOrTheEntryDocument) {
   }
 }
 
-TEST(EmbeddedAssets, TheProgramsTableHasAnEntryDocument) {
-  EXPECT_TRUE(embedded_assets().lookup_asset("/index.html"));
-}
+TEST(EmbeddedAssets, TheProgramsTableHasAnEntryDocument) { EXPECT_TRUE(embedded_assets().lookup_asset("/index.html")); }
 
 }  // namespace
 }  // namespace tarnwick::config

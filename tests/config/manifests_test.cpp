@@ -16,11 +16,10 @@ TEST(ManifestTable, HoldsTheFifteenModulesWithTheirPermissionAndDefaultCounts) {
     std::size_t default_members;
   };
   const std::map<std::string, Counts> expected = {
-      {"core", {0, 9}},           {"core:app", {30, 8}},     {"core:event", {8, 4}},
-      {"core:image", {10, 5}},    {"core:menu", {44, 22}},   {"core:path", {16, 8}},
-      {"core:resources", {2, 1}}, {"core:tray", {24, 12}},   {"core:webview", {36, 4}},
-      {"core:window", {156, 28}}, {"deep-link", {8, 1}},     {"global-shortcut", {10, 0}},
-      {"opener", {7, 3}},         {"process", {4, 2}},       {"updater", {8, 4}},
+      {"core", {0, 9}},          {"core:app", {30, 8}},      {"core:event", {8, 4}},     {"core:image", {10, 5}},
+      {"core:menu", {44, 22}},   {"core:path", {16, 8}},     {"core:resources", {2, 1}}, {"core:tray", {24, 12}},
+      {"core:webview", {36, 4}}, {"core:window", {156, 28}}, {"deep-link", {8, 1}},      {"global-shortcut", {10, 0}},
+      {"opener", {7, 3}},        {"process", {4, 2}},        {"updater", {8, 4}},
   };
   ASSERT_EQ(table.size(), expected.size());
   std::size_t total = 0;

@@ -1,10 +1,9 @@
-#include "core/manual_clock.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "core/channel.h"
+#include "core/manual_clock.h"
 
 namespace tarnwick::core {
 namespace {

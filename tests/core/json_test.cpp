@@ -16,8 +16,7 @@ TEST(JsonWrite, DoublesKeepAFractionAndNonFiniteBecomesNull) {
   value["nan"] = std::nan("");
   value["infinite"] = std::numeric_limits<double>::infinity();
   value["integer"] = 7;
-  EXPECT_EQ(write(value),
-            R"({"whole":1440.0,"fraction":0.5,"negative":-3.0,"nan":null,"infinite":null,"integer":7})");
+  EXPECT_EQ(write(value), R"({"whole":1440.0,"fraction":0.5,"negative":-3.0,"nan":null,"infinite":null,"integer":7})");
 }
 
 TEST(JsonWrite, FieldOrderOrAscendingKeys) {

@@ -71,8 +71,8 @@ TEST(Runtime, RunBlockingRethrowsIntoTheCaller) {
 
 TEST(Thread, LongNamesAreKeptWholeAndStackSizeIsHonoured) {
   std::string seen;
-  auto thread = spawn_thread("ax-observer-123456789", [&] { seen = current_thread_name().value_or(""); },
-                             8 * 1024 * 1024);
+  auto thread = spawn_thread(
+      "ax-observer-123456789", [&] { seen = current_thread_name().value_or(""); }, 8 * 1024 * 1024);
   ASSERT_TRUE(thread);
   EXPECT_EQ(thread->join(), ThreadExit::Finished);
   EXPECT_EQ(seen, "ax-observer-123456789");

@@ -14,12 +14,20 @@ TEST(Utf8, ValidatesAndReplacesMaximalIllFormedSubsequences) {
   const Case cases[] = {
       {"plain é 😀", true, "plain é 😀"},
       {"", true, ""},
-      {"a\xff" "b", false, "a\uFFFD" "b"},
-      {"\xF0\x9F\x98", false, "\uFFFD"},                      // truncated four-byte sequence: one replacement
-      {"\xC0\xAF", false, "\uFFFD\uFFFD"},                    // overlong lead byte
-      {"\xED\xA0\x80", false, "\uFFFD\uFFFD\uFFFD"},          // surrogate
+      {"a\xff"
+       "b",
+       false,
+       "a\uFFFD"
+       "b"},
+      {"\xF0\x9F\x98", false, "\uFFFD"},                        // truncated four-byte sequence: one replacement
+      {"\xC0\xAF", false, "\uFFFD\uFFFD"},                      // overlong lead byte
+      {"\xED\xA0\x80", false, "\uFFFD\uFFFD\uFFFD"},            // surrogate
       {"\xF4\x90\x80\x80", false, "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xE2\x82" "x", false, "\uFFFD" "x"},
+      {"\xE2\x82"
+       "x",
+       false,
+       "\uFFFD"
+       "x"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.bytes);

@@ -18,8 +18,8 @@
 namespace tarnwick::deeplink {
 namespace {
 
-using framework::bridge_testing::BridgeApp;
 using core::json::Value;
+using framework::bridge_testing::BridgeApp;
 
 // What the pages hear, in order, as "event payload" lines.
 class EventLog {
@@ -77,10 +77,9 @@ struct DeepLinkHandler : ::testing::Test {
   framework::AppHandle app = test.handle();
   system::fake::FakeServices fakes = system::fake::make_fake_services();
   core::ManualClock clock;
-  DeepLinkServices services{
-      std::make_shared<auth::Account>(auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener,
-                                                            fakes.environment, nullptr, &clock}),
-      std::make_shared<core::Runtime>(), std::make_shared<system::linux_impl::CurlUrlParser>()};
+  DeepLinkServices services{std::make_shared<auth::Account>(auth::AccountServices{
+                                fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock}),
+                            std::make_shared<core::Runtime>(), std::make_shared<system::linux_impl::CurlUrlParser>()};
   EventLog events{app};
 };
 

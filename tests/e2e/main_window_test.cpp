@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "core/json.h"
-#include "tests/support/spawned_process.h"
 #include "tests/support/eventually.h"
+#include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
 // X11 last: its macros (None, Status, ...) clash with the headers above.
@@ -77,7 +77,8 @@ TEST(ProgramOnDesktop, ShowsTheMainWindowWhosePageTalksToTheProgram) {
   ASSERT_TRUE(program) << program.error().message;
 
   std::optional<core::json::Value> report;
-  for (auto deadline = std::chrono::steady_clock::now() + 60s; !report && std::chrono::steady_clock::now() < deadline;) {
+  for (auto deadline = std::chrono::steady_clock::now() + 60s;
+       !report && std::chrono::steady_clock::now() < deadline;) {
     auto line = (*program)->read_line(60s);
     ASSERT_TRUE(line) << "the page never reported: " << line.error().message;
     if (line->rfind("E2E-REPORT ", 0) == 0) {

@@ -48,7 +48,8 @@ Rgb pixel_at(Display* display, int x, int y) {
   Rgb rgb;
   if (XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap)) {
     const unsigned long value = XGetPixel(image, 0, 0);
-    rgb = {static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff), static_cast<int>(value & 0xff)};
+    rgb = {static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
+           static_cast<int>(value & 0xff)};
     XDestroyImage(image);
   }
   return rgb;
@@ -86,27 +87,38 @@ class ProgramStandIn {
       std::lock_guard guard(m_mutex);
       m_calls.emplace(request.command, request.args);
     }
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     static const std::map<std::string, Value> answers = {
-        {"home_context", Value{{"account", {{"uid", "u1"}, {"email", "kim@example.com"}, {"displayName", nullptr}, {"photoUrl", nullptr}}},
-                               {"permissions", {{"accessibility", true}, {"screenRecording", true}}},
-                               {"displays", Value::array()},
-                               {"savedRegions", Value::array()},
-                               {"hasLastRegion", false},
-                               {"selectedDisplay", nullptr},
-                               {"defaultIsPublic", true},
-                               {"defaultTeamAccess", 20},
-                               {"showTrayIcon", true},
-                               {"version", "3.0.4"},
-                               {"platform", "linux"}}},
-        {"snapshot", Value{{"phase", "idle"}, {"stepCount", 0}, {"pendingUploads", 0}, {"target", nullptr}, {"steps", Value::array()}}},
-        {"is_translocated", false},
-        {"selector_context",
-         Value{{"display", {{"id", 1}, {"name", "Xvfb"}, {"rect", {{"x", 0}, {"y", 0}, {"w", 300}, {"h", 250}}}, {"scale", 1}, {"is_primary", true}}},
-               {"windows", Value::array()},
+        {"home_context",
+         Value{{"account",
+                {{"uid", "u1"}, {"email", "kim@example.com"}, {"displayName", nullptr}, {"photoUrl", nullptr}}},
+               {"permissions", {{"accessibility", true}, {"screenRecording", true}}},
+               {"displays", Value::array()},
                {"savedRegions", Value::array()},
-               {"lastRegion", nullptr}}},
+               {"hasLastRegion", false},
+               {"selectedDisplay", nullptr},
+               {"defaultIsPublic", true},
+               {"defaultTeamAccess", 20},
+               {"showTrayIcon", true},
+               {"version", "3.0.4"},
+               {"platform", "linux"}}},
+        {"snapshot", Value{{"phase", "idle"},
+                           {"stepCount", 0},
+                           {"pendingUploads", 0},
+                           {"target", nullptr},
+                           {"steps", Value::array()}}},
+        {"is_translocated", false},
+        {"selector_context", Value{{"display",
+                                    {{"id", 1},
+                                     {"name", "Xvfb"},
+                                     {"rect", {{"x", 0}, {"y", 0}, {"w", 300}, {"h", 250}}},
+                                     {"scale", 1},
+                                     {"is_primary", true}}},
+                                   {"windows", Value::array()},
+                                   {"savedRegions", Value::array()},
+                                   {"lastRegion", nullptr}}},
     };
     if (request.command == "countdown_begin") {
       // Far enough away that the page still counts when the screen is read.
@@ -131,7 +143,8 @@ class ProgramStandIn {
   std::multimap<std::string, Value> m_calls;
 };
 
-framework::WindowSettings overlay(const std::string& label, const std::string& url, double x, double y, double w, double h) {
+framework::WindowSettings overlay(const std::string& label, const std::string& url, double x, double y, double w,
+                                  double h) {
   framework::WindowSettings settings;
   settings.label = label;
   settings.url = url;
@@ -185,15 +198,18 @@ TEST(WebPagesOnDesktop, MainSelectorCountdownAndBorderRenderAndReachTheProgram) 
       auto main = handle.get_window("main");
       auto id = main ? main->native_id() : core::Result<std::uint64_t>(core::Error("gone"));
       const auto xid = id ? static_cast<::Window>(*id) : 0;
-      seen.main_mapped = xid && poll_until([&] { return (seen.before = mapped_origin(own.get(), xid)).has_value(); }, 20s);
+      seen.main_mapped =
+          xid && poll_until([&] { return (seen.before = mapped_origin(own.get(), xid)).has_value(); }, 20s);
       if (seen.main_mapped) {
         const auto [x, y] = *seen.before;
         // The home page: the window's background, and the brand gradient of the full-screen tile.
-        poll_until([&] {
-          seen.background = pixel_at(own.get(), x + 10, y + 400);
-          seen.tile = pixel_at(own.get(), x + 250, y + 130);
-          return seen.background.r == 246 && seen.tile.b > 200 && seen.tile.g < 110;
-        }, 30s);
+        poll_until(
+            [&] {
+              seen.background = pixel_at(own.get(), x + 10, y + 400);
+              seen.tile = pixel_at(own.get(), x + 250, y + 130);
+              return seen.background.r == 246 && seen.tile.b > 200 && seen.tile.g < 110;
+            },
+            30s);
         // A press on the top strip: the page asks the program to move the window.
         const int px = x + 200, py = y + 20;
         XTestFakeMotionEvent(own.get(), -1, px, py, 0);
@@ -222,11 +238,13 @@ TEST(WebPagesOnDesktop, MainSelectorCountdownAndBorderRenderAndReachTheProgram) 
       }
       poll_until([&] { return program->args_of("countdown_begin") && program->args_of("selector_context"); }, 20s);
       // The ring is a 3 px band just inside the border window's 26 px margin; inside it the window is clear.
-      poll_until([&] {
-        seen.ring = pixel_at(own.get(), 24, 100);
-        seen.inside_ring = pixel_at(own.get(), 150, 120);
-        return seen.ring.b > 180 && seen.ring.g < 170;
-      }, 20s);
+      poll_until(
+          [&] {
+            seen.ring = pixel_at(own.get(), 24, 100);
+            seen.inside_ring = pixel_at(own.get(), 150, 120);
+            return seen.ring.b > 180 && seen.ring.g < 170;
+          },
+          20s);
       // Kept beside the test's output for a look: the four windows as the X server shows them.
       (void)std::system("import -window root e2e-web-pages.png");
       handle.exit(0);

@@ -132,7 +132,8 @@ TEST(Bridge, EventsReachListeningPagesAndProgramListenersFromAnyThread) {
   test.open("main");
   test.open("border");
 
-  auto listened = test.call("main", "plugin:event|listen", Value{{"event", "app:state"}, {"target", {{"kind", "Any"}}}, {"handler", 12}});
+  auto listened = test.call("main", "plugin:event|listen",
+                            Value{{"event", "app:state"}, {"target", {{"kind", "Any"}}}, {"handler", 12}});
   ASSERT_TRUE(listened) << listened.error().message;
   ASSERT_TRUE(listened->is_number_unsigned());
   std::vector<Value> heard;
@@ -165,8 +166,7 @@ TEST(Bridge, APageEndsOnlyItsOwnSubscriptions) {
   test.open("border");
   int program_heard = 0;
   const EventId program_listener = test.handle().listen("app:state", [&](const Value&) { ++program_heard; });
-  auto border_listener =
-      test.call("border", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}});
+  auto border_listener = test.call("border", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}});
   ASSERT_TRUE(border_listener) << border_listener.error().message;
 
   // Event ids share one counter: a page can name ids that are not its own.
@@ -174,7 +174,8 @@ TEST(Bridge, APageEndsOnlyItsOwnSubscriptions) {
     auto answer = test.call("main", "plugin:event|unlisten", Value{{"event", "app:state"}, {"eventId", id}});
     ASSERT_TRUE(answer) << answer.error().message;
   }
-  auto wrong_event = test.call("border", "plugin:event|unlisten", Value{{"event", "app:error"}, {"eventId", *border_listener}});
+  auto wrong_event =
+      test.call("border", "plugin:event|unlisten", Value{{"event", "app:error"}, {"eventId", *border_listener}});
   ASSERT_TRUE(wrong_event) << wrong_event.error().message;
 
   ASSERT_TRUE(test.handle().emit("app:state", nullptr));
@@ -333,7 +334,8 @@ TEST(RunSequence, ASetupErrorEndsTheLoopWithStatus101) {
   });
   bool ready = false;
   testing::internal::CaptureStderr();
-  const int status = test.app->run([&](AppHandle&, const RunEvent& event) { ready |= event.kind == RunEventKind::Ready; });
+  const int status =
+      test.app->run([&](AppHandle&, const RunEvent& event) { ready |= event.kind == RunEventKind::Ready; });
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 101);
   EXPECT_FALSE(ready);

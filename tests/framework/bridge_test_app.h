@@ -3,13 +3,13 @@
 // authority that grants framework commands only to the window "main" and refuses remote pages, a
 // small in-memory asset table, and the program's commands supplied by the test.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/access.h"
 #include "framework/app_builder.h"
@@ -58,8 +58,8 @@ inline AppContext bridge_context() {
   main.width = 404;
   main.height = 668;
   context.config.windows = {main};
-  context.assets = std::make_shared<MapAssets>(std::map<std::string, std::string>{
-      {"/index.html", "<html>entry</html>"}, {"/assets/app.js", "console.log(1)"}});
+  context.assets = std::make_shared<MapAssets>(
+      std::map<std::string, std::string>{{"/index.html", "<html>entry</html>"}, {"/assets/app.js", "console.log(1)"}});
   context.authority = std::make_shared<MainOnlyAuthority>();
   return context;
 }

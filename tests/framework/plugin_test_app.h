@@ -2,12 +2,12 @@
 // An application on the fake backend for plugin tests: one window "main", every page call allowed as a
 // framework command with the URL opener's default scope, and a one-file asset table.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/access.h"
 #include "framework/app_builder.h"
@@ -75,7 +75,8 @@ struct TestApp {
 
   AppHandle handle() const { return app->handle(); }
 
-  core::Result<core::json::Value> call(const std::string& command, core::json::Value args = core::json::Value::object()) {
+  core::Result<core::json::Value> call(const std::string& command,
+                                       core::json::Value args = core::json::Value::object()) {
     core::json::Value message{{"cmd", command}, {"args", std::move(args)}};
     auto answer = backend->page_call("main", core::json::write(message));
     if (!answer) return core::Error("no answer");

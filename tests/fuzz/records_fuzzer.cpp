@@ -45,10 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 4) {
-    case 0: check_stored_session(text); break;
-    case 1: check_profile(text); break;
-    case 2: check_rect(text); break;
-    default: (void)core::read_json<auth::Workspace>(text); break;
+    case 0:
+      check_stored_session(text);
+      break;
+    case 1:
+      check_profile(text);
+      break;
+    case 2:
+      check_rect(text);
+      break;
+    default:
+      (void)core::read_json<auth::Workspace>(text);
+      break;
   }
   return 0;
 }

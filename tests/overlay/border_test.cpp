@@ -91,7 +91,8 @@ TEST_F(Border, FollowsTheRecordedWindowAndStaysWhenItIsGone) {
   clock.advance(350ms);
   ASSERT_TRUE(drain_until([&] { return count("border", "set_size") == 2; }));
   EXPECT_EQ(border->size, (framework::Size{752, 552}));
-  EXPECT_EQ(border->paint_shape, border_paint_shape(framework::Size{752, 552}, 26, true)) << "the shape follows the size";
+  EXPECT_EQ(border->paint_shape, border_paint_shape(framework::Size{752, 552}, 26, true))
+      << "the shape follows the size";
 
   windows->set_windows({});  // minimised or closed
   clock.advance(350ms);

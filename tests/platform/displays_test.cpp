@@ -60,9 +60,9 @@ TEST(DisplayScale, DividesPixelWidthByWholePointWidthInSinglePrecision) {
   const Case cases[] = {
       {1440, 2880, 2.0},
       {1920, 1920, 1.0},
-      {1440.9, 2880, 2.0},                                     // the point width is truncated first
-      {1366, 2049, static_cast<double>(2049.0f / 1366.0f)},     // a quotient computed in 32 bits
-      {0, 1920, 1.0},                                          // no width: one pixel per point
+      {1440.9, 2880, 2.0},                                   // the point width is truncated first
+      {1366, 2049, static_cast<double>(2049.0f / 1366.0f)},  // a quotient computed in 32 bits
+      {0, 1920, 1.0},                                        // no width: one pixel per point
       {-10, 1920, 1.0},
   };
   for (const auto& test : cases) {
@@ -106,17 +106,17 @@ TEST(ListDisplays, AtMostSixteenAndOnlyThoseResolve) {
 TEST(DisplayAtPoint, HalfOpenEdgesThenPrimaryThenFirst) {
   FakeDisplayProvider displays;
   // Left of the primary, the primary, and one above it.
-  displays.set_displays({display_with_bounds(1, {-1920, 0, 1920, 1080}), display_with_bounds(2, {0, 0, 1440, 900}, true),
+  displays.set_displays({display_with_bounds(1, {-1920, 0, 1920, 1080}),
+                         display_with_bounds(2, {0, 0, 1440, 900}, true),
                          display_with_bounds(3, {0, -1080, 1920, 1080})});
   struct Case {
     double x, y;
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {-1, 10, 1},     {0, 10, 2},      // the right edge of display 1 belongs to display 2
-      {10, -1, 3},     {10, 0, 2},      // the bottom edge of display 3 belongs to display 2
-      {1439.9, 899.9, 2},
-      {1440, 10, 2},   {5000, 5000, 2},  // on no display: the primary
+      {-1, 10, 1},        {0, 10, 2},                      // the right edge of display 1 belongs to display 2
+      {10, -1, 3},        {10, 0, 2},                      // the bottom edge of display 3 belongs to display 2
+      {1439.9, 899.9, 2}, {1440, 10, 2}, {5000, 5000, 2},  // on no display: the primary
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(std::to_string(test.x) + "," + std::to_string(test.y));

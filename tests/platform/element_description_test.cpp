@@ -115,9 +115,11 @@ TEST_F(DescribeElement, DescendantSearchPrefersClickableThenSmaller) {
       {"clickable wins though larger",
        {{"AXStaticText", "Small text", {90, 90, 20, 20}}, {"AXButton", "Big button", {0, 0, 300, 300}}},
        "Click on 'Big button'"},
-      {"smaller wins", {{"AXButton", "Big", {0, 0, 300, 300}}, {"AXButton", "Small", {90, 90, 20, 20}}},
+      {"smaller wins",
+       {{"AXButton", "Big", {0, 0, 300, 300}}, {"AXButton", "Small", {90, 90, 20, 20}}},
        "Click on 'Small'"},
-      {"equal area keeps the first", {{"AXButton", "First", {0, 0, 200, 200}}, {"AXButton", "Second", {50, 50, 200, 200}}},
+      {"equal area keeps the first",
+       {{"AXButton", "First", {0, 0, 200, 200}}, {"AXButton", "Second", {50, 50, 200, 200}}},
        "Click on 'First'"},
       {"not under the point is skipped",
        {{"AXButton", "Elsewhere", {300, 300, 10, 10}}, {"AXStaticText", "Here", {0, 0, 200, 200}}},
@@ -129,8 +131,8 @@ TEST_F(DescribeElement, DescendantSearchPrefersClickableThenSmaller) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeAccessibility fresh;
-    Node& cell = fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame).add_child("AXCell").frame(
-        {0, 0, 400, 400});
+    Node& cell =
+        fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame).add_child("AXCell").frame({0, 0, 400, 400});
     for (const Child& child : c.children) cell.add_child(child.role).title(child.title).frame(child.frame);
     fresh.set_hit(kPid, &cell);
     EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), text(c.expected));

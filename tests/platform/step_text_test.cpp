@@ -13,12 +13,18 @@ TEST(StepText, PhraseFollowsTheRole) {
     const char* text;
   };
   const Case cases[] = {
-      {"AXButton", "Click on 'Save'"},          {"", "Click on 'Save'"},
-      {"AXStaticText", "Click on 'Save'"},      {"axbutton", "Click on 'Save'"},
-      {"AXTab", "Select 'Save'"},               {"AXRadioButton", "Select 'Save'"},
-      {"AXLink", "Click on the 'Save' link"},   {"AXMenuItem", "Click on 'Save' menu"},
-      {"AXMenuBarItem", "Click on 'Save' menu"}, {"AXCheckBox", "Toggle 'Save'"},
-      {"AXTextArea", "Click on the 'Save' field"}, {"AXTextField", "Click on the 'Save' field"},
+      {"AXButton", "Click on 'Save'"},
+      {"", "Click on 'Save'"},
+      {"AXStaticText", "Click on 'Save'"},
+      {"axbutton", "Click on 'Save'"},
+      {"AXTab", "Select 'Save'"},
+      {"AXRadioButton", "Select 'Save'"},
+      {"AXLink", "Click on the 'Save' link"},
+      {"AXMenuItem", "Click on 'Save' menu"},
+      {"AXMenuBarItem", "Click on 'Save' menu"},
+      {"AXCheckBox", "Toggle 'Save'"},
+      {"AXTextArea", "Click on the 'Save' field"},
+      {"AXTextField", "Click on the 'Save' field"},
       {"AXSecureTextField", "Click on the 'Save' field"},
   };
   for (const Case& c : cases) {
@@ -44,7 +50,12 @@ TEST(StepText, LabelIsNormalisedAndCut) {
       {"  Two\n   words \t", "Click on 'Two words'"},
       {" \n\t ", "Click here"},
       {"", "Click here"},
-      {"\xC2\xA0" "No" "\xE3\x80\x80" "break" "\xE2\x80\xA8", "Click on 'No break'"},  // NBSP, ideographic space, LS
+      {"\xC2\xA0"
+       "No"
+       "\xE3\x80\x80"
+       "break"
+       "\xE2\x80\xA8",
+       "Click on 'No break'"},  // NBSP, ideographic space, LS
       {sixty, "Click on '" + sixty + "'"},
       {sixty + "z", "Click on '" + std::string(57, 'a') + "...'"},
       {cut_at_space, "Click on '" + std::string(56, 'b') + "...'"},
@@ -61,17 +72,16 @@ TEST(StepText, LabelIsNormalisedAndCut) {
 
 TEST(StepText, RoleTables) {
   for (const char* role : {"AXRow", "AXLink", "AXCell", "AXButton", "AXSlider", "AXMenuItem", "AXCheckBox",
-                           "AXTextArea", "AXComboBox", "AXTextField", "AXMenuButton", "AXPopUpButton",
-                           "AXMenuBarItem", "AXRadioButton", "AXIncrementor", "AXSecureTextField",
-                           "AXDisclosureTriangle"}) {
+                           "AXTextArea", "AXComboBox", "AXTextField", "AXMenuButton", "AXPopUpButton", "AXMenuBarItem",
+                           "AXRadioButton", "AXIncrementor", "AXSecureTextField", "AXDisclosureTriangle"}) {
     EXPECT_TRUE(is_clickable_role(role)) << role;
     EXPECT_FALSE(is_container_role(role)) << role;
   }
   for (const char* role : {"", "AXStaticText", "AXTab", "AXImage", "AXGroup", "AXButton "})
     EXPECT_FALSE(is_clickable_role(role)) << role;
-  for (const char* role : {"AXList", "AXGroup", "AXTable", "AXSheet", "AXWindow", "AXDrawer", "AXWebArea",
-                           "AXToolbar", "AXMenuBar", "AXOutline", "AXBrowser", "AXUnknown", "AXTabGroup",
-                           "AXScrollArea", "AXSplitGroup", "AXLayoutArea", "AXRadioGroup", "AXApplication"})
+  for (const char* role : {"AXList", "AXGroup", "AXTable", "AXSheet", "AXWindow", "AXDrawer", "AXWebArea", "AXToolbar",
+                           "AXMenuBar", "AXOutline", "AXBrowser", "AXUnknown", "AXTabGroup", "AXScrollArea",
+                           "AXSplitGroup", "AXLayoutArea", "AXRadioGroup", "AXApplication"})
     EXPECT_TRUE(is_container_role(role)) << role;
   EXPECT_FALSE(is_container_role("axlist"));
 }

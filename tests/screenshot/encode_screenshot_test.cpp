@@ -20,7 +20,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 bool is_png(const Bytes& bytes) { return bytes.size() > 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0; }
-bool is_jpeg(const Bytes& bytes) { return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
+bool is_jpeg(const Bytes& bytes) {
+  return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
 
 std::uint32_t read_u32(const std::uint8_t* at) {
   return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
@@ -83,10 +85,18 @@ system::RgbaImage varied_image(std::uint32_t width, std::uint32_t height, unsign
     for (std::uint32_t x = 0; x < width; ++x) {
       std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
       switch (y / 8 % 4) {
-        case 0: for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(random()); break;
-        case 1: for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(x * 3 + c * 40); break;
-        case 2: for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(y * 5 + c * 17); break;
-        default: for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(x + y + random() % 7); break;
+        case 0:
+          for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(random());
+          break;
+        case 1:
+          for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(x * 3 + c * 40);
+          break;
+        case 2:
+          for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(y * 5 + c * 17);
+          break;
+        default:
+          for (int c = 0; c < 4; ++c) pixel[c] = static_cast<std::uint8_t>(x + y + random() % 7);
+          break;
       }
     }
   }
@@ -141,8 +151,9 @@ TEST(EncodeScreenshot, RowsAreFilteredAdaptivelyWithAllFiveFilters) {
   Bytes filtered(160 * (1 + 120 * 4));
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
   std::size_t length = 0;
-  ASSERT_EQ(libdeflate_zlib_decompress(inflater, stream.data(), stream.size(), filtered.data(), filtered.size(), &length),
-            LIBDEFLATE_SUCCESS);
+  ASSERT_EQ(
+      libdeflate_zlib_decompress(inflater, stream.data(), stream.size(), filtered.data(), filtered.size(), &length),
+      LIBDEFLATE_SUCCESS);
   libdeflate_free_decompressor(inflater);
   ASSERT_EQ(length, filtered.size());
   std::set<int> used;
@@ -209,10 +220,10 @@ TEST(EncodeScreenshot, JpegIsBaselineJfifAtQuality85WithoutChromaSubsampling) {
     if (marker == 0xC1 || marker == 0xC2) ADD_FAILURE() << "not a baseline frame";
     if (marker == 0xC0) {
       baseline = true;
-      EXPECT_EQ(data[0], 8);                       // precision
+      EXPECT_EQ(data[0], 8);  // precision
       EXPECT_EQ(std::size_t{data[1]} << 8 | data[2], 24u);
       EXPECT_EQ(std::size_t{data[3]} << 8 | data[4], 40u);
-      ASSERT_EQ(data[5], 3);                       // Y, Cb, Cr
+      ASSERT_EQ(data[5], 3);  // Y, Cb, Cr
       for (int component = 0; component < 3; ++component) EXPECT_EQ(data[6 + component * 3 + 1], 0x11);
     }
     if (marker == 0xDB) {

@@ -78,8 +78,14 @@ class BackendTest : public RecorderTest {
     session_id = recorder->admit_click({1500, 900, clock.now()})->session_id;
   }
   UploadJob job_for(std::uint64_t index, system::RgbaImage screenshot = tiny_screenshot()) {
-    return UploadJob{recorder,   session_id, "action-" + std::to_string(index), index, "Step " + std::to_string(index),
-                     10.0 + index, 20.5,     std::move(screenshot)};
+    return UploadJob{recorder,
+                     session_id,
+                     "action-" + std::to_string(index),
+                     index,
+                     "Step " + std::to_string(index),
+                     10.0 + index,
+                     20.5,
+                     std::move(screenshot)};
   }
   // The state as the pages last saw it.
   RecorderSnapshot state() const { return recorder->snapshot(); }

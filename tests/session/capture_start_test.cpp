@@ -78,7 +78,8 @@ TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   auto admission = recorder->admit_click({200, 200, clock.now() + 3s});
   ASSERT_TRUE(admission);
   EXPECT_FALSE(recorder->admit_click({200, 200, clock.now() + 3s - 1ns}));
-  EXPECT_TRUE(std::regex_match(admission->session_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+  EXPECT_TRUE(std::regex_match(admission->session_id,
+                               std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
       << admission->session_id;
 
   // Every start is a new session: the steps of the old one are gone.
@@ -100,11 +101,10 @@ TEST_F(CaptureStart, SwitchesOnTheRunningBrowsersOnce) {
   fakes.accessibility->set_toolkit_accessibility(false);
   fakes.windows->set_windows({
       window(1, 11, "firefox-esr", "firefox-esr"),
-      window(2, 11, "firefox-esr", "firefox-esr"),  // a second window of the same browser
-      window(3, 12, "Google-chrome", "chrome"),     // by class, letter case aside
-      window(4, 13, "", "brave-browser-beta"),      // by executable name, another channel
-      window(5, 14, "gedit", "gedit"),
-      window(6, 15, "oper", "oper"),                // shorter than every name
+      window(2, 11, "firefox-esr", "firefox-esr"),                     // a second window of the same browser
+      window(3, 12, "Google-chrome", "chrome"),                        // by class, letter case aside
+      window(4, 13, "", "brave-browser-beta"),                         // by executable name, another channel
+      window(5, 14, "gedit", "gedit"), window(6, 15, "oper", "oper"),  // shorter than every name
   });
   ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
   EXPECT_EQ(fakes.accessibility->switch_writes(), (std::deque<bool>{true})) << "the start switched browsers on";

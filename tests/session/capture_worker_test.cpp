@@ -48,7 +48,7 @@ class CaptureWorker : public RecorderTest {
 TEST_F(CaptureWorker, AdmissionEdges) {
   struct Case {
     const char* name;
-    bool after_a_step;    // a step at (100, 100), 1 s after the hold-off's end
+    bool after_a_step;     // a step at (100, 100), 1 s after the hold-off's end
     core::Duration stamp;  // from the hold-off's end, or from that step
     double x, y;
     bool becomes_step;
@@ -110,7 +110,7 @@ TEST_F(CaptureWorker, CaptureAreaRoundsTheEdgesThenTakesTheSize) {
   const Case cases[] = {
       {{100, 100, 400, 300}, CaptureArea{100, 100, 400, 300}},
       {{0.5, 0, 1919.5, 1080}, CaptureArea{1, 0, 1919, 1080}},  // rounding the size too would reach 1921
-      {{-50, 10, 300, 200}, CaptureArea{0, 10, 250, 200}},       // cut at the display's edge
+      {{-50, 10, 300, 200}, CaptureArea{0, 10, 250, 200}},      // cut at the display's edge
       {{100.4, 100.6, 10.2, 10.2}, CaptureArea{100, 101, 11, 10}},
       {{1918.5, 0, 400, 300}, std::nullopt},
       {{0, 1079, 400, 300}, std::nullopt},
@@ -217,8 +217,9 @@ TEST_F(CaptureWorker, AnApplicationWithoutLabelsIsSwitchedOnAndAskedTwiceMore) {
 
 TEST_F(CaptureWorker, PanelsWithoutLabelsHandTheClickToTheWindowBeneath) {
   constexpr std::int32_t panel_pid = 6161;
-  fakes.windows->set_windows({FakeWindowList::window(12, panel_pid, {0, 0, 1920, 40}, "panel", system::window_layer::dock),
-                              FakeWindowList::window(7, app_pid, {0, 0, 1920, 1080})});
+  fakes.windows->set_windows(
+      {FakeWindowList::window(12, panel_pid, {0, 0, 1920, 40}, "panel", system::window_layer::dock),
+       FakeWindowList::window(7, app_pid, {0, 0, 1920, 1080})});
   fakes.accessibility->application(panel_pid).add_child("AXWindow").frame({0, 0, 1920, 40});
   start();
   ASSERT_TRUE(click(100, 20));
@@ -238,8 +239,11 @@ TEST_F(CaptureWorker, ClicksOnOurTrayIconInTheHostAreOurOwn) {
   auto& panel = host.add_child("AXWindow").frame({0, 0, 1920, 40});
   panel.add_child("AXButton").title("Tarnwick Desktop").frame({1800, 0, 40, 40});
   panel.add_child("AXButton").title("Network").frame({1700, 0, 40, 40});
-  host.add_child("AXMenu").frame({1000, 500, 200, 100}).add_child("AXMenuItem").title("Pause Capture").frame(
-      {1000, 500, 200, 30});
+  host.add_child("AXMenu")
+      .frame({1000, 500, 200, 100})
+      .add_child("AXMenuItem")
+      .title("Pause Capture")
+      .frame({1000, 500, 200, 30});
   start();
   EXPECT_FALSE(click(1820, 20)) << "our icon in the panel";
   EXPECT_FALSE(click(1100, 510)) << "an item of our open menu";

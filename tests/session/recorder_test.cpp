@@ -47,7 +47,9 @@ TEST_F(RecorderTest, SnapshotWritesEachTargetKindAndTheSteps) {
     EXPECT_EQ(write_snapshot(recorder->snapshot()),
               std::string(R"({"phase":"pendingSave","stepCount":2,"pendingUploads":2,"target":)") + c.json +
                   R"(,"steps":[{"index":0,"description":"Click on 'Save'"},)"
-                  R"({"index":1,"description":"Type \"quoted\" \\ and\nnew line )" "\xC3\xA9" R"("}]})");
+                  R"({"index":1,"description":"Type \"quoted\" \\ and\nnew line )"
+                  "\xC3\xA9"
+                  R"("}]})");
   }
 }
 

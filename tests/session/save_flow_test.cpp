@@ -22,11 +22,13 @@ struct SaveFlow : BackendTest {
                          platform::CaptureTarget target = platform::DisplayTarget{1}) {
     start_with_steps(count, target);
     for (const int index : uploaded)
-      recorder->record_upload(session_id, index,
-                              UploadedStep{"action-" + std::to_string(index), "https://img.test/" + std::to_string(index),
-                                           "Step " + std::to_string(index), 1.5 * index, 2.0},
-                              false);
-    for (int index = 0; rejected && index < count; ++index) recorder->record_upload(session_id, index, std::nullopt, true);
+      recorder->record_upload(
+          session_id, index,
+          UploadedStep{"action-" + std::to_string(index), "https://img.test/" + std::to_string(index),
+                       "Step " + std::to_string(index), 1.5 * index, 2.0},
+          false);
+    for (int index = 0; rejected && index < count; ++index)
+      recorder->record_upload(session_id, index, std::nullopt, true);
     recorder->request_save();
     events.clear();
   }
@@ -41,15 +43,17 @@ struct SaveFlow : BackendTest {
   // Runs the save on a task while this (the main) thread drives the manual clock: whenever the flow
   // is seen waiting, `on_wait` runs with the number of times it ran before (by default time moves on
   // by the poll interval). Answers the save's result and how much virtual time it took.
-  std::pair<core::Result<std::string>, core::Duration> save_in_virtual_time(
-      GuideChoices choices = {"Title", true, 20}, std::function<void(int)> on_wait = {}) {
+  std::pair<core::Result<std::string>, core::Duration> save_in_virtual_time(GuideChoices choices = {"Title", true, 20},
+                                                                            std::function<void(int)> on_wait = {}) {
     const core::MonotonicInstant started = clock.now();
     auto saving = std::async(std::launch::async, [&] { return save_guide(recorder, backend_services, choices); });
     int waits = 0;
     while (saving.wait_for(0s) != std::future_status::ready) {
       if (clock.waiter_count() > 0) {
-        if (on_wait) on_wait(waits++);
-        else clock.advance(upload_poll_interval);
+        if (on_wait)
+          on_wait(waits++);
+        else
+          clock.advance(upload_poll_interval);
       }
       test.backend->drain();
     }
@@ -83,7 +87,8 @@ TEST_F(SaveFlow, AllUploadedSendsTheGuideAtOnceResetsAnnouncesAndOpensIt) {
             R"({"actions":[)"
             R"({"description":"Step 0","id":"action-0","image":"https://img.test/0","x":0.0,"y":2.0},)"
             R"({"description":"Step 1","id":"action-1","image":"https://img.test/1","x":1.5,"y":2.0}],)"
-            R"("appVersion":")" + api::app_version() + R"(","devicePixelRatio":2.0,"id":")" + session_id +
+            R"("appVersion":")" +
+                api::app_version() + R"(","devicePixelRatio":2.0,"id":")" + session_id +
                 R"(","permission":{"level":"private","teamAccess":0},"title":"My \"guide\"",)"
                 R"("totalH":900.0,"totalW":1440.0})");
   EXPECT_EQ(event_names(), (std::vector<std::string>{"app:state", "app:state", "app:guide-created"}));
@@ -122,8 +127,8 @@ TEST_F(SaveFlow, NothingUploadedDiscardsTheCaptureWithTheReason) {
     bool rejected;
     const char* message;
   };
-  for (const Case& c : {Case{"all rejected", true, session_rejected_text},
-                        Case{"all failed", false, nothing_uploaded_text}}) {
+  for (const Case& c :
+       {Case{"all rejected", true, session_rejected_text}, Case{"all failed", false, nothing_uploaded_text}}) {
     SCOPED_TRACE(c.name);
     recorder->reset();
     pending_save_with(2, {}, c.rejected);
@@ -204,7 +209,12 @@ TEST_F(SaveFlow, OnlyAPendingSaveIsSaved) {
   const Case cases[] = {
       {"idle", [] {}, RecorderPhase::Idle},
       {"recording", [&] { start_with_steps(1); }, RecorderPhase::Recording},
-      {"paused", [&] { start_with_steps(1); recorder->pause(); }, RecorderPhase::Paused},
+      {"paused",
+       [&] {
+         start_with_steps(1);
+         recorder->pause();
+       },
+       RecorderPhase::Paused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,14 +28,16 @@ TEST(RecordingTrayIcon, GoldenPixels) {
   const Pixel red{229, 62, 81, 255};
   const Pixel clear{0, 0, 0, 0};
   const Case cases[] = {
-      {0, 0, clear},                    // corner, outside the disc
-      {15, 15, red},  {10, 10, red},    // the square's middle and its corners, rows and columns 10 to 21
-      {21, 21, red},  {10, 21, red},
-      {9, 10, {255, 255, 255, 255}},    // just outside the square: the disc, fully covered
+      {0, 0, clear},  // corner, outside the disc
+      {15, 15, red},
+      {10, 10, red},  // the square's middle and its corners, rows and columns 10 to 21
+      {21, 21, red},
+      {10, 21, red},
+      {9, 10, {255, 255, 255, 255}},  // just outside the square: the disc, fully covered
       {22, 21, {255, 255, 255, 255}},
-      {2, 15, {255, 255, 255, 252}},    // the disc's anti-aliased edge
+      {2, 15, {255, 255, 255, 252}},  // the disc's anti-aliased edge
       {3, 9, {255, 255, 255, 104}},
-      {1, 15, clear},                   // 14.51 from the centre: past the radius
+      {1, 15, clear},  // 14.51 from the centre: past the radius
       {30, 15, clear},
       {15, 1, clear},
   };

@@ -51,9 +51,8 @@ struct UploadStep : BackendTest {
 };
 
 TEST_F(UploadStep, EachOutcomeFillsOrLeavesTheSlotAndCountsDown) {
-  const std::string filled =
-      std::string(R"([{"description":"Step 0","id":"action-0","image":")") + uploaded_address +
-      R"(","x":10.0,"y":20.5}])";
+  const std::string filled = std::string(R"([{"description":"Step 0","id":"action-0","image":")") + uploaded_address +
+                             R"(","x":10.0,"y":20.5}])";
   const std::string rejected = session_rejected_text;
   const std::string failed = nothing_uploaded_text;
   struct Case {

@@ -11,7 +11,9 @@ std::string RecordedRequest::header(const std::string& name) const {
 }
 
 LoopbackServer::LoopbackServer() {
-  const auto route = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
+  const auto route = [this](const httplib::Request& request, httplib::Response& response) {
+    handle(request, response);
+  };
   m_server.Get(".*", route);
   m_server.Post(".*", route);
   m_server.Put(".*", route);
@@ -44,7 +46,7 @@ void LoopbackServer::respond(Handler handler) {
 
 void LoopbackServer::respond_with(int status, std::string body, std::string content_type) {
   respond([status, body = std::move(body), content_type = std::move(content_type)](const httplib::Request&,
-                                                                                    httplib::Response& response) {
+                                                                                   httplib::Response& response) {
     response.status = status;
     response.set_content(body, content_type.c_str());
   });

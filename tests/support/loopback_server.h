@@ -64,10 +64,10 @@ class LoopbackServer {
 
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
-  Handler m_handler;                       // Guarded by m_mutex.
+  Handler m_handler;                        // Guarded by m_mutex.
   std::vector<RecordedRequest> m_requests;  // Guarded by m_mutex.
-  bool m_held = false;                     // Guarded by m_mutex.
-  bool m_stopping = false;                 // Guarded by m_mutex.
+  bool m_held = false;                      // Guarded by m_mutex.
+  bool m_stopping = false;                  // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::test

@@ -15,8 +15,8 @@ extern char** environ;
 namespace tarnwick::test {
 
 core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::vector<std::string>& argv,
-                                                                     const std::vector<std::string>& extra_env,
-                                                                     Capture capture) {
+                                                                    const std::vector<std::string>& extra_env,
+                                                                    Capture capture) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return core::Error("pipe failed");
   posix_spawn_file_actions_t actions;
@@ -34,8 +34,8 @@ core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::v
   arg_pointers.push_back(nullptr);
 
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, args.front().c_str(), &actions, nullptr, arg_pointers.data(),
-                                 env_pointers.data());
+  const int failed =
+      posix_spawn(&pid, args.front().c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
   if (failed != 0) {
@@ -60,7 +60,8 @@ core::Result<std::string> SpawnedProcess::read_line(std::chrono::milliseconds ti
       m_buffer.erase(0, end + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return core::Error("no line before the deadline", core::ErrorCode::Timeout);
     pollfd poll_fd{m_output, POLLIN, 0};
     if (poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -74,7 +75,8 @@ core::Result<std::string> SpawnedProcess::read_line(std::chrono::milliseconds ti
 core::Result<void> SpawnedProcess::wait_for(std::string_view marker, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     auto line = read_line(std::max(left, std::chrono::milliseconds(1)));
     if (!line) return line.error();
     // Browsers quote the page's console text inside a longer log line, so look for it anywhere.

@@ -15,8 +15,8 @@ TEST(ScreenLayout, RootPixelsBecomePointsFromThePrimaryCorner) {
   const Case cases[] = {
       {1920, 1080, {0, 0}},
       {1921, 1081, {0.5, 0.5}},
-      {0, 1500, {-960, 210}},    // left of the primary: negative x
-      {2000, 0, {40, -540}},     // above it: negative y
+      {0, 1500, {-960, 210}},  // left of the primary: negative x
+      {2000, 0, {40, -540}},   // above it: negative y
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(std::to_string(test.pixel_x) + "," + std::to_string(test.pixel_y));

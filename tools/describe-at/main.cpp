@@ -21,9 +21,12 @@ using namespace tarnwick;
 
 const char* kind_name(platform::ElementDescription::Kind kind) {
   switch (kind) {
-    case platform::ElementDescription::Kind::Text: return "text";
-    case platform::ElementDescription::Kind::OwnDockIcon: return "own launcher icon";
-    case platform::ElementDescription::Kind::NoLabel: return "no label";
+    case platform::ElementDescription::Kind::Text:
+      return "text";
+    case platform::ElementDescription::Kind::OwnDockIcon:
+      return "own launcher icon";
+    case platform::ElementDescription::Kind::NoLabel:
+      return "no label";
   }
   return "?";
 }
@@ -45,8 +48,7 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
     const auto started = std::chrono::steady_clock::now();
     const platform::ElementDescription description =
         platform::describe_element_at(accessibility, window.owner_pid, x, y);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     auto shown = accessibility.run([&](system::AccessibilitySession& session) {
       system::Element app = session.application(window.owner_pid);
@@ -86,9 +88,8 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--watch") {
     auto [sender, receiver] = core::make_channel<system::Point>();
     system::linux_impl::XRecordClickSource clicks;
-    auto started = clicks.start([sender = std::move(sender)](const system::ClickPress& press) mutable {
-      sender.send(press.position);
-    });
+    auto started = clicks.start(
+        [sender = std::move(sender)](const system::ClickPress& press) mutable { sender.send(press.position); });
     if (!started) {
       std::fprintf(stderr, "describe-at: cannot watch clicks: %s\n", started.error().message.c_str());
       return 1;

@@ -23,7 +23,9 @@ class FakeWindow final : public NativeWindow {
       m_state->focused = false;
     });
   }
-  core::Result<void> unminimize() override { return request("unminimize", [&] { m_state->minimized = false; }); }
+  core::Result<void> unminimize() override {
+    return request("unminimize", [&] { m_state->minimized = false; });
+  }
   core::Result<void> focus() override {
     return request("focus", [&] {
       m_state->focused = true;
@@ -39,7 +41,9 @@ class FakeWindow final : public NativeWindow {
   core::Result<void> set_position(Position position) override {
     return request("set_position", [&] { m_state->position = position; });
   }
-  core::Result<void> set_size(Size size) override { return request("set_size", [&] { m_state->size = size; }); }
+  core::Result<void> set_size(Size size) override {
+    return request("set_size", [&] { m_state->size = size; });
+  }
   core::Result<void> set_ignore_cursor_events(bool ignore) override {
     return request("set_ignore_cursor_events", [&] { m_state->ignore_cursor_events = ignore; });
   }

@@ -37,8 +37,8 @@ struct FakeWindowState {
   Position position;
   Size size;
   std::uint64_t native_id = 0;
-  std::vector<std::string> requests;  // "show", "hide", "unminimize", "focus", "destroy", ... in order
-  std::vector<std::string> scripts;   // evaluated in the page, in order
+  std::vector<std::string> requests;     // "show", "hide", "unminimize", "focus", "destroy", ... in order
+  std::vector<std::string> scripts;      // evaluated in the page, in order
   std::optional<std::string> fail_next;  // the next request of this name fails
 };
 

@@ -1,18 +1,17 @@
 #include "framework/gtk/appindicator_tray.h"
 
-#include "core/panic.h"
-#include "framework/gtk/gtk_handles.h"
-
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <utility>
+
+#include "core/panic.h"
+#include "framework/gtk/gtk_handles.h"
 
 namespace tarnwick::framework::gtk {
 namespace {
@@ -47,7 +46,8 @@ struct AppIndicatorTray::Impl {
     GtkMenu* menu = app_indicator_get_menu(indicator.get());
     if (menu == nullptr) return;
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* node = children; node != nullptr; node = node->next) g_signal_handlers_disconnect_by_data(node->data, this);
+    for (GList* node = children; node != nullptr; node = node->next)
+      g_signal_handlers_disconnect_by_data(node->data, this);
     g_list_free(children);
   }
 
@@ -115,7 +115,8 @@ struct AppIndicatorTray::Impl {
 AppIndicatorTray::AppIndicatorTray(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 AppIndicatorTray::~AppIndicatorTray() = default;
 
-core::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(const TrayState& state, TrayItemHandler on_item,
+core::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(const TrayState& state,
+                                                                         TrayItemHandler on_item,
                                                                          std::string icon_folder) {
   if (state.id.empty()) return core::Error("tray: an icon needs an id");
   auto impl = std::make_unique<Impl>();
@@ -126,8 +127,8 @@ core::Result<std::unique_ptr<AppIndicatorTray>> AppIndicatorTray::create(const T
     icon_folder = std::string(runtime) + "/" + state.id + "-" + std::to_string(getpid()) + "-tray";
   }
   impl->icon_folder = icon_folder;
-  impl->indicator = adopt_gobject(
-      app_indicator_new(state.id.c_str(), fallback_icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  impl->indicator =
+      adopt_gobject(app_indicator_new(state.id.c_str(), fallback_icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
   if (!impl->indicator) return core::Error("tray: cannot create the indicator");
   std::unique_ptr<AppIndicatorTray> tray(new AppIndicatorTray(std::move(impl)));
   // An indicator without a menu never shows, so there is always one, if empty.

@@ -59,8 +59,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     }
     const auto size = static_cast<gint64>(asset->body.size());
     auto* body = new std::string(std::move(asset->body));
-    GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer text) { delete static_cast<std::string*>(text); }, body));
+    GBytesPtr bytes(g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body));
     auto stream = adopt_gobject(g_memory_input_stream_new_from_bytes(bytes.get()));
     auto response = adopt_gobject(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
@@ -124,9 +124,9 @@ core::Result<std::unique_ptr<NativeWindow>> GtkBackend::create_window(const Wind
 void GtkBackend::set_default_icon(const IconView& icon) {
   if (icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4) return;
   // Lent without a copy: the icon's bytes are constant data of the program.
-  m_impl->default_icon = adopt_gobject(gdk_pixbuf_new_from_data(
-      icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width), static_cast<int>(icon.height),
-      static_cast<int>(icon.width * 4), nullptr, nullptr));
+  m_impl->default_icon = adopt_gobject(
+      gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                               static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
   gtk_window_set_default_icon(m_impl->default_icon.get());
 }
 

@@ -46,7 +46,7 @@ class WebkitWindow final : public NativeWindow {
     webkit_user_script_unref(script);
     g_signal_connect(m_content.get(), "script-message-with-reply-received::tarnwick", G_CALLBACK(on_message), this);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), bridge_handler_name,
-                                                                                 nullptr)) {
+                                                                                nullptr)) {
       return core::Error("Cannot register the page bridge");
     }
 
@@ -54,8 +54,8 @@ class WebkitWindow final : public NativeWindow {
     m_window = retain_gobject(GTK_WINDOW(window));  // GTK owns toplevels; our reference keeps the pointer valid
     // Our own reference: the window's destruction finalises its child, and the signal handlers connected
     // to the view must still be disconnected after that.
-    m_webview = adopt_gobject(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", m_content.get(), nullptr))));
+    m_webview = adopt_gobject(WEBKIT_WEB_VIEW(g_object_ref_sink(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", m_content.get(), nullptr))));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview.get()));
 
     apply_settings();
@@ -188,7 +188,8 @@ class WebkitWindow final : public NativeWindow {
 
   void evaluate_script(const std::string& script) override {
     if (m_destroyed || !m_webview) return;
-    webkit_web_view_evaluate_javascript(m_webview.get(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_webview.get(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
   }
 
  private:
@@ -250,7 +251,8 @@ class WebkitWindow final : public NativeWindow {
     GdkGeometry hints{};
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
-    gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_set_geometry_hints(window, nullptr, &hints,
+                                  static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     gtk_window_set_resizable(window, FALSE);
     gtk_window_resize(window, width, height);
   }
@@ -350,10 +352,12 @@ class WebkitWindow final : public NativeWindow {
                                    gpointer data) {
     try {
       auto* self = static_cast<WebkitWindow*>(data);
-      if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+          type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
       }
-      auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      auto* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
       const std::string uri = request ? webkit_uri_request_get_uri(request) : "";
       if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -399,7 +403,9 @@ class WebkitWindow final : public NativeWindow {
   static void on_destroyed(GtkWidget*, gpointer data) { static_cast<WebkitWindow*>(data)->m_destroyed = true; }
 
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) { return notify(data, WindowEventKind::Focused); }
-  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) { return notify(data, WindowEventKind::Unfocused); }
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+    return notify(data, WindowEventKind::Unfocused);
+  }
 
   static gboolean notify(gpointer data, WindowEventKind kind) {
     try {
@@ -424,9 +430,10 @@ class WebkitWindow final : public NativeWindow {
 
 }  // namespace
 
-core::Result<std::unique_ptr<NativeWindow>> create_webkit_window(WebKitWebContext* context, const WindowSettings& settings,
-                                                                 const std::string& url, const std::string& init_script,
-                                                                 PageHost& host, MainPoster post_to_main,
+core::Result<std::unique_ptr<NativeWindow>> create_webkit_window(WebKitWebContext* context,
+                                                                 const WindowSettings& settings, const std::string& url,
+                                                                 const std::string& init_script, PageHost& host,
+                                                                 MainPoster post_to_main,
                                                                  std::function<bool()> on_main_thread) {
   auto window = std::make_unique<WebkitWindow>(settings, host, std::move(post_to_main), std::move(on_main_thread));
   auto built = window->build(context, url, init_script);

@@ -16,9 +16,10 @@ namespace tarnwick::framework::gtk {
 // Answers page calls: on the main thread at once, from other threads through `post`.
 using MainPoster = std::function<bool(std::function<void()>)>;
 
-core::Result<std::unique_ptr<NativeWindow>> create_webkit_window(WebKitWebContext* context, const WindowSettings& settings,
-                                                                 const std::string& url, const std::string& init_script,
-                                                                 PageHost& host, MainPoster post_to_main,
+core::Result<std::unique_ptr<NativeWindow>> create_webkit_window(WebKitWebContext* context,
+                                                                 const WindowSettings& settings, const std::string& url,
+                                                                 const std::string& init_script, PageHost& host,
+                                                                 MainPoster post_to_main,
                                                                  std::function<bool()> on_main_thread);
 
 }  // namespace tarnwick::framework::gtk

@@ -11,9 +11,7 @@ struct FakeHandle final : AccessibleHandle {
   const FakeAccessibility::Node* node;
 };
 
-bool contains(const Rect& r, double x, double y) {
-  return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
-}
+bool contains(const Rect& r, double x, double y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
 }  // namespace
 

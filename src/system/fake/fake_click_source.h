@@ -45,7 +45,7 @@ class FakeClickSource final : public ClickSource {
 
  private:
   mutable std::mutex m_mutex;
-  Handler m_handler;                          // Guarded by m_mutex.
+  Handler m_handler;                           // Guarded by m_mutex.
   std::optional<core::Error> m_start_failure;  // Guarded by m_mutex.
 };
 

@@ -39,7 +39,7 @@ class FakeDisplayProvider final : public DisplayProvider {
  private:
   std::mutex m_mutex;
   std::vector<DisplayDescription> m_displays;  // Guarded by m_mutex.
-  std::optional<core::Error> m_failure;         // Guarded by m_mutex.
+  std::optional<core::Error> m_failure;        // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

@@ -26,10 +26,10 @@ class FakeHttpTransport final : public HttpTransport {
 
  private:
   mutable std::mutex m_mutex;
-  Handler m_handler;                           // Guarded by m_mutex.
-  bool m_fail_creation = false;                // Guarded by m_mutex.
-  std::vector<HttpRequest> m_requests;         // Guarded by m_mutex.
-  std::vector<HttpClientOptions> m_clients;    // Guarded by m_mutex.
+  Handler m_handler;                         // Guarded by m_mutex.
+  bool m_fail_creation = false;              // Guarded by m_mutex.
+  std::vector<HttpRequest> m_requests;       // Guarded by m_mutex.
+  std::vector<HttpClientOptions> m_clients;  // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

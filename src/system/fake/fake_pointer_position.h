@@ -28,7 +28,7 @@ class FakePointerPosition final : public PointerPosition {
 
  private:
   std::mutex m_mutex;
-  PixelPoint m_position;               // Guarded by m_mutex.
+  PixelPoint m_position;                 // Guarded by m_mutex.
   std::optional<core::Error> m_failure;  // Guarded by m_mutex.
 };
 

@@ -31,12 +31,12 @@ class FakeSecretStore final : public SecretStore {
  private:
   using Key = std::pair<std::string, std::string>;
   mutable std::mutex m_mutex;
-  std::map<Key, std::string> m_items;        // Guarded by m_mutex.
-  bool m_locked = false;                     // Guarded by m_mutex.
-  std::optional<std::string> m_write_error;  // Guarded by m_mutex.
+  std::map<Key, std::string> m_items;         // Guarded by m_mutex.
+  bool m_locked = false;                      // Guarded by m_mutex.
+  std::optional<std::string> m_write_error;   // Guarded by m_mutex.
   std::optional<std::string> m_remove_error;  // Guarded by m_mutex.
-  int m_calls = 0;                           // Guarded by m_mutex.
-  int m_writes = 0;                          // Guarded by m_mutex.
+  int m_calls = 0;                            // Guarded by m_mutex.
+  int m_writes = 0;                           // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

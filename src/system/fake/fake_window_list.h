@@ -53,7 +53,7 @@ class FakeWindowList final : public WindowList {
 
  private:
   std::mutex m_mutex;
-  std::vector<WindowInfo> m_windows;    // Guarded by m_mutex.
+  std::vector<WindowInfo> m_windows;     // Guarded by m_mutex.
   std::optional<core::Error> m_failure;  // Guarded by m_mutex.
 };
 

@@ -20,8 +20,8 @@ class RecordingUrlOpener final : public UrlOpener {
 
  private:
   mutable std::mutex m_mutex;
-  std::vector<std::string> m_opened;       // Guarded by m_mutex.
-  std::optional<std::string> m_failure;    // Guarded by m_mutex.
+  std::vector<std::string> m_opened;     // Guarded by m_mutex.
+  std::optional<std::string> m_failure;  // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

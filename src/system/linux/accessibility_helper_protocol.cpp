@@ -34,9 +34,11 @@ bool wait_ready(int fd, short events, std::chrono::steady_clock::time_point dead
   }
 }
 
-core::Result<void> send_all(int fd, const char* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+core::Result<void> send_all(int fd, const char* data, std::size_t size,
+                            std::chrono::steady_clock::time_point deadline) {
   while (size > 0) {
-    if (!wait_ready(fd, POLLOUT, deadline)) return core::Error("the accessibility helper does not take requests", core::ErrorCode::Timeout);
+    if (!wait_ready(fd, POLLOUT, deadline))
+      return core::Error("the accessibility helper does not take requests", core::ErrorCode::Timeout);
     // MSG_NOSIGNAL: a helper that died must not take the program with it through SIGPIPE.
     const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -49,7 +51,8 @@ core::Result<void> send_all(int fd, const char* data, std::size_t size, std::chr
 
 core::Result<void> receive_all(int fd, char* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
   while (size > 0) {
-    if (!wait_ready(fd, POLLIN, deadline)) return core::Error("the accessibility helper does not answer", core::ErrorCode::Timeout);
+    if (!wait_ready(fd, POLLIN, deadline))
+      return core::Error("the accessibility helper does not answer", core::ErrorCode::Timeout);
     const ssize_t got = recv(fd, data, size, MSG_DONTWAIT);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return core::Error("the accessibility helper has gone", core::ErrorCode::Unavailable);
@@ -147,8 +150,12 @@ void write_value(Writer& out, const AxValue& value, const std::function<ElementI
 AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_of) {
   AxValue value;
   switch (static_cast<ValueTag>(in.u8())) {
-    case ValueTag::Text: value = in.text(); break;
-    case ValueTag::Number: value = in.f64(); break;
+    case ValueTag::Text:
+      value = in.text();
+      break;
+    case ValueTag::Number:
+      value = in.f64();
+      break;
     case ValueTag::Frame: {
       Rect frame;
       frame.x = in.f64();
@@ -158,7 +165,9 @@ AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_
       value = frame;
       break;
     }
-    case ValueTag::Element: value = element_of(in.u32()); break;
+    case ValueTag::Element:
+      value = element_of(in.u32());
+      break;
     case ValueTag::Elements: {
       const std::uint32_t count = in.u32();
       std::vector<Element> elements;
@@ -166,9 +175,13 @@ AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_
       value = std::move(elements);
       break;
     }
-    case ValueTag::Url: value = AxUrl{in.text()}; break;
-    case ValueTag::Absent: break;
-    default: return {};
+    case ValueTag::Url:
+      value = AxUrl{in.text()};
+      break;
+    case ValueTag::Absent:
+      break;
+    default:
+      return {};
   }
   if (in.failed()) return {};
   return value;

@@ -18,14 +18,14 @@
 namespace tarnwick::system::linux_impl::helper {
 
 enum class Operation : std::uint8_t {
-  Begin = 1,       // -> u8 status (BeginStatus)
-  End = 2,         // no answer: the helper forgets the session's elements
-  Application,     // i32 pid -> element
-  ElementAt,       // element application, f64 x, f64 y -> element
-  Attributes,      // element, u32 count, count x string name -> count x value
-  ToolkitName,     // element application -> string
-  ChildCount,      // element -> u32 count
-  ChildAt,         // element, u32 index -> element
+  Begin = 1,    // -> u8 status (BeginStatus)
+  End = 2,      // no answer: the helper forgets the session's elements
+  Application,  // i32 pid -> element
+  ElementAt,    // element application, f64 x, f64 y -> element
+  Attributes,   // element, u32 count, count x string name -> count x value
+  ToolkitName,  // element application -> string
+  ChildCount,   // element -> u32 count
+  ChildAt,      // element, u32 index -> element
   // Begin without an answer, once this helper has answered a Begin with Ready: its connection to the
   // bus stays, so the answer is known and the round trip is saved.
   BeginKnownReady,

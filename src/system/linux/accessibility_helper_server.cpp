@@ -1,5 +1,7 @@
 #include "system/linux/accessibility_helper_server.h"
 
+#include <glib-unix.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -12,8 +14,6 @@
 #include "system/linux/atspi_session.h"
 #include "system/linux/glib_handles.h"
 #include "system/linux/x11_handles.h"
-
-#include <glib-unix.h>
 
 namespace tarnwick::system::linux_impl {
 
@@ -38,7 +38,9 @@ class Server {
     const auto operation = static_cast<Operation>(in.u8());
     bool keep_serving = true;
     switch (operation) {
-      case Operation::Begin: keep_serving = begin(out); break;
+      case Operation::Begin:
+        keep_serving = begin(out);
+        break;
       case Operation::End:
         m_session.reset();
         m_elements.clear();
@@ -88,7 +90,8 @@ class Server {
         out.u32(id_of(m_session && !in.failed() ? m_session->child_at(element, index) : nullptr));
         break;
       }
-      default: return false;  // not a peer of ours
+      default:
+        return false;  // not a peer of ours
     }
     if (!send_message(m_fd, out.bytes(), std::chrono::steady_clock::now() + kAnswerPatience)) return false;
     return keep_serving;
@@ -118,9 +121,7 @@ class Server {
     return static_cast<ElementId>(m_elements.size());
   }
 
-  Element element_of(ElementId id) const {
-    return id == 0 || id > m_elements.size() ? nullptr : m_elements[id - 1];
-  }
+  Element element_of(ElementId id) const { return id == 0 || id > m_elements.size() ? nullptr : m_elements[id - 1]; }
 
   int m_fd;
   GMainLoop* m_loop;

@@ -1,8 +1,10 @@
 #include "system/linux/atspi_accessibility.h"
 
+#include <gio/gio.h>
+
 #include <chrono>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,8 +14,6 @@
 #include "system/linux/accessibility_helper_process.h"
 #include "system/linux/accessibility_helper_protocol.h"
 #include "system/linux/glib_handles.h"
-
-#include <gio/gio.h>
 
 namespace tarnwick::system::linux_impl {
 
@@ -168,7 +168,6 @@ core::Result<GObjectPtr<GDBusConnection>> session_bus() {
   return bus;
 }
 
-
 }  // namespace
 
 std::filesystem::path helper_beside(const std::filesystem::path& executable) {
@@ -240,11 +239,10 @@ core::Result<bool> AtspiAccessibility::toolkit_accessibility_enabled() {
   auto bus = session_bus();
   if (!bus) return bus.error();
   GError* raw_error = nullptr;
-  GVariantPtr reply(g_dbus_connection_call_sync(bus->get(), "org.a11y.Bus", "/org/a11y/bus",
-                                                "org.freedesktop.DBus.Properties", "Get",
-                                                g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"),
-                                                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr,
-                                                &raw_error));
+  GVariantPtr reply(
+      g_dbus_connection_call_sync(bus->get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+                                  g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"),
+                                  G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &raw_error));
   GErrorPtr error(raw_error);
   if (!reply) return core::Error("cannot read the accessibility switch", core::ErrorCode::Unavailable);
   GVariantPtr value;
@@ -264,8 +262,8 @@ core::Result<void> AtspiAccessibility::set_toolkit_accessibility_enabled(bool en
   GError* raw_error = nullptr;
   GVariantPtr reply(g_dbus_connection_call_sync(
       bus->get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(enabled ? TRUE : FALSE)),
-      nullptr, G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &raw_error));
+      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(enabled ? TRUE : FALSE)), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &raw_error));
   GErrorPtr error(raw_error);
   if (!reply) return core::Error("cannot change the accessibility switch", core::ErrorCode::Unavailable);
   return core::ok();

@@ -41,7 +41,7 @@ class AtspiAccessibility final : public Accessibility {
   const std::filesystem::path m_helper_executable;
   mutable std::mutex m_mutex;  // serialises runs; guards m_helper
   std::unique_ptr<AccessibilityHelperProcess> m_helper;
-  std::uint64_t m_runs = 0;  // guarded by m_mutex; tells one run's elements from another's
+  std::uint64_t m_runs = 0;     // guarded by m_mutex; tells one run's elements from another's
   bool m_helper_ready = false;  // guarded by m_mutex; m_helper answered a Begin with Ready
 };
 

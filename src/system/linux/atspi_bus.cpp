@@ -1,5 +1,8 @@
 #include "system/linux/atspi_bus.h"
 
+#include <atspi/atspi.h>
+#include <gio/gio.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,8 +13,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <atspi/atspi.h>
-#include <gio/gio.h>
 
 namespace tarnwick::system::linux_impl {
 

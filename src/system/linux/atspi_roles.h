@@ -2,9 +2,9 @@
 // The one mapping from AT-SPI roles to the AX role names the description rules use ("push button" ->
 // "AXButton"). Pure lookup, any thread; a role the table does not list is "AXUnknown".
 
-#include <string_view>
-
 #include <atspi/atspi.h>
+
+#include <string_view>
 
 namespace tarnwick::system::linux_impl {
 

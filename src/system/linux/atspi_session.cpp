@@ -1,5 +1,7 @@
 #include "system/linux/atspi_session.h"
 
+#include <atspi/atspi.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -18,8 +20,6 @@
 #include "system/linux/x11_monitors.h"
 #include "system/linux/x11_popup_window.h"
 #include "system/screen_layout.h"
-
-#include <atspi/atspi.h>
 
 namespace tarnwick::system::linux_impl {
 
@@ -66,7 +66,8 @@ class AtspiSession final : public AccessibilitySession {
   Element application(std::int32_t pid) override {
     GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
     if (!desktop) return nullptr;
-    const int count = guarded(desktop.get(), [&](GError** e) { return atspi_accessible_get_child_count(desktop.get(), e); }, -1);
+    const int count = guarded(
+        desktop.get(), [&](GError** e) { return atspi_accessible_get_child_count(desktop.get(), e); }, -1);
     for (int i = 0; i < count; ++i) {
       GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
       if (!app) continue;
@@ -85,7 +86,8 @@ class AtspiSession final : public AccessibilitySession {
       return window ? wrap(deepest_at(std::move(window), px, py)) : nullptr;
     }
     if (toolkit_name(application) == "gtk" && popup_window_at(m_display, px, py)) {
-      if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py)) return wrap(deepest_at(std::move(item), px, py));
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py))
+        return wrap(deepest_at(std::move(item), px, py));
     }
     GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
     if (!window) return nullptr;
@@ -110,7 +112,8 @@ class AtspiSession final : public AccessibilitySession {
   std::size_t child_count(const Element& element) override {
     AtspiAccessible* object = raw(element);
     if (!object) return 0;
-    const int count = guarded(object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, 0);
+    const int count = guarded(
+        object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, 0);
     return count > 0 ? static_cast<std::size_t>(count) : 0;
   }
 
@@ -136,17 +139,15 @@ class AtspiSession final : public AccessibilitySession {
     const std::string bus_name = owner && owner->bus_name ? owner->bus_name : "";
     if (auto known = m_process_ids.find(bus_name); !bus_name.empty() && known != m_process_ids.end())
       return known->second;
-    const auto pid = static_cast<std::int32_t>(
-        guarded(app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
+    const auto pid = static_cast<std::int32_t>(guarded(
+        app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
     if (pid > 0 && !bus_name.empty()) m_process_ids.emplace(bus_name, pid);
     return pid;
   }
 
   // An application that timed out once in this session is not asked again: each further call would
   // cost the whole timeout too.
-  bool stalled(AtspiAccessible* object) const {
-    return m_stalled.count(ATSPI_OBJECT(object)->app) != 0;
-  }
+  bool stalled(AtspiAccessible* object) const { return m_stalled.count(ATSPI_OBJECT(object)->app) != 0; }
 
   // Runs one libatspi call; a failure gives `fallback`. A call that took the whole timeout marks the
   // object's application as stalled, whatever it answered: libatspi turns some timeouts into empty
@@ -164,19 +165,21 @@ class AtspiSession final : public AccessibilitySession {
   }
 
   GObjectPtr<AtspiAccessible> child_at(AtspiAccessible* parent, int index) {
-    return adopt_gobject(guarded(parent, [&](GError** e) { return atspi_accessible_get_child_at_index(parent, index, e); },
-                                 static_cast<AtspiAccessible*>(nullptr)));
+    return adopt_gobject(guarded(
+        parent, [&](GError** e) { return atspi_accessible_get_child_at_index(parent, index, e); },
+        static_cast<AtspiAccessible*>(nullptr)));
   }
 
   AtspiRole role_of(AtspiAccessible* object) {
-    return guarded(object, [&](GError** e) { return atspi_accessible_get_role(object, e); }, ATSPI_ROLE_INVALID);
+    return guarded(
+        object, [&](GError** e) { return atspi_accessible_get_role(object, e); }, ATSPI_ROLE_INVALID);
   }
 
   // Extents in root pixels, also for applications that only know window-relative positions.
   std::optional<AtspiRect> extents_of(AtspiAccessible* object) {
     const auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app);
-    std::optional<AtspiRect> rect = raw_extents(
-        object, origin == m_window_origins.end() ? ATSPI_COORD_TYPE_SCREEN : ATSPI_COORD_TYPE_WINDOW);
+    std::optional<AtspiRect> rect =
+        raw_extents(object, origin == m_window_origins.end() ? ATSPI_COORD_TYPE_SCREEN : ATSPI_COORD_TYPE_WINDOW);
     if (rect && origin != m_window_origins.end()) {
       rect->x += origin->second.first;
       rect->y += origin->second.second;
@@ -187,8 +190,9 @@ class AtspiSession final : public AccessibilitySession {
   std::optional<AtspiRect> raw_extents(AtspiAccessible* object, AtspiCoordType type) {
     GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(object));
     if (!component) return std::nullopt;
-    AtspiRect* rect = guarded(object, [&](GError** e) { return atspi_component_get_extents(component.get(), type, e); },
-                              static_cast<AtspiRect*>(nullptr));
+    AtspiRect* rect = guarded(
+        object, [&](GError** e) { return atspi_component_get_extents(component.get(), type, e); },
+        static_cast<AtspiRect*>(nullptr));
     if (!rect) return std::nullopt;
     AtspiRect copy = *rect;
     g_free(rect);
@@ -204,15 +208,15 @@ class AtspiSession final : public AccessibilitySession {
       x -= origin->second.first;
       y -= origin->second.second;
     }
-    return adopt_gobject(guarded(object, [&](GError** e) {
-      return atspi_component_get_accessible_at_point(component.get(), x, y, type, e);
-    }, static_cast<AtspiAccessible*>(nullptr)));
+    return adopt_gobject(guarded(
+        object, [&](GError** e) { return atspi_component_get_accessible_at_point(component.get(), x, y, type, e); },
+        static_cast<AtspiAccessible*>(nullptr)));
   }
 
   bool is_gtk4(AtspiAccessible* app) {
     if (toolkit_name(wrap(retain_gobject(app))) != "GTK") return false;
-    GCharPtr version(guarded(app, [&](GError** e) { return atspi_accessible_get_toolkit_version(app, e); },
-                             static_cast<gchar*>(nullptr)));
+    GCharPtr version(guarded(
+        app, [&](GError** e) { return atspi_accessible_get_toolkit_version(app, e); }, static_cast<gchar*>(nullptr)));
     return version && version.get()[0] == '4' && version.get()[1] == '.';
   }
 
@@ -228,7 +232,8 @@ class AtspiSession final : public AccessibilitySession {
     GObjectPtr<AtspiAccessible> best;
     AtspiRect best_rect{};
     long best_misfit = 0;
-    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    const int count = guarded(
+        app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
@@ -250,9 +255,9 @@ class AtspiSession final : public AccessibilitySession {
 
   // The state set comes without an error: a timeout reads as no states, and marks the application.
   bool is_on_screen(AtspiAccessible* object) {
-    GObjectPtr<AtspiStateSet> states = adopt_gobject(guarded(object, [&](GError**) {
-      return atspi_accessible_get_state_set(object);
-    }, static_cast<AtspiStateSet*>(nullptr)));
+    GObjectPtr<AtspiStateSet> states = adopt_gobject(guarded(
+        object, [&](GError**) { return atspi_accessible_get_state_set(object); },
+        static_cast<AtspiStateSet*>(nullptr)));
     return states && atspi_state_set_contains(states.get(), ATSPI_STATE_SHOWING) &&
            atspi_state_set_contains(states.get(), ATSPI_STATE_VISIBLE);
   }
@@ -262,7 +267,8 @@ class AtspiSession final : public AccessibilitySession {
   GObjectPtr<AtspiAccessible> window_at(AtspiAccessible* app, int x, int y) {
     GObjectPtr<AtspiAccessible> best;
     double best_area = 0;
-    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    const int count = guarded(
+        app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
@@ -282,7 +288,8 @@ class AtspiSession final : public AccessibilitySession {
   // before the windows. A menu is a window the window manager does not manage, so the search (a walk
   // of every window's tree) is made only where the X window under the point is such a window.
   GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
-    const int count = guarded(app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
+    const int count = guarded(
+        app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
@@ -300,22 +307,28 @@ class AtspiSession final : public AccessibilitySession {
     GObjectPtr<AtspiStateSet> states = adopt_gobject(atspi_state_set_new(state_list));
     g_array_free(state_list, TRUE);
     GArray* roles = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
-    for (AtspiRole role : {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_MENU})
+    for (AtspiRole role :
+         {ATSPI_ROLE_MENU_ITEM, ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_MENU})
       g_array_append_val(roles, role);
-    GObjectPtr<AtspiMatchRule> rule = adopt_gobject(atspi_match_rule_new(
-        states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, roles, ATSPI_Collection_MATCH_ANY,
-        nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
+    GObjectPtr<AtspiMatchRule> rule = adopt_gobject(
+        atspi_match_rule_new(states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, roles,
+                             ATSPI_Collection_MATCH_ANY, nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
     g_array_free(roles, TRUE);
-    GArrayPtr matches(guarded(window, [&](GError** e) {
-      return atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 0, TRUE, e);
-    }, static_cast<GArray*>(nullptr)));
+    GArrayPtr matches(guarded(
+        window,
+        [&](GError** e) {
+          return atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 0,
+                                              TRUE, e);
+        },
+        static_cast<GArray*>(nullptr)));
     if (!matches) return nullptr;
     std::vector<GObjectPtr<AtspiAccessible>> items;
-    for (guint i = 0; i < matches->len; ++i) items.push_back(adopt_gobject(g_array_index(matches.get(), AtspiAccessible*, i)));
+    for (guint i = 0; i < matches->len; ++i)
+      items.push_back(adopt_gobject(g_array_index(matches.get(), AtspiAccessible*, i)));
     for (GObjectPtr<AtspiAccessible>& item : items) {
-      GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(item.get(), [&](GError** e) {
-        return atspi_accessible_get_parent(item.get(), e);
-      }, static_cast<AtspiAccessible*>(nullptr)));
+      GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(
+          item.get(), [&](GError** e) { return atspi_accessible_get_parent(item.get(), e); },
+          static_cast<AtspiAccessible*>(nullptr)));
       if (!parent || role_of(parent.get()) == ATSPI_ROLE_MENU_BAR) continue;  // the menu bar lies in a window
       std::optional<AtspiRect> rect = extents_of(item.get());
       if (rect && contains(*rect, x, y)) return std::move(item);
@@ -331,7 +344,8 @@ class AtspiSession final : public AccessibilitySession {
       if (next.get() == current.get()) next.reset();
       if (!next) next = link_at(current.get(), x, y);
       if (!next) {
-        const int count = guarded(current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
+        const int count = guarded(
+            current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
         for (int i = std::min(count, kMaxChildren) - 1; i >= 0 && !next; --i) {
           GObjectPtr<AtspiAccessible> child = child_at(current.get(), i);
           if (!child) continue;
@@ -343,9 +357,9 @@ class AtspiSession final : public AccessibilitySession {
       current = std::move(next);
     }
     // Some toolkits (GTK 4) answer the innermost label at once, past the control it belongs to.
-    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(current.get(), [&](GError** e) {
-      return atspi_accessible_get_parent(current.get(), e);
-    }, static_cast<AtspiAccessible*>(nullptr)));
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(
+        current.get(), [&](GError** e) { return atspi_accessible_get_parent(current.get(), e); },
+        static_cast<AtspiAccessible*>(nullptr)));
     if (parent && is_caption_of(parent.get(), current.get())) return parent;
     return current;
   }
@@ -362,19 +376,19 @@ class AtspiSession final : public AccessibilitySession {
       x -= origin->second.first;
       y -= origin->second.second;
     }
-    const int offset = guarded(object, [&](GError** e) {
-      return atspi_text_get_offset_at_point(text.get(), x, y, type, e);
-    }, -1);
+    const int offset = guarded(
+        object, [&](GError** e) { return atspi_text_get_offset_at_point(text.get(), x, y, type, e); }, -1);
     if (offset < 0) return nullptr;
-    const int index = guarded(object, [&](GError** e) { return atspi_hypertext_get_link_index(hypertext.get(), offset, e); }, -1);
+    const int index = guarded(
+        object, [&](GError** e) { return atspi_hypertext_get_link_index(hypertext.get(), offset, e); }, -1);
     if (index < 0) return nullptr;
-    GObjectPtr<AtspiHyperlink> link = adopt_gobject(guarded(object, [&](GError** e) {
-      return atspi_hypertext_get_link(hypertext.get(), index, e);
-    }, static_cast<AtspiHyperlink*>(nullptr)));
+    GObjectPtr<AtspiHyperlink> link = adopt_gobject(guarded(
+        object, [&](GError** e) { return atspi_hypertext_get_link(hypertext.get(), index, e); },
+        static_cast<AtspiHyperlink*>(nullptr)));
     if (link) {
-      GObjectPtr<AtspiAccessible> target = adopt_gobject(guarded(object, [&](GError** e) {
-        return atspi_hyperlink_get_object(link.get(), 0, e);
-      }, static_cast<AtspiAccessible*>(nullptr)));
+      GObjectPtr<AtspiAccessible> target = adopt_gobject(guarded(
+          object, [&](GError** e) { return atspi_hyperlink_get_object(link.get(), 0, e); },
+          static_cast<AtspiAccessible*>(nullptr)));
       if (target && role_of(target.get()) == ATSPI_ROLE_LINK) return target;
     }
     // GTK 3 answers the label itself as the link's object, but lists the links as its children.
@@ -388,14 +402,27 @@ class AtspiSession final : public AccessibilitySession {
   // not among them: a text inside a link is an element of its own, described as such.
   bool is_caption_of(AtspiAccessible* control, AtspiAccessible* inner) {
     switch (role_of(inner)) {
-      case ATSPI_ROLE_LABEL: case ATSPI_ROLE_STATIC: case ATSPI_ROLE_IMAGE: case ATSPI_ROLE_ICON: break;
-      default: return false;
+      case ATSPI_ROLE_LABEL:
+      case ATSPI_ROLE_STATIC:
+      case ATSPI_ROLE_IMAGE:
+      case ATSPI_ROLE_ICON:
+        break;
+      default:
+        return false;
     }
     switch (role_of(control)) {
-      case ATSPI_ROLE_PAGE_TAB: case ATSPI_ROLE_PUSH_BUTTON: case ATSPI_ROLE_TOGGLE_BUTTON:
-      case ATSPI_ROLE_CHECK_BOX: case ATSPI_ROLE_RADIO_BUTTON: case ATSPI_ROLE_MENU_ITEM: case ATSPI_ROLE_MENU:
-      case ATSPI_ROLE_CHECK_MENU_ITEM: case ATSPI_ROLE_RADIO_MENU_ITEM: break;
-      default: return false;
+      case ATSPI_ROLE_PAGE_TAB:
+      case ATSPI_ROLE_PUSH_BUTTON:
+      case ATSPI_ROLE_TOGGLE_BUTTON:
+      case ATSPI_ROLE_CHECK_BOX:
+      case ATSPI_ROLE_RADIO_BUTTON:
+      case ATSPI_ROLE_MENU_ITEM:
+      case ATSPI_ROLE_MENU:
+      case ATSPI_ROLE_CHECK_MENU_ITEM:
+      case ATSPI_ROLE_RADIO_MENU_ITEM:
+        break;
+      default:
+        return false;
     }
     AxValue name = title_of(control);
     auto* text = std::get_if<std::string>(&name);
@@ -404,7 +431,8 @@ class AtspiSession final : public AccessibilitySession {
 
   using StringGetter = gchar* (*)(AtspiAccessible*, GError**);
   AxValue string_of(AtspiAccessible* object, StringGetter getter) {
-    GCharPtr text(guarded(object, [&](GError** e) { return getter(object, e); }, static_cast<gchar*>(nullptr)));
+    GCharPtr text(guarded(
+        object, [&](GError** e) { return getter(object, e); }, static_cast<gchar*>(nullptr)));
     if (!text) return {};
     return std::string(text.get());
   }
@@ -416,8 +444,9 @@ class AtspiSession final : public AccessibilitySession {
     if (auto* text = std::get_if<std::string>(&name); text && !text->empty() && !is_class_name(*text))
       return shown_caption(object, std::move(*text));
     if (role_of(object) == ATSPI_ROLE_LINK) return link_text(object);
-    GArrayPtr relations(guarded(object, [&](GError** e) { return atspi_accessible_get_relation_set(object, e); },
-                                static_cast<GArray*>(nullptr)));
+    GArrayPtr relations(guarded(
+        object, [&](GError** e) { return atspi_accessible_get_relation_set(object, e); },
+        static_cast<GArray*>(nullptr)));
     if (!relations) return {};
     AxValue labelled_by;
     for (guint i = 0; i < relations->len; ++i) {
@@ -441,7 +470,8 @@ class AtspiSession final : public AccessibilitySession {
         name.compare(0, middle, name, middle + 1, std::string::npos) != 0)
       return name;
     const std::string once = name.substr(0, middle);
-    const int count = guarded(control, [&](GError** e) { return atspi_accessible_get_child_count(control, e); }, 0);
+    const int count = guarded(
+        control, [&](GError** e) { return atspi_accessible_get_child_count(control, e); }, 0);
     for (int i = 0; i < count && i < kMaxCaptionChildren; ++i) {
       GObjectPtr<AtspiAccessible> child = child_at(control, i);
       if (!child) continue;
@@ -457,18 +487,21 @@ class AtspiSession final : public AccessibilitySession {
   AxValue link_text(AtspiAccessible* link_object) {
     GObjectPtr<AtspiHyperlink> link = adopt_gobject(atspi_accessible_get_hyperlink(link_object));
     if (!link) return {};
-    const int start = guarded(link_object, [&](GError** e) { return atspi_hyperlink_get_start_index(link.get(), e); }, -1);
-    const int end = guarded(link_object, [&](GError** e) { return atspi_hyperlink_get_end_index(link.get(), e); }, -1);
+    const int start = guarded(
+        link_object, [&](GError** e) { return atspi_hyperlink_get_start_index(link.get(), e); }, -1);
+    const int end = guarded(
+        link_object, [&](GError** e) { return atspi_hyperlink_get_end_index(link.get(), e); }, -1);
     if (start < 0 || end <= start) return {};
-    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(link_object, [&](GError** e) {
-      return atspi_accessible_get_parent(link_object, e);
-    }, static_cast<AtspiAccessible*>(nullptr)));
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(
+        link_object, [&](GError** e) { return atspi_accessible_get_parent(link_object, e); },
+        static_cast<AtspiAccessible*>(nullptr)));
     if (!parent) return {};
     GObjectPtr<AtspiText> text = adopt_gobject(atspi_accessible_get_text_iface(parent.get()));
     if (!text) return {};
-    GCharPtr content(guarded(parent.get(), [&](GError** e) {
-      return atspi_text_get_text(text.get(), start, std::min(end, start + kMaxTextValue), e);
-    }, static_cast<gchar*>(nullptr)));
+    GCharPtr content(guarded(
+        parent.get(),
+        [&](GError** e) { return atspi_text_get_text(text.get(), start, std::min(end, start + kMaxTextValue), e); },
+        static_cast<gchar*>(nullptr)));
     if (!content) return {};
     return std::string(content.get());
   }
@@ -486,11 +519,12 @@ class AtspiSession final : public AccessibilitySession {
   AxValue value_of(AtspiAccessible* object) {
     if (role_of(object) == ATSPI_ROLE_PASSWORD_TEXT) return {};
     if (GObjectPtr<AtspiText> text = adopt_gobject(atspi_accessible_get_text_iface(object))) {
-      const int length = guarded(object, [&](GError** e) { return atspi_text_get_character_count(text.get(), e); }, -1);
+      const int length = guarded(
+          object, [&](GError** e) { return atspi_text_get_character_count(text.get(), e); }, -1);
       if (length < 0) return {};
-      GCharPtr content(guarded(object, [&](GError** e) {
-        return atspi_text_get_text(text.get(), 0, std::min(length, kMaxTextValue), e);
-      }, static_cast<gchar*>(nullptr)));
+      GCharPtr content(guarded(
+          object, [&](GError** e) { return atspi_text_get_text(text.get(), 0, std::min(length, kMaxTextValue), e); },
+          static_cast<gchar*>(nullptr)));
       if (!content) return {};
       // Embedded objects (links inside a paragraph) stand in the text as U+FFFC; they are not words.
       constexpr std::string_view kObjectMark = "\xEF\xBF\xBC";
@@ -506,18 +540,22 @@ class AtspiSession final : public AccessibilitySession {
     }
     if (GObjectPtr<AtspiValue> number = adopt_gobject(atspi_accessible_get_value_iface(object))) {
       bool failed = false;
-      const double current = guarded(object, [&](GError** e) {
-        const double v = atspi_value_get_current_value(number.get(), e);
-        failed = *e != nullptr;
-        return v;
-      }, 0.0);
+      const double current = guarded(
+          object,
+          [&](GError** e) {
+            const double v = atspi_value_get_current_value(number.get(), e);
+            failed = *e != nullptr;
+            return v;
+          },
+          0.0);
       if (!failed) return current;
     }
     return {};
   }
 
   AxValue children_of(AtspiAccessible* object) {
-    const int count = guarded(object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, -1);
+    const int count = guarded(
+        object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, -1);
     if (count < 0) return {};
     std::vector<Element> children;
     for (int i = 0; i < count && i < kMaxChildren; ++i)
@@ -528,8 +566,9 @@ class AtspiSession final : public AccessibilitySession {
   // Above the application there is only the desktop, which is nobody's parent in the AX sense.
   AxValue parent_of(AtspiAccessible* object) {
     if (role_of(object) == ATSPI_ROLE_APPLICATION) return {};
-    GObjectPtr<AtspiAccessible> parent = adopt_gobject(
-        guarded(object, [&](GError** e) { return atspi_accessible_get_parent(object, e); }, static_cast<AtspiAccessible*>(nullptr)));
+    GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(
+        object, [&](GError** e) { return atspi_accessible_get_parent(object, e); },
+        static_cast<AtspiAccessible*>(nullptr)));
     if (!parent || role_of(parent.get()) == ATSPI_ROLE_DESKTOP_FRAME) return {};
     return wrap(std::move(parent));
   }
@@ -544,7 +583,8 @@ class AtspiSession final : public AccessibilitySession {
   AxValue url_of(AtspiAccessible* object) {
     GObjectPtr<AtspiHyperlink> link = adopt_gobject(atspi_accessible_get_hyperlink(object));
     if (!link) return {};
-    GCharPtr uri(guarded(object, [&](GError** e) { return atspi_hyperlink_get_uri(link.get(), 0, e); }, static_cast<gchar*>(nullptr)));
+    GCharPtr uri(guarded(
+        object, [&](GError** e) { return atspi_hyperlink_get_uri(link.get(), 0, e); }, static_cast<gchar*>(nullptr)));
     if (!uri || !*uri) return {};
     return AxUrl{uri.get()};
   }

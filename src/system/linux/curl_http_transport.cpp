@@ -214,11 +214,11 @@ class CurlHttpClient final : public HttpClient {
     if (result == CURLE_OK)
       response.body = std::move(transfer.body);
     else if (transfer.body_too_large)
-      response.body = core::Error("the response body is larger than " + std::to_string(m_options.max_body_bytes) +
-                                  " bytes");
+      response.body =
+          core::Error("the response body is larger than " + std::to_string(m_options.max_body_bytes) + " bytes");
     else
-      response.body = core::Error("error reading the response body: " + describe(result, error_text.data()),
-                                  code_of(result));
+      response.body =
+          core::Error("error reading the response body: " + describe(result, error_text.data()), code_of(result));
     return response;
   }
 

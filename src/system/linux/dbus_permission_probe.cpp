@@ -1,12 +1,12 @@
 #include "system/linux/dbus_permission_probe.h"
 
+#include <gio/gio.h>
+
 #include <string>
 
 #include "system/linux/glib_handles.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
-
-#include <gio/gio.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,8 +29,9 @@ core::Result<std::string> accessibility_bus_address(StartBus start) {
   if (!session_address) return core::Error("no session bus", core::ErrorCode::Unavailable);
   raw_error = nullptr;
   ConnectionPtr session(g_dbus_connection_new_for_address_sync(
-      session_address.get(), static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      session_address.get(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &raw_error));
   error.reset(raw_error);
   if (!session) return core::Error("the session bus does not answer", core::ErrorCode::Unavailable);
@@ -48,11 +49,10 @@ core::Result<std::string> accessibility_bus_address(StartBus start) {
   }
 
   raw_error = nullptr;
-  GVariantPtr reply(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                start == StartBus::Yes ? G_DBUS_CALL_FLAGS_NONE
-                                                                       : G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                start == StartBus::Yes ? 5000 : bus_timeout_ms, nullptr, &raw_error));
+  GVariantPtr reply(g_dbus_connection_call_sync(
+      session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+      start == StartBus::Yes ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START,
+      start == StartBus::Yes ? 5000 : bus_timeout_ms, nullptr, &raw_error));
   error.reset(raw_error);
   if (!reply) return core::Error("the accessibility bus does not answer", core::ErrorCode::Unavailable);
   const gchar* address = nullptr;
@@ -64,8 +64,9 @@ bool bus_answers(const std::string& address) {
   if (address.empty()) return false;
   GError* raw_error = nullptr;
   ConnectionPtr connection(g_dbus_connection_new_for_address_sync(
-      address.c_str(), static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &raw_error));
   GErrorPtr error(raw_error);
   if (!connection) return false;

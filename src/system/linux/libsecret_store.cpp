@@ -69,13 +69,19 @@ using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
 using SecretValuePtr = core::CHandle<SecretValue, secret_value_unref>;
 
 const SecretSchema* schema() {
-  static const SecretSchema value = {
-      "com.tarnwick.desktop.Secret",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema value = {"com.tarnwick.desktop.Secret",
+                                     SECRET_SCHEMA_DONT_MATCH_NAME,
+                                     {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                     0,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
   return &value;
 }
 
@@ -88,8 +94,10 @@ class Deadline {
       std::unique_lock lock(m_mutex);
       if (!m_finished.wait_for(lock, limit, [this] { return m_done; })) g_cancellable_cancel(m_cancellable.get());
     });
-    if (timer) m_timer = std::move(*timer);
-    else g_cancellable_cancel(m_cancellable.get());  // without a timer, no call may start
+    if (timer)
+      m_timer = std::move(*timer);
+    else
+      g_cancellable_cancel(m_cancellable.get());  // without a timer, no call may start
   }
   Deadline(const Deadline&) = delete;
   Deadline& operator=(const Deadline&) = delete;
@@ -130,16 +138,14 @@ core::Result<GObjectPtr<SecretCollection>> open_default_collection(const Deadlin
   GError* raw_error = nullptr;
   // A client of its own each time: a shared one's cached properties go stale between calls (their change
   // signals go to a context nobody runs), and its prompts would be libsecret's.
-  service = adopt_gobject(static_cast<SecretService*>(
-      secret_service_open_sync(tarnwick_no_prompt_service_get_type(), nullptr, SECRET_SERVICE_NONE,
-                               deadline.cancellable(), &raw_error)));
+  service = adopt_gobject(static_cast<SecretService*>(secret_service_open_sync(
+      tarnwick_no_prompt_service_get_type(), nullptr, SECRET_SERVICE_NONE, deadline.cancellable(), &raw_error)));
   GErrorPtr error(raw_error);
   if (!service) return keyring_error("connection", error);
 
   raw_error = nullptr;
-  auto collection = adopt_gobject(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
-                                                                  SECRET_COLLECTION_NONE, deadline.cancellable(),
-                                                                  &raw_error));
+  auto collection = adopt_gobject(secret_collection_for_alias_sync(
+      service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.cancellable(), &raw_error));
   error.reset(raw_error);
   if (error) return keyring_error("lookup of the default collection", error);
   if (!collection) return core::Error("the keyring has no default collection", core::ErrorCode::Unavailable);
@@ -171,8 +177,8 @@ HashTablePtr attributes_of(const std::string& service, const std::string& accoun
 }
 
 // Searching never unlocks: without SECRET_SEARCH_UNLOCK, locked items come back without their secrets.
-core::Result<ItemListPtr> find_items(const Deadline& deadline, SecretCollection* collection,
-                                     const std::string& service, const std::string& account, SecretSearchFlags flags) {
+core::Result<ItemListPtr> find_items(const Deadline& deadline, SecretCollection* collection, const std::string& service,
+                                     const std::string& account, SecretSearchFlags flags) {
   GError* raw_error = nullptr;
   ItemListPtr items(secret_collection_search_sync(collection, schema(), attributes_of(service, account).get(),
                                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags),
@@ -236,8 +242,8 @@ core::Result<void> LibsecretStore::remove(const std::string& service, const std:
   if (!items) return items.error();
   for (GList* entry = items->get(); entry; entry = entry->next) {
     GError* raw_error = nullptr;
-    const gboolean deleted = secret_item_delete_sync(static_cast<SecretItem*>(entry->data), deadline.cancellable(),
-                                                     &raw_error);
+    const gboolean deleted =
+        secret_item_delete_sync(static_cast<SecretItem*>(entry->data), deadline.cancellable(), &raw_error);
     GErrorPtr error(raw_error);
     if (!deleted) return keyring_error("delete", error);
   }

@@ -16,7 +16,8 @@ namespace tarnwick::system::linux_impl {
 class LibsecretStore final : public SecretStore {
  public:
   static constexpr std::chrono::milliseconds default_operation_timeout{5000};
-  static std::unique_ptr<LibsecretStore> create(std::chrono::milliseconds operation_timeout = default_operation_timeout);
+  static std::unique_ptr<LibsecretStore> create(
+      std::chrono::milliseconds operation_timeout = default_operation_timeout);
 
   core::Result<std::optional<std::string>> read(const std::string& service, const std::string& account) override;
   core::Result<void> write(const std::string& service, const std::string& account, const std::string& label,

@@ -26,8 +26,9 @@ Sha256Digest OpensslCrypto::sha256(std::string_view data) {
 std::string OpensslCrypto::base64(std::string_view data) {
   // EVP_EncodeBlock writes no line breaks and ends with a NUL, for which the buffer has room.
   std::string buffer(4 * ((data.size() + 2) / 3) + 1, '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(buffer.data()),
-                                      reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(buffer.data()),
+                      reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   buffer.resize(static_cast<std::size_t>(written));
   return buffer;
 }
@@ -36,8 +37,10 @@ std::string OpensslCrypto::base64_url_unpadded(std::string_view data) {
   std::string text = base64(data);
   while (!text.empty() && text.back() == '=') text.pop_back();
   for (char& c : text) {
-    if (c == '+') c = '-';
-    else if (c == '/') c = '_';
+    if (c == '+')
+      c = '-';
+    else if (c == '/')
+      c = '_';
   }
   return text;
 }

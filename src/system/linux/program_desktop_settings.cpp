@@ -2,17 +2,16 @@
 
 #include <unistd.h>
 
-
 namespace tarnwick::system::linux_impl {
 
 ProgramDesktopSettings::ProgramDesktopSettings(std::shared_ptr<Processes> processes)
     : ProgramDesktopSettings(std::move(processes), {
-          {"/usr/bin/gnome-control-center", {"universal-access"}},
-          {"/usr/bin/systemsettings", {"kcm_access"}},
-          {"/usr/bin/xfce4-accessibility-settings", {}},
-          {"/usr/bin/mate-at-properties", {}},
-          {"/usr/bin/cinnamon-settings", {"universal-access"}},
-      }) {}
+                                                       {"/usr/bin/gnome-control-center", {"universal-access"}},
+                                                       {"/usr/bin/systemsettings", {"kcm_access"}},
+                                                       {"/usr/bin/xfce4-accessibility-settings", {}},
+                                                       {"/usr/bin/mate-at-properties", {}},
+                                                       {"/usr/bin/cinnamon-settings", {"universal-access"}},
+                                                   }) {}
 
 ProgramDesktopSettings::ProgramDesktopSettings(std::shared_ptr<Processes> processes,
                                                std::vector<SettingsProgram> candidates)

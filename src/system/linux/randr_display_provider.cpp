@@ -13,7 +13,8 @@ core::Result<std::vector<DisplayDescription>> RandrDisplayProvider::list_display
   std::vector<DisplayDescription> displays;
   displays.reserve(monitors->size());
   for (const auto& monitor : *monitors)
-    displays.push_back({monitor.id, monitor.name, layout.to_points(monitor.pixels), monitor.pixels, monitor.is_primary});
+    displays.push_back(
+        {monitor.id, monitor.name, layout.to_points(monitor.pixels), monitor.pixels, monitor.is_primary});
   return displays;
 }
 

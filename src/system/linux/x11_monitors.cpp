@@ -25,13 +25,12 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
   int error_base = 0;
   int major = 0;
   int minor = 0;
-  if (!XRRQueryExtension(display, &event_base, &error_base) || !XRRQueryVersion(display, &major, &minor) ||
-      major < 1 || (major == 1 && minor < 5))
+  if (!XRRQueryExtension(display, &event_base, &error_base) || !XRRQueryVersion(display, &major, &minor) || major < 1 ||
+      (major == 1 && minor < 5))
     return core::Error("the X server lacks RandR 1.5 monitors", core::ErrorCode::Unavailable);
 
   int count = 0;
-  MonitorsPtr monitors(
-      XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
+  MonitorsPtr monitors(XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
   if (auto checked = trap.check("XRRGetMonitors"); !checked) return checked.error();
   std::vector<X11Monitor> result;
   for (int index = 0; monitors && index < count; ++index) {
@@ -48,7 +47,8 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
   if (auto checked = trap.check("reading the monitor names"); !checked) return checked.error();
   // X leaves the primary monitor unset until someone picks one (Xvfb never does), yet there is always a
   // main display: the first monitor, which RandR lists first.
-  const bool any_primary = std::any_of(result.begin(), result.end(), [](const auto& monitor) { return monitor.is_primary; });
+  const bool any_primary =
+      std::any_of(result.begin(), result.end(), [](const auto& monitor) { return monitor.is_primary; });
   if (!any_primary && !result.empty()) result.front().is_primary = true;
   return result;
 }

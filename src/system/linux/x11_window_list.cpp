@@ -63,10 +63,10 @@ struct Atoms {
                            "_NET_WM_WINDOW_OPACITY"};
     Atom values[std::size(names)] = {};
     XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
-    Atom* fields[] = {&client_list_stacking, &wm_pid,        &wm_state,           &net_wm_state,    &state_hidden,
-                      &state_above,          &state_below,   &window_type,        &type_desktop,    &type_dock,
-                      &type_menu,            &type_popup_menu, &type_dropdown_menu, &type_tooltip,  &type_notification,
-                      &frame_extents,        &opacity};
+    Atom* fields[] = {
+        &client_list_stacking, &wm_pid,       &wm_state,          &net_wm_state,  &state_hidden, &state_above,
+        &state_below,          &window_type,  &type_desktop,      &type_dock,     &type_menu,    &type_popup_menu,
+        &type_dropdown_menu,   &type_tooltip, &type_notification, &frame_extents, &opacity};
     for (std::size_t index = 0; index < std::size(fields); ++index) *fields[index] = values[index];
   }
 };
@@ -103,7 +103,8 @@ std::int32_t pid_from_x_resource(Display* display, Window window) {
   XResClientIdValue* values = nullptr;
   if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) return 0;
   std::int32_t pid = 0;
-  for (long index = 0; index < count && pid <= 0; ++index) pid = static_cast<std::int32_t>(XResGetClientPid(&values[index]));
+  for (long index = 0; index < count && pid <= 0; ++index)
+    pid = static_cast<std::int32_t>(XResGetClientPid(&values[index]));
   XResClientIdsDestroy(count, values);
   return pid > 0 ? pid : 0;
 }

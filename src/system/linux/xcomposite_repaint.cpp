@@ -102,7 +102,8 @@ std::vector<TopLevel> viewable_top_levels(Display* display, ::Window root, const
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) continue;  // gone meanwhile
     if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
-    const Box bounds{attributes.x, attributes.y, std::int64_t{attributes.x} + attributes.width + 2 * attributes.border_width,
+    const Box bounds{attributes.x, attributes.y,
+                     std::int64_t{attributes.x} + attributes.width + 2 * attributes.border_width,
                      std::int64_t{attributes.y} + attributes.height + 2 * attributes.border_width};
     if (intersect(bounds, within).empty()) continue;
     windows.push_back({window, bounds, attributes.visual});
@@ -148,7 +149,8 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
   if (!root_format) return core::Error("the root visual has no picture format");
   const auto width = static_cast<unsigned>(box.right - box.left);
   const auto height = static_cast<unsigned>(box.bottom - box.top);
-  OwnedPixmap canvas(display, XCreatePixmap(display, root, width, height, static_cast<unsigned>(DefaultDepth(display, screen))));
+  OwnedPixmap canvas(display,
+                     XCreatePixmap(display, root, width, height, static_cast<unsigned>(DefaultDepth(display, screen))));
   OwnedPicture target(display, XRenderCreatePicture(display, canvas.get(), root_format, 0, nullptr));
 
   XRenderPictureAttributes clip_children{};
@@ -166,7 +168,8 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
     OwnedPixmap contents(display, XCompositeNameWindowPixmap(display, window.id));
     OwnedPicture source(display, XRenderCreatePicture(display, contents.get(), format, 0, nullptr));
     const int operation = format->type == PictTypeDirect && format->direct.alphaMask ? PictOpOver : PictOpSrc;
-    XRenderComposite(display, operation, source.get(), 0, target.get(), static_cast<int>(overlap.left - window.bounds.left),
+    XRenderComposite(display, operation, source.get(), 0, target.get(),
+                     static_cast<int>(overlap.left - window.bounds.left),
                      static_cast<int>(overlap.top - window.bounds.top), 0, 0, static_cast<int>(overlap.left - box.left),
                      static_cast<int>(overlap.top - box.top), static_cast<unsigned>(overlap.right - overlap.left),
                      static_cast<unsigned>(overlap.bottom - overlap.top));
@@ -189,9 +192,10 @@ void paste(const RgbaImage& from, const Box& from_box, const Box& part, RgbaImag
   const std::size_t row_bytes = static_cast<std::size_t>(part.right - part.left) * 4;
   for (std::int64_t y = part.top; y < part.bottom; ++y) {
     const std::uint8_t* source =
-        from.pixels.data() + (static_cast<std::size_t>(y - from_box.top) * from.width + (part.left - from_box.left)) * 4;
-    std::uint8_t* target =
-        into.pixels.data() + (static_cast<std::size_t>(y - into_box.top) * into.width + (part.left - into_box.left)) * 4;
+        from.pixels.data() +
+        (static_cast<std::size_t>(y - from_box.top) * from.width + (part.left - from_box.left)) * 4;
+    std::uint8_t* target = into.pixels.data() +
+                           (static_cast<std::size_t>(y - into_box.top) * into.width + (part.left - into_box.left)) * 4;
     std::memcpy(target, source, row_bytes);
   }
 }

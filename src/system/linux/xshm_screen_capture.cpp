@@ -8,10 +8,10 @@
 #include <mutex>
 #include <string>
 
-#include "system/linux/x11_image_conversion.h"
-#include "system/linux/xcomposite_repaint.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
+#include "system/linux/x11_image_conversion.h"
+#include "system/linux/xcomposite_repaint.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -162,7 +162,8 @@ core::Result<std::unique_ptr<KeptWindowContents>> XShmScreenCapture::keep_window
 
 core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) { return grab(area, nullptr); }
 
-core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) {
+core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area,
+                                                               const std::vector<std::uint64_t>& left_out) {
   return grab(area, &left_out);
 }
 

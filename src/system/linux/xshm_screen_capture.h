@@ -1,9 +1,9 @@
 #pragma once
 // Screen capture through the MIT shared-memory extension (plain XGetImage when the server is remote),
 // clamped to the root window. Thread-safe: each calling thread keeps its own connection and segment,
-// which grow to the largest area captured so far, until the thread ends. Errors are values; no X error ends the process.
-// Window contents are kept off screen through Composite's automatic redirection of the root's
-// children, on a connection of its own that lives while any keeper does.
+// which grow to the largest area captured so far, until the thread ends. Errors are values; no X error ends the
+// process. Window contents are kept off screen through Composite's automatic redirection of the root's children, on a
+// connection of its own that lives while any keeper does.
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,7 @@ class XShmScreenCapture final : public ScreenCapture {
   core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) override;
   core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() override;
 
-  struct Connection;  // one thread's display, shared-memory segment and capability flags
+  struct Connection;   // one thread's display, shared-memory segment and capability flags
   struct Redirection;  // the connection that keeps window contents, and how many keepers it has
 
  private:

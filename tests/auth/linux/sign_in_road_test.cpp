@@ -22,8 +22,8 @@
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
 #include "tests/support/temp_folder.h"
-#include "tools/dev-backend/dev_backend.h"
 #include "tests/support/test_desktop.h"
+#include "tools/dev-backend/dev_backend.h"
 
 namespace tarnwick {
 namespace {
@@ -175,8 +175,7 @@ TEST(DevBackendPeer, RefusesUnapprovedReplayedAndForgedExchangesAndUnsafeNames) 
   auto signed_in = client.Post("/identity/v1/accounts:signInWithCustomToken?key=k", sign_in, "application/json");
   ASSERT_EQ(signed_in->status, 200);
   const std::string id_token = core::json::parse_strict(signed_in->body).value()["idToken"];
-  EXPECT_EQ(client.Post("/identity/v1/accounts:signInWithCustomToken?key=k", sign_in, "application/json")->status,
-            400)
+  EXPECT_EQ(client.Post("/identity/v1/accounts:signInWithCustomToken?key=k", sign_in, "application/json")->status, 400)
       << "a custom token works once";
 
   const std::string upload = R"({"actionId":"a","appVersion":"1","guideId":"../escape","img":"iVBORw0KGgo="})";
@@ -188,8 +187,8 @@ TEST(DevBackendPeer, RefusesUnapprovedReplayedAndForgedExchangesAndUnsafeNames) 
   const auto unknown_image = client.Get("/images/g/..%2F..%2Fsecret.png");
   EXPECT_EQ(unknown_image->status, 404);
 
-  for (const char* actions : {R"([{"image":"i"}])", R"([{"description":"d"}])", R"([{"description":5,"image":"i"}])",
-                              R"([7])"}) {
+  for (const char* actions :
+       {R"([{"image":"i"}])", R"([{"description":"d"}])", R"([{"description":5,"image":"i"}])", R"([7])"}) {
     SCOPED_TRACE(actions);
     const std::string guide = std::string(R"({"id":"g","title":"t","actions":)") + actions + "}";
     const auto refused = client.Post("/fn/createguidehttp", bearer, guide, "application/json");

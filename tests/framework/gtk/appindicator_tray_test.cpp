@@ -14,9 +14,7 @@ namespace {
 
 class AppIndicatorTrayTest : public testing::Test {
  protected:
-  void SetUp() override {
-    TARNWICK_NEEDS(gtk_init_check(nullptr, nullptr), "a display for GTK");
-  }
+  void SetUp() override { TARNWICK_NEEDS(gtk_init_check(nullptr, nullptr), "a display for GTK"); }
 
   TrayState state() const {
     TrayState state;

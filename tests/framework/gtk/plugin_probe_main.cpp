@@ -10,11 +10,11 @@
 #include "framework/access.h"
 #include "framework/app_builder.h"
 #include "framework/assets.h"
+#include "framework/gtk/gtk_backend.h"
 #include "framework/plugins/deep_link/deep_link.h"
 #include "framework/plugins/global_shortcut/global_shortcut.h"
-#include "framework/gtk/gtk_backend.h"
-#include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
+#include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
 #include "framework/plugins/single_instance/single_instance.h"
 #include "framework/tray.h"
 #include "system/linux/posix_processes.h"
@@ -39,7 +39,8 @@ class NoAssets final : public framework::AssetSource {
 
 class RefuseAll final : public framework::AccessAuthority {
  public:
-  core::Result<framework::Authorization> authorize(const std::string& name, const framework::InvokeSource&) const override {
+  core::Result<framework::Authorization> authorize(const std::string& name,
+                                                   const framework::InvokeSource&) const override {
     return core::Error(framework::not_allowed_by_acl(name));
   }
 };

@@ -39,7 +39,8 @@ std::set<std::string> window_states(Display* display, ::Window window) {
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
-                         &format, &count, &remaining, &data) == Success && data) {
+                         &format, &count, &remaining, &data) == Success &&
+      data) {
     auto* atoms = reinterpret_cast<Atom*>(data);
     for (unsigned long index = 0; index < count; ++index) {
       if (char* name = XGetAtomName(display, atoms[index])) {
@@ -56,8 +57,9 @@ std::set<std::string> window_states(Display* display, ::Window window) {
 class GObjectComplaints {
  public:
   GObjectComplaints()
-      : m_handler(g_log_set_handler("GLib-GObject", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                                    on_message, &m_count)) {}
+      : m_handler(g_log_set_handler("GLib-GObject",
+                                    static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), on_message,
+                                    &m_count)) {}
   ~GObjectComplaints() { g_log_remove_handler("GLib-GObject", m_handler); }
   int count() const { return m_count.load(); }
 
@@ -119,12 +121,14 @@ TEST(GtkWindows, OverlaySettingsReachTheDesktop) {
       auto look = [&](::Window xid) {
         observed.states = window_states(own.get(), xid);
         int ordering = 0;
-        if (XRectangle* rectangles = XShapeGetRectangles(own.get(), xid, ShapeInput, &observed.input_rectangles, &ordering)) {
+        if (XRectangle* rectangles =
+                XShapeGetRectangles(own.get(), xid, ShapeInput, &observed.input_rectangles, &ordering)) {
           XFree(rectangles);
         }
         ::Window root = 0, child = 0;
         unsigned border = 0, depth = 0;
-        XGetGeometry(own.get(), xid, &root, &observed.x, &observed.y, &observed.width, &observed.height, &border, &depth);
+        XGetGeometry(own.get(), xid, &root, &observed.x, &observed.y, &observed.width, &observed.height, &border,
+                     &depth);
         XTranslateCoordinates(own.get(), xid, root, 0, 0, &observed.x, &observed.y, &child);
         // Done once the window manager has managed it: placed, kept above and out of the task bar.
         return observed.states.count("_NET_WM_STATE_ABOVE") && observed.states.count("_NET_WM_STATE_SKIP_TASKBAR") &&

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -150,7 +150,8 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
     const auto id = static_cast<::Window>(border_window_number().load());
     if (id == 0) return std::nullopt;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display.get(), id, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+    if (!XGetWindowAttributes(display.get(), id, &attributes) || attributes.map_state != IsViewable)
+      return std::nullopt;
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates(display.get(), id, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child);
@@ -161,7 +162,8 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
   bool ring_painted(const system::Rect& area) {
     return poll(
         [&] {
-          auto image = capture.capture({static_cast<std::int32_t>(area.x) - 2, static_cast<std::int32_t>(area.y + area.h / 2), 1, 1});
+          auto image = capture.capture(
+              {static_cast<std::int32_t>(area.x) - 2, static_cast<std::int32_t>(area.y + area.h / 2), 1, 1});
           return image && pixel(*image, 0, 0) == 0xff00ff;
         },
         10s);
@@ -216,10 +218,12 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
     EXPECT_EQ(pixel(*shown, 60, 14), 0xffu << 16 | 0xff) << "the badge is not on screen";
 
     hide_border(app);
-    ASSERT_TRUE(poll([&] {
-      auto image = capture.capture(pixels_of(badge));
-      return image && pixel(*image, 60, 14) != (0xffu << 16 | 0xff);
-    }, 5s));
+    ASSERT_TRUE(poll(
+        [&] {
+          auto image = capture.capture(pixels_of(badge));
+          return image && pixel(*image, 60, 14) != (0xffu << 16 | 0xff);
+        },
+        5s));
     auto closed = capture.capture(pixels_of(badge));
     ASSERT_TRUE(closed);
     EXPECT_EQ(difference(*left_out, *closed), "") << "the screenshot shows the badge, or not what lies beneath it";
@@ -234,7 +238,8 @@ TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
     ASSERT_TRUE(ring_painted(area));
     const auto border_id = static_cast<::Window>(border_window_number().load());
     int input_rectangles = -1, ordering = 0;
-    if (XRectangle* rectangles = XShapeGetRectangles(display.get(), border_id, ShapeInput, &input_rectangles, &ordering))
+    if (XRectangle* rectangles =
+            XShapeGetRectangles(display.get(), border_id, ShapeInput, &input_rectangles, &ordering))
       XFree(rectangles);
     EXPECT_EQ(input_rectangles, 0) << "the border takes clicks";
     const system::Rect badge = badge_of(area);
@@ -254,10 +259,12 @@ TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
     ASSERT_TRUE(poll([&] { return border_geometry().has_value(); }, 10s));
 
     ASSERT_TRUE(run_tool("xdotool windowmove " + std::to_string(target->id) + " 300 200"));
-    ASSERT_TRUE(poll([&] {
-      auto bounds = platform::window_bounds(*windows, target->id);
-      return bounds && bounds->x != target->bounds.x;
-    }, 5s));
+    ASSERT_TRUE(poll(
+        [&] {
+          auto bounds = platform::window_bounds(*windows, target->id);
+          return bounds && bounds->x != target->bounds.x;
+        },
+        5s));
     const auto moved_at = std::chrono::steady_clock::now();
     const auto bounds = platform::window_bounds(*windows, target->id);
     ASSERT_TRUE(bounds);

@@ -18,11 +18,11 @@
 #include "platform/element_description.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
+#include "system/click_source.h"
+#include "system/display_provider.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/linux_services.h"
 #include "system/linux/xrecord_click_source.h"
-#include "system/click_source.h"
-#include "system/display_provider.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
@@ -93,8 +93,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   // retries run on the manual clock and so do not wait for it.
   const auto registered_by = std::chrono::steady_clock::now() + 10s;
   const auto first = *(*fixture)->control(steps[0].control);
-  while (platform::describe_element_at(*services.accessibility, (*fixture)->pid(), first.center_x(),
-                                       first.center_y())
+  while (platform::describe_element_at(*services.accessibility, (*fixture)->pid(), first.center_x(), first.center_y())
                  .kind != platform::ElementDescription::Kind::Text &&
          std::chrono::steady_clock::now() < registered_by) {
     std::this_thread::sleep_for(100ms);

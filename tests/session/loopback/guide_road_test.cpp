@@ -123,9 +123,8 @@ class GuideRoad : public RecorderTest {
 
   void upload_all_at_once(std::vector<UploadJob> jobs) {
     for (auto& job : jobs)
-      ASSERT_TRUE(runtime.spawn("upload", [this, job = std::move(job)]() mutable {
-        upload_step(std::move(job), services_of_backend);
-      }));
+      ASSERT_TRUE(runtime.spawn(
+          "upload", [this, job = std::move(job)]() mutable { upload_step(std::move(job), services_of_backend); }));
     runtime.wait_idle();
   }
 

@@ -63,9 +63,7 @@ gboolean report_menu(gpointer) {
 
 void on_menu_shown(GtkWidget*, gpointer) { g_timeout_add(200, report_menu, nullptr); }
 
-void name_it(GtkWidget* widget, const char* name) {
-  atk_object_set_name(gtk_widget_get_accessible(widget), name);
-}
+void name_it(GtkWidget* widget, const char* name) { atk_object_set_name(gtk_widget_get_accessible(widget), name); }
 
 GtkWidget* add(GtkWidget* box, const char* name, GtkWidget* widget) {
   gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 2);

@@ -58,8 +58,11 @@ void activate(GtkApplication* application, gpointer) {
   // A link whose text is a label of its own inside it.
   GtkWidget* link_button = gtk_link_button_new_with_label("https://example.com/help", "Help");
   gtk_widget_set_halign(link_button, GTK_ALIGN_START);
-  g_controls = {{"button", button}, {"checkbox", check}, {"entry", entry},
-                {"key-7", key},     {"link-button", gtk_button_get_child(GTK_BUTTON(link_button))}};
+  g_controls = {{"button", button},
+                {"checkbox", check},
+                {"entry", entry},
+                {"key-7", key},
+                {"link-button", gtk_button_get_child(GTK_BUTTON(link_button))}};
   for (auto [name, widget] : g_controls)
     if (gtk_widget_get_parent(widget) == nullptr) gtk_box_append(GTK_BOX(box), widget);
   gtk_box_append(GTK_BOX(box), link_button);

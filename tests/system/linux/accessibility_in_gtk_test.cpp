@@ -39,8 +39,8 @@ void recording_get_extents(AtkComponent* component, gint* x, gint* y, gint* widt
 // The component interface is shared by every GTK widget's accessible object.
 void record_extents_calls(GtkWidget* widget) {
   AtkObject* accessible = gtk_widget_get_accessible(widget);
-  auto* component = static_cast<AtkComponentIface*>(
-      g_type_interface_peek(G_OBJECT_GET_CLASS(accessible), ATK_TYPE_COMPONENT));
+  auto* component =
+      static_cast<AtkComponentIface*>(g_type_interface_peek(G_OBJECT_GET_CLASS(accessible), ATK_TYPE_COMPONENT));
   ASSERT_NE(component, nullptr);
   if (component->get_extents == recording_get_extents) return;
   g_original_get_extents = component->get_extents;

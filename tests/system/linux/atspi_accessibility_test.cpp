@@ -243,7 +243,8 @@ class RootBusProperty {
     unsigned long items = 0, left = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_atom, 0, 4096, False, XA_STRING, &type, &format,
-                           &items, &left, &data) == Success && data && type == XA_STRING) {
+                           &items, &left, &data) == Success &&
+        data && type == XA_STRING) {
       m_previous = std::string(reinterpret_cast<char*>(data), items);
     }
     if (data) XFree(data);
@@ -319,9 +320,7 @@ TEST(AtspiAccessibilityDeathTest, StaleRootWindowBusIsNoBus) {
 // the test says otherwise.
 class ChromiumPage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
-  }
+  void SetUp() override { TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display"); }
   void start_browser(bool renderer_accessibility) {
     std::vector<std::string> argv = {TARNWICK_CHROMIUM,
                                      "--no-sandbox",

@@ -49,10 +49,10 @@ TEST_F(CurlTransport, SendsHeadersAndBodyWithoutExpectAndReadsTheAnswer) {
 
 TEST_F(CurlTransport, RefusesHeadersThatWouldAddLinesOfTheirOwn) {
   auto client = make();
-  for (const HttpHeader& header : {HttpHeader{"Authorization", "Bearer t\r\nX-Injected: 1"},
-                                  HttpHeader{"Authorization", "Bearer t\nX-Injected: 1"},
-                                  HttpHeader{"X-A\r\nX-Injected", "1"},
-                                  HttpHeader{"Authorization", std::string("Bearer t\0x", 10)}}) {
+  for (const HttpHeader& header :
+       {HttpHeader{"Authorization", "Bearer t\r\nX-Injected: 1"},
+        HttpHeader{"Authorization", "Bearer t\nX-Injected: 1"}, HttpHeader{"X-A\r\nX-Injected", "1"},
+        HttpHeader{"Authorization", std::string("Bearer t\0x", 10)}}) {
     SCOPED_TRACE(header.name + ": " + header.value);
     auto request = post();
     request.headers.push_back(header);
@@ -65,9 +65,9 @@ TEST_F(CurlTransport, NoAnswerFailsTheSend) {
   auto client = make();
   // Without a scheme, curl would guess http and reach the loopback server.
   const std::string schemeless = server.base_url().substr(7) + "/f";
-  for (const std::string& url : {std::string("http://127.0.0.1:1/"), std::string(), std::string("not a url"),
-                                std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/"), schemeless,
-                                std::string("http:///f")}) {
+  for (const std::string& url :
+       {std::string("http://127.0.0.1:1/"), std::string(), std::string("not a url"),
+        std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/"), schemeless, std::string("http:///f")}) {
     SCOPED_TRACE(url);
     const auto response = client->send({"POST", url, {}, "{}"});
     EXPECT_FALSE(response);
@@ -85,11 +85,12 @@ TEST_F(CurlTransport, NoAnswerFailsTheSend) {
 TEST_F(CurlTransport, AnAnswerWhoseBodyFailsKeepsItsStatus) {
   server.respond([this](const httplib::Request& request, httplib::Response& response) {
     const bool stall = request.path == "/stall";
-    response.set_content_provider(1000, "application/json", [this, stall](std::size_t, std::size_t, httplib::DataSink& sink) {
-      sink.write("{\"a\":", 5);
-      if (stall) server.wait_while_held();
-      return false;
-    });
+    response.set_content_provider(1000, "application/json",
+                                  [this, stall](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                    sink.write("{\"a\":", 5);
+                                    if (stall) server.wait_while_held();
+                                    return false;
+                                  });
   });
   auto client = make();
   const auto truncated = client->send(post());

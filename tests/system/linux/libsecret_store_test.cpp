@@ -1,6 +1,8 @@
 #include "system/linux/libsecret_store.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,9 +14,6 @@
 #include "system/linux/glib_handles.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_desktop.h"
-
-#include <libsecret/secret.h>
-#include <gio/gio.h>
 
 namespace tarnwick::system::linux_impl {
 namespace {
@@ -59,8 +58,8 @@ TEST(LockedLibsecret, RefusesALockedKeyringWithoutWaitingForAPrompt) {
     const std::string command =
         "timeout 60 dbus-run-session -- sh -c 'export XDG_DATA_HOME=" + data.path().string() +
         "; eval \"$(printf locked-test | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)\" "
-        ">/dev/null; TARNWICK_PRIVATE_KEYRING=1 exec " + std::filesystem::read_symlink("/proc/self/exe").string() +
-        " --gtest_filter=LockedLibsecret.*' >/dev/null 2>&1";
+        ">/dev/null; TARNWICK_PRIVATE_KEYRING=1 exec " +
+        std::filesystem::read_symlink("/proc/self/exe").string() + " --gtest_filter=LockedLibsecret.*' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return;
   }
@@ -97,11 +96,19 @@ TEST(LockedLibsecret, RefusesALockedKeyringWithoutWaitingForAPrompt) {
 // The one collection written is the one read and cleared: an item of the same name in another
 // collection (here the in-memory "session" one) is neither answered nor deleted.
 TEST_F(Libsecret, LooksUpAndRemovesOnlyInTheDefaultCollection) {
-  const SecretSchema other_schema = {"com.tarnwick.desktop.Secret", SECRET_SCHEMA_DONT_MATCH_NAME,
+  const SecretSchema other_schema = {"com.tarnwick.desktop.Secret",
+                                     SECRET_SCHEMA_DONT_MATCH_NAME,
                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                     0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                     0,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
   GError* error = nullptr;
   ASSERT_TRUE(secret_password_store_sync(&other_schema, SECRET_COLLECTION_SESSION, "elsewhere", "from the session",
                                          nullptr, &error, "service", service.c_str(), "account", "a", nullptr))
@@ -113,8 +120,8 @@ TEST_F(Libsecret, LooksUpAndRemovesOnlyInTheDefaultCollection) {
   ASSERT_TRUE(store->remove(service, "a"));
   EXPECT_EQ(store->read(service, "a").value(), std::nullopt);
 
-  gchar* left = secret_password_lookup_sync(&other_schema, nullptr, &error, "service", service.c_str(), "account", "a",
-                                            nullptr);
+  gchar* left =
+      secret_password_lookup_sync(&other_schema, nullptr, &error, "service", service.c_str(), "account", "a", nullptr);
   EXPECT_STREQ(left, "from the session");
   secret_password_free(left);
   (void)secret_password_clear_sync(&other_schema, nullptr, nullptr, "service", service.c_str(), "account", "a",
@@ -141,10 +148,9 @@ TEST(SilentLibsecret, EveryOperationEndsAtItsTimeOut) {
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &error));
   ASSERT_TRUE(silent) << (error ? error->message : "");
-  GVariantPtr owned(g_dbus_connection_call_sync(silent.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", "org.freedesktop.secrets", 4u), nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error));
+  GVariantPtr owned(g_dbus_connection_call_sync(
+      silent.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", "org.freedesktop.secrets", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error));
   ASSERT_TRUE(owned) << (error ? error->message : "");
   g_dbus_connection_add_filter(
       silent.get(),

@@ -37,7 +37,8 @@ TEST(ProgramDesktopSettings, StartsTheFirstProgramThatExistsAtItsFixedPath) {
   ::chmod(script.c_str(), 0755);
   std::ofstream(folder / "not-executable") << "#!/bin/sh\n";
 
-  ProgramDesktopSettings settings(std::make_shared<PosixProcesses>(), {{(folder / "absent").string(), {"one"}},
+  ProgramDesktopSettings settings(std::make_shared<PosixProcesses>(),
+                                  {{(folder / "absent").string(), {"one"}},
                                    {(folder / "not-executable").string(), {"two"}},
                                    {"settings-program", {"relative paths are never looked up"}},
                                    {script.string(), {"universal-access"}},
@@ -48,7 +49,8 @@ TEST(ProgramDesktopSettings, StartsTheFirstProgramThatExistsAtItsFixedPath) {
 
 TEST(ProgramDesktopSettings, WithoutAKnownProgramNothingStarts) {
   test::TempFolder folder;
-  ProgramDesktopSettings settings(std::make_shared<PosixProcesses>(), {{(folder / "absent").string(), {}}, {"sh", {"-c", "true"}}});
+  ProgramDesktopSettings settings(std::make_shared<PosixProcesses>(),
+                                  {{(folder / "absent").string(), {}}, {"sh", {"-c", "true"}}});
   const auto opened = settings.open_accessibility_settings();
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().code, core::ErrorCode::NotFound);

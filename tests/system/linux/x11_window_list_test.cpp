@@ -4,6 +4,8 @@
 #include "system/linux/x11_window_list.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +15,9 @@
 #include <thread>
 
 #include "core/json.h"
-#include "tests/support/spawned_process.h"
 #include "tests/support/eventually.h"
+#include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
-
-#include <signal.h>
-#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -68,7 +67,8 @@ TEST(X11WindowList, NamesTheFixtureWindowAndItsPidAtAPoint) {
 
 TEST(X11WindowList, FindsThePidOfClientsThatDoNotNameIt) {
   TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
-  auto message = test::SpawnedProcess::start({"/usr/bin/xmessage", "-geometry", "300x120+700+400", "-name", "probe", "hello"});
+  auto message =
+      test::SpawnedProcess::start({"/usr/bin/xmessage", "-geometry", "300x120+700+400", "-name", "probe", "hello"});
   ASSERT_TRUE(message) << message.error().message;
 
   X11WindowList windows;
@@ -190,14 +190,16 @@ TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
   // Each test runs in a process of its own, so pointing this one at the private server is contained.
   const std::string previous = std::getenv("DISPLAY");
   setenv("DISPLAY", name.c_str(), 1);
-  auto lower = test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "300x200+100+100", "lower"});
+  auto lower =
+      test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "300x200+100+100", "lower"});
   ASSERT_TRUE(lower) << lower.error().message;
   // The upper window must be mapped after the lower one, so that it is stacked above it.
   ASSERT_TRUE(test::eventually([] {
     auto listed = X11WindowList().windows_at({120, 120});
     return listed && !listed->empty();
   })) << "the lower window was not mapped";
-  auto upper = test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "200x100+150+150", "upper"});
+  auto upper =
+      test::SpawnedProcess::start({"/usr/bin/xmessage", "-display", name, "-geometry", "200x100+150+150", "upper"});
   ASSERT_TRUE(upper) << upper.error().message;
 
   std::vector<WindowInfo> found;

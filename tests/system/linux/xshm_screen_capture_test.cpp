@@ -97,7 +97,8 @@ TEST_F(XShmScreenCaptureTest, PixelsMatchTheScreen) {
   int differing = 0;
   for (std::uint32_t y = 0; y < area.h; ++y) {
     for (std::uint32_t x = 0; x < area.w; ++x)
-      differing += rgb_at(*image, x, y) != (XGetPixel(reference.get(), static_cast<int>(x), static_cast<int>(y)) & 0xffffff);
+      differing +=
+          rgb_at(*image, x, y) != (XGetPixel(reference.get(), static_cast<int>(x), static_cast<int>(y)) & 0xffffff);
   }
   EXPECT_EQ(differing, 0);
 }
@@ -135,9 +136,8 @@ TEST_F(XShmScreenCaptureTest, AreasPastTheEdgeAreClampedAndBadOnesAreErrors) {
 TEST_F(XShmScreenCaptureTest, ProtocolErrorsAreValuesNotTheEndOfTheProcess) {
   XErrorTrap trap(display.get());
   // A window id no client ever made: the default handler would end the process here.
-  std::unique_ptr<XImage, int (*)(XImage*)> image(
-      XGetImage(display.get(), 0x7ffffff0, 0, 0, 1, 1, AllPlanes, ZPixmap),
-      [](XImage* owned) { return owned ? XDestroyImage(owned) : 0; });
+  std::unique_ptr<XImage, int (*)(XImage*)> image(XGetImage(display.get(), 0x7ffffff0, 0, 0, 1, 1, AllPlanes, ZPixmap),
+                                                  [](XImage* owned) { return owned ? XDestroyImage(owned) : 0; });
   EXPECT_EQ(image, nullptr);
   auto checked = trap.check("XGetImage of a bogus window");
   ASSERT_FALSE(checked);

@@ -38,8 +38,8 @@ core::Result<void> DeepLinkPlugin::setup(AppHandle& app) {
   if (m_schemes.empty()) return core::ok();
 
   if (m_options.desktop && !m_options.executable.empty()) {
-    const SchemeHandler handler{app.config().identifier + ".desktop", app.config().product_name,
-                                m_options.executable, m_schemes};
+    const SchemeHandler handler{app.config().identifier + ".desktop", app.config().product_name, m_options.executable,
+                                m_schemes};
     auto registered = register_scheme_handler(handler, *m_options.desktop);
     // Links then only reach the program through its own launches; everything else works.
     if (!registered) core::log::write("deep links: " + registered.error().message);

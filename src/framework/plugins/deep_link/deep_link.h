@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/app_handle.h"
-#include "framework/plugins/deep_link/deep_link_registration.h"
 #include "framework/plugin.h"
+#include "framework/plugins/deep_link/deep_link_registration.h"
 #include "system/processes.h"
 
 namespace tarnwick::framework {
@@ -50,8 +50,8 @@ class DeepLinkPlugin final : public Plugin {
   DeepLinkOptions m_options;
   std::vector<std::string> m_schemes;  // set once in setup
   std::mutex m_mutex;
-  bool m_listening = false;                        // Guarded by m_mutex.
-  std::vector<std::string> m_pending;              // Guarded by m_mutex.
+  bool m_listening = false;                           // Guarded by m_mutex.
+  std::vector<std::string> m_pending;                 // Guarded by m_mutex.
   std::optional<std::vector<std::string>> m_current;  // the latest links; Guarded by m_mutex.
 };
 

@@ -84,11 +84,16 @@ core::Result<std::string> desktop_entry_text(const SchemeHandler& handler) {
   for (const std::string& scheme : handler.schemes) mime_types += "x-scheme-handler/" + scheme + ";";
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + handler.application_name + "\n"
-         "Exec=" + *executable + " %u\n"
+         "Name=" +
+         handler.application_name +
+         "\n"
+         "Exec=" +
+         *executable +
+         " %u\n"
          "Terminal=false\n"
          "NoDisplay=true\n"
-         "MimeType=" + mime_types + "\n";
+         "MimeType=" +
+         mime_types + "\n";
 }
 
 std::string with_default_handlers(std::string_view current, const SchemeHandler& handler) {

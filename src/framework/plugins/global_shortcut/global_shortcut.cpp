@@ -10,9 +10,7 @@ namespace tarnwick::framework {
 
 GlobalShortcutPlugin::GlobalShortcutPlugin(GlobalShortcutBackendFactory backend_factory,
                                            std::vector<Shortcut> shortcuts, GlobalShortcutHandler handler)
-    : m_backend_factory(std::move(backend_factory)),
-      m_shortcuts(std::move(shortcuts)),
-      m_handler(std::move(handler)) {}
+    : m_backend_factory(std::move(backend_factory)), m_shortcuts(std::move(shortcuts)), m_handler(std::move(handler)) {}
 
 core::Result<void> GlobalShortcutPlugin::setup(AppHandle& app) {
   if (!m_backend_factory) return core::ok();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "framework/app_handle.h"
-#include "framework/plugins/global_shortcut/global_shortcut_backend.h"
 #include "framework/plugin.h"
+#include "framework/plugins/global_shortcut/global_shortcut_backend.h"
 #include "framework/plugins/global_shortcut/shortcut.h"
 
 namespace tarnwick::framework {

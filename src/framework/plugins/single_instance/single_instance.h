@@ -45,8 +45,8 @@ class SingleInstancePlugin final : public Plugin, public std::enable_shared_from
 
   std::shared_ptr<SingleInstanceBackend> m_backend;
   LaunchRequest m_own_launch;
-  std::string m_identifier;                 // set in setup
-  SecondLaunchHandler m_on_second_launch;   // set in setup
+  std::string m_identifier;                // set in setup
+  SecondLaunchHandler m_on_second_launch;  // set in setup
   SecondInstanceCallback m_callback;
   EndProcess m_end_process;
   std::mutex m_mutex;

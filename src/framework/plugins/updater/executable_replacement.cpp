@@ -58,7 +58,7 @@ core::Result<void> replace_executable(const std::filesystem::path& target, std::
   int raw_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (raw_fd < 0)
     return errno == EACCES || errno == EPERM || errno == EROFS ? core::Error(std::string(kNotWritableMessage))
-                                                                : write_failure();
+                                                               : write_failure();
   OwnedDescriptor file(raw_fd);
   PendingFile pending(pattern);
 
@@ -76,7 +76,7 @@ core::Result<void> replace_executable(const std::filesystem::path& target, std::
   if (::fsync(file.get()) != 0 || !file.close()) return write_failure();
   if (::rename(pending.path().c_str(), target.c_str()) != 0)
     return errno == EACCES || errno == EPERM || errno == EROFS ? core::Error(std::string(kNotWritableMessage))
-                                                                : write_failure();
+                                                               : write_failure();
   pending.commit();
   // The rename itself reaches the disk only once the folder is flushed.
   OwnedDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

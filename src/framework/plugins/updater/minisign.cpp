@@ -56,9 +56,12 @@ core::Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text)
   std::string whole = file_text(text);
   auto lines = lines_of(whole);
   std::string_view key_line;
-  if (lines.size() >= 2 && lines[0].substr(0, kUntrustedPrefix.size()) == kUntrustedPrefix) key_line = lines[1];
-  else if (lines.size() == 1) key_line = lines[0];
-  else return invalid;
+  if (lines.size() >= 2 && lines[0].substr(0, kUntrustedPrefix.size()) == kUntrustedPrefix)
+    key_line = lines[1];
+  else if (lines.size() == 1)
+    key_line = lines[0];
+  else
+    return invalid;
   auto raw = decode_base64(key_line);
   if (!raw || raw->size() != 2 + 8 + 32 || raw->substr(0, 2) != "Ed") return invalid;
   MinisignPublicKey key;
@@ -100,8 +103,8 @@ core::Result<void> verify_minisign(std::string_view data, std::string_view signa
   std::string signed_comment(raw->substr(10, 64));
   signed_comment.append(trusted_comment);
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                  reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                  signed_comment.size(), key.key.data()) != 0)
+                                  reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
+                                  key.key.data()) != 0)
     return core::Error("the update's signature comment was altered");
   return core::ok();
 }

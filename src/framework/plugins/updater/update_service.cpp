@@ -35,7 +35,7 @@ core::Result<system::HttpResponse> fetch(system::HttpClient& client, const std::
 }  // namespace
 
 core::Result<std::unique_ptr<UpdateService>> UpdateService::create(UpdaterSettings settings,
-                                                                    std::shared_ptr<system::HttpClient> client) {
+                                                                   std::shared_ptr<system::HttpClient> client) {
   auto key = parse_minisign_public_key(settings.public_key);
   if (!key) return key.error();
   auto current = SemanticVersion::parse(settings.current_version);

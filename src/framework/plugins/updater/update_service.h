@@ -20,8 +20,8 @@
 namespace tarnwick::framework::updater {
 
 struct UpdaterSettings {
-  std::string endpoint;        // the release manifest's address
-  std::string public_key;      // base64 of the minisign public key file
+  std::string endpoint;    // the release manifest's address
+  std::string public_key;  // base64 of the minisign public key file
   std::string current_version;
   std::filesystem::path executable;  // the file an install replaces
 };

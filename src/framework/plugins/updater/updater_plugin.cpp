@@ -46,10 +46,14 @@ bool UpdaterPlugin::handle_command(AppHandle& app, const PluginCall& call, Invok
   }
   // The progress channel ("onEvent") gets no messages: the pages show no progress.
   run_on_worker([this, command, rid, reply] {
-    if (command == "check") reply.answer(check());
-    else if (command == "download") reply.answer(download(rid, false));
-    else if (command == "install") reply.answer(install(rid));
-    else reply.answer(download(rid, true));
+    if (command == "check")
+      reply.answer(check());
+    else if (command == "download")
+      reply.answer(download(rid, false));
+    else if (command == "install")
+      reply.answer(install(rid));
+    else
+      reply.answer(download(rid, true));
   });
   return true;
 }

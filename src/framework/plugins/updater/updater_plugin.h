@@ -49,9 +49,9 @@ class UpdaterPlugin final : public Plugin {
   core::Result<std::unique_ptr<updater::UpdateService>> m_service;
   std::mutex m_mutex;
   std::map<std::int64_t, FoundUpdate> m_updates;  // Guarded by m_mutex.
-  std::int64_t m_next_rid = 1;                     // Guarded by m_mutex.
+  std::int64_t m_next_rid = 1;                    // Guarded by m_mutex.
   std::deque<std::function<void()>> m_jobs;       // Guarded by m_mutex.
-  bool m_stopping = false;                         // Guarded by m_mutex.
+  bool m_stopping = false;                        // Guarded by m_mutex.
   std::condition_variable m_wake;
   core::Thread m_worker;
 };

@@ -71,7 +71,8 @@ TEST(DeepLinkPlugin, DesktopFoldersFollowTheBaseDirectoryRules) {
     std::optional<DesktopFolders> expected;  // none: refused
   };
   const std::vector<Case> cases{
-      {"/home/u", std::nullopt, std::nullopt, DesktopFolders{"/home/u/.local/share/applications", "/home/u/.config/mimeapps.list"}},
+      {"/home/u", std::nullopt, std::nullopt,
+       DesktopFolders{"/home/u/.local/share/applications", "/home/u/.config/mimeapps.list"}},
       {"/home/u", "/d", "/c", DesktopFolders{"/d/applications", "/c/mimeapps.list"}},
       // Relative values are ignored.
       {"/home/u", "rel", "", DesktopFolders{"/home/u/.local/share/applications", "/home/u/.config/mimeapps.list"}},

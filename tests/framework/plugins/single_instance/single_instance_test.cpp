@@ -52,8 +52,8 @@ TEST(SingleInstancePlugin, AFailedClaimLetsTheProgramRunAlone) {
 
 TEST(SingleInstancePlugin, ReleaseLetsANewProcessLead) {
   auto hub = std::make_shared<fake::FakeInstanceHub>();
-  auto plugin = std::make_shared<SingleInstancePlugin>(std::make_shared<fake::FakeSingleInstance>(hub),
-                                                       LaunchRequest{}, nullptr);
+  auto plugin =
+      std::make_shared<SingleInstancePlugin>(std::make_shared<fake::FakeSingleInstance>(hub), LaunchRequest{}, nullptr);
   auto app = TestApp::build({plugin});
   ASSERT_TRUE(app);
   plugin->release();

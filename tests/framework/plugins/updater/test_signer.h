@@ -40,8 +40,8 @@ class TestSigner {
     std::string signature = detached(signed_data);
     std::string global = detached(signature + std::string(trusted_comment));
     std::string raw = std::string(prehashed ? "ED" : "Ed") + bytes(m_key_id) + signature;
-    return base64("untrusted comment: signature from minisign secret key\n" + base64(raw) + "\ntrusted comment: " +
-                  std::string(trusted_comment) + "\n" + base64(global) + "\n");
+    return base64("untrusted comment: signature from minisign secret key\n" + base64(raw) +
+                  "\ntrusted comment: " + std::string(trusted_comment) + "\n" + base64(global) + "\n");
   }
 
   static std::string base64(std::string_view data) {

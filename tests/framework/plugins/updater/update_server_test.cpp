@@ -46,7 +46,8 @@ TEST(UpdateServerTest, DevelopmentServerReleaseInstallsOverHttp) {
   ASSERT_TRUE(transport);
   auto client = transport->make_client({});
   ASSERT_TRUE(client);
-  auto service = UpdateService::create({base + "latest.json", signer.public_key_base64(), "3.0.4", executable}, *client);
+  auto service =
+      UpdateService::create({base + "latest.json", signer.public_key_base64(), "3.0.4", executable}, *client);
   ASSERT_TRUE(service) << service.error().message;
 
   auto release = (*service)->check();

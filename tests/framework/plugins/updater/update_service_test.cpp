@@ -1,3 +1,5 @@
+#include "framework/plugins/updater/update_service.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "framework/plugins/updater/update_service.h"
 #include "system/fake/fake_http_transport.h"
 #include "tests/framework/plugins/updater/test_signer.h"
 #include "tests/support/temp_folder.h"
@@ -18,8 +19,10 @@ constexpr const char* kPackageUrl = "https://updates.test/tarnwick-2.0.0";
 const std::string kPackage = "#!/bin/sh\necho 2.0.0\n";
 
 std::string manifest(const std::string& version, const std::string& signature, const std::string& url = kPackageUrl) {
-  return R"({"version":")" + version + R"(","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
-         R"("platforms":{"linux-x86_64":{"url":")" + url + R"(","signature":")" + signature + R"("}}})";
+  return R"({"version":")" + version +
+         R"(","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
+         R"("platforms":{"linux-x86_64":{"url":")" +
+         url + R"(","signature":")" + signature + R"("}}})";
 }
 
 std::string read_file(const std::filesystem::path& path) {

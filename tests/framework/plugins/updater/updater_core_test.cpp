@@ -26,9 +26,9 @@ SemanticVersion version(std::string_view text) {
 
 TEST(SemanticVersionTest, OrdersByPrecedence) {
   // Each is lower than the next.
-  const char* ascending[] = {"0.9.9",         "1.0.0-alpha",   "1.0.0-alpha.1", "1.0.0-alpha.beta",
-                             "1.0.0-beta.2",  "1.0.0-beta.11", "1.0.0-rc.1",    "1.0.0",
-                             "1.0.1",         "1.2.0",         "1.10.0",        "10.0.0"};
+  const char* ascending[] = {"0.9.9",        "1.0.0-alpha",   "1.0.0-alpha.1", "1.0.0-alpha.beta",
+                             "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",    "1.0.0",
+                             "1.0.1",        "1.2.0",         "1.10.0",        "10.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i)
     EXPECT_LT(version(ascending[i]), version(ascending[i + 1])) << ascending[i] << " < " << ascending[i + 1];
   EXPECT_EQ(version("1.2.3+build.5"), version("1.2.3"));
@@ -41,8 +41,10 @@ TEST(SemanticVersionTest, RejectsWhatIsNotAVersion) {
 }
 
 std::string manifest_with(std::string url, std::string version = "2.0.0") {
-  return R"({"version":")" + version + R"(","notes":"n","pub_date":"2026-12-01T10:00:00Z",)"
-         R"("platforms":{"linux-x86_64":{"url":")" + url + R"(","signature":"c2ln"}}})";
+  return R"({"version":")" + version +
+         R"(","notes":"n","pub_date":"2026-12-01T10:00:00Z",)"
+         R"("platforms":{"linux-x86_64":{"url":")" +
+         url + R"(","signature":"c2ln"}}})";
 }
 
 TEST(ReleaseManifestTest, ReadsThisPlatformsPackage) {
@@ -67,11 +69,13 @@ TEST(ReleaseManifestTest, RejectsBadManifests) {
       {"not an object", "[]"},
       {"no version", R"({"platforms":{"linux-x86_64":{"url":"https://h/p","signature":"s"}}})"},
       {"bad version", manifest_with("https://host/p", "two")},
-      {"other platform only", R"({"version":"2.0.0","platforms":{"darwin-aarch64":{"url":"https://h/p","signature":"s"}}})"},
+      {"other platform only",
+       R"({"version":"2.0.0","platforms":{"darwin-aarch64":{"url":"https://h/p","signature":"s"}}})"},
       {"no signature", R"({"version":"2.0.0","platforms":{"linux-x86_64":{"url":"https://h/p"}}})"},
       {"http package from an https endpoint", manifest_with("http://host/p")},
       {"not a web address", manifest_with("file:///tmp/p")},
-      {"too large", manifest_with("https://host/p").insert(1, "\"pad\":\"" + std::string(kMaxManifestBytes, 'x') + "\",")},
+      {"too large",
+       manifest_with("https://host/p").insert(1, "\"pad\":\"" + std::string(kMaxManifestBytes, 'x') + "\",")},
   };
   for (const auto& c : cases) {
     auto manifest = parse_release_manifest(c.body, endpoint);
@@ -154,7 +158,8 @@ TEST(MinisignTest, AcceptsSignaturesMadeByTheMinisignTool) {
 }
 
 TEST(MinisignTest, RejectsMalformedKeys) {
-  for (const char* text : {"", "abc", "dW50cnVzdGVkIGNvbW1lbnQ6IHgKYWJj"}) EXPECT_FALSE(parse_minisign_public_key(text));
+  for (const char* text : {"", "abc", "dW50cnVzdGVkIGNvbW1lbnQ6IHgKYWJj"})
+    EXPECT_FALSE(parse_minisign_public_key(text));
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -36,8 +36,8 @@ class UpdaterPluginTest : public ::testing::Test {
   void SetUp() override {
     std::ofstream(executable) << "old program";
     std::string manifest = R"({"version":"3.1.0","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
-                           R"("platforms":{"linux-x86_64":{"url":")" + std::string(kPackageUrl) +
-                           R"(","signature":")" + signer.sign_base64(kPackage) + R"("}}})";
+                           R"("platforms":{"linux-x86_64":{"url":")" +
+                           std::string(kPackageUrl) + R"(","signature":")" + signer.sign_base64(kPackage) + R"("}}})";
     transport.answer_with([manifest](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
       if (request.url == kEndpoint) return system::HttpResponse{200, {}, manifest};
       if (request.url == kPackageUrl) return system::HttpResponse{200, {}, kPackage};
@@ -51,14 +51,14 @@ class UpdaterPluginTest : public ::testing::Test {
     app.emplace(std::move(*built));
   }
 
-  core::Result<core::json::Value> call(const std::string& command, core::json::Value args = core::json::Value::object()) {
+  core::Result<core::json::Value> call(const std::string& command,
+                                       core::json::Value args = core::json::Value::object()) {
     auto promise = std::make_shared<std::promise<core::Result<core::json::Value>>>();
     auto answer = promise->get_future();
     PluginCall plugin_call{command, std::move(args), {}, {}, std::nullopt};
     AppHandle handle = app->handle();
-    EXPECT_TRUE(plugin->handle_command(handle, plugin_call, InvokeReply([promise](auto outcome) {
-      promise->set_value(std::move(outcome));
-    })));
+    EXPECT_TRUE(plugin->handle_command(
+        handle, plugin_call, InvokeReply([promise](auto outcome) { promise->set_value(std::move(outcome)); })));
     if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return core::Error("no answer");
     return answer.get();
   }

@@ -32,9 +32,7 @@ bool FakeGlobalShortcutBackend::is_registered(const Shortcut& shortcut) const {
 }
 
 bool FakeGlobalShortcutBackend::press(const std::string& shortcut) { return fire(shortcut, ShortcutState::Pressed); }
-bool FakeGlobalShortcutBackend::release(const std::string& shortcut) {
-  return fire(shortcut, ShortcutState::Released);
-}
+bool FakeGlobalShortcutBackend::release(const std::string& shortcut) { return fire(shortcut, ShortcutState::Released); }
 
 bool FakeGlobalShortcutBackend::fire(const std::string& shortcut, ShortcutState state) {
   for (const Shortcut& registered : m_registered) {

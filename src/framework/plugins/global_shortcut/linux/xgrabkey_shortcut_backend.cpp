@@ -1,10 +1,5 @@
 #include "framework/plugins/global_shortcut/linux/xgrabkey_shortcut_backend.h"
 
-#include "core/c_handle.h"
-#include "core/panic.h"
-#include "system/linux/x11_error_trap.h"
-#include "system/linux/x11_handles.h"
-
 #include <glib-unix.h>
 #include <glib.h>
 
@@ -14,6 +9,11 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/c_handle.h"
+#include "core/panic.h"
+#include "system/linux/x11_error_trap.h"
+#include "system/linux/x11_handles.h"
 
 // X11 last: it defines None, Status, Bool and friends as macros.
 #include <X11/XKBlib.h>
@@ -32,12 +32,23 @@ using ModifierMapPtr = core::CHandle<XModifierKeymap, XFreeModifiermap>;
 
 std::uint64_t keysym_for_key(const std::string& key) {
   static constexpr std::array<std::pair<std::string_view, const char*>, 17> named{{
-      {"Space", "space"}, {"Enter", "Return"},   {"Tab", "Tab"},
-      {"Escape", "Escape"}, {"Backspace", "BackSpace"}, {"Delete", "Delete"},
-      {"Insert", "Insert"}, {"Home", "Home"},     {"End", "End"},
-      {"PageUp", "Prior"}, {"PageDown", "Next"},  {"Up", "Up"},
-      {"Down", "Down"},   {"Left", "Left"},      {"Right", "Right"},
-      {"PrintScreen", "Print"}, {"Pause", "Pause"},
+      {"Space", "space"},
+      {"Enter", "Return"},
+      {"Tab", "Tab"},
+      {"Escape", "Escape"},
+      {"Backspace", "BackSpace"},
+      {"Delete", "Delete"},
+      {"Insert", "Insert"},
+      {"Home", "Home"},
+      {"End", "End"},
+      {"PageUp", "Prior"},
+      {"PageDown", "Next"},
+      {"Up", "Up"},
+      {"Down", "Down"},
+      {"Left", "Left"},
+      {"Right", "Right"},
+      {"PrintScreen", "Print"},
+      {"Pause", "Pause"},
   }};
   if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
     return XStringToKeysym(std::string(1, static_cast<char>(key[0] - 'A' + 'a')).c_str());
@@ -169,8 +180,7 @@ XGrabKeyShortcutBackend::XGrabKeyShortcutBackend(std::unique_ptr<State> state) :
 
 XGrabKeyShortcutBackend::~XGrabKeyShortcutBackend() = default;
 
-core::Result<std::unique_ptr<XGrabKeyShortcutBackend>> XGrabKeyShortcutBackend::create(
-    ShortcutEventHandler on_event) {
+core::Result<std::unique_ptr<XGrabKeyShortcutBackend>> XGrabKeyShortcutBackend::create(ShortcutEventHandler on_event) {
   DisplayPtr display = system::linux_impl::open_display();
   if (!display) return core::Error("global shortcuts: cannot open the X display", core::ErrorCode::Unavailable);
 
@@ -208,8 +218,7 @@ core::Result<void> XGrabKeyShortcutBackend::register_shortcut(const Shortcut& sh
     static_cast<void>(trap.check("XUngrabKey"));
     m_state->drain_events();
     if (grabbed.error().message.find("BadAccess") != std::string::npos) {
-      return core::Error("shortcut " + name + " is already taken by another application",
-                         core::ErrorCode::Unavailable);
+      return core::Error("shortcut " + name + " is already taken by another application", core::ErrorCode::Unavailable);
     }
     return core::Error("shortcut " + name + ": " + grabbed.error().message);
   }

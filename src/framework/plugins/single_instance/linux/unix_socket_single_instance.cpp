@@ -1,10 +1,5 @@
 #include "framework/plugins/single_instance/linux/unix_socket_single_instance.h"
 
-#include "core/file_descriptor.h"
-#include "core/log.h"
-#include "core/panic.h"
-#include "core/thread.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -21,6 +16,11 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include "core/file_descriptor.h"
+#include "core/log.h"
+#include "core/panic.h"
+#include "core/thread.h"
 
 namespace tarnwick::framework::linux_impl {
 namespace {
@@ -67,8 +67,8 @@ core::Result<void> check_peer(int fd, std::uint32_t trusted_uid) {
     return system_error("single instance: reading the peer's credentials");
   }
   if (credentials.uid != trusted_uid) {
-    return core::Error("single instance: the peer runs as user " + std::to_string(credentials.uid) +
-                           ", not as user " + std::to_string(trusted_uid),
+    return core::Error("single instance: the peer runs as user " + std::to_string(credentials.uid) + ", not as user " +
+                           std::to_string(trusted_uid),
                        core::ErrorCode::Unauthorized);
   }
   return core::ok();
@@ -254,8 +254,7 @@ UnixSocketInstanceOptions default_instance_options(const system::Environment& en
   return {environment.variable("XDG_RUNTIME_DIR").value_or(""), static_cast<std::uint32_t>(::geteuid())};
 }
 
-UnixSocketSingleInstance::UnixSocketSingleInstance(UnixSocketInstanceOptions options)
-    : m_options(std::move(options)) {}
+UnixSocketSingleInstance::UnixSocketSingleInstance(UnixSocketInstanceOptions options) : m_options(std::move(options)) {}
 
 core::Result<std::string> UnixSocketSingleInstance::socket_path(const std::string& identifier) const {
   // Without a private runtime folder there is no place where only this user can put the socket.

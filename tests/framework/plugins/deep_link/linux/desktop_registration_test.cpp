@@ -23,8 +23,8 @@ std::string output_of(std::vector<std::string> argv) {
   pointers.push_back(nullptr);
   gchar* output = nullptr;
   gint status = 0;
-  if (!g_spawn_sync(nullptr, pointers.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &output, nullptr,
-                    &status, nullptr)) {
+  if (!g_spawn_sync(nullptr, pointers.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &output, nullptr, &status,
+                    nullptr)) {
     return "(could not start " + argv[0] + ")";
   }
   std::string text = output != nullptr ? output : "";

@@ -36,14 +36,17 @@ void press_keys(const std::vector<std::string>& keys, const std::vector<Fired>& 
   GPid pid = 0;
   GError* error = nullptr;
   ASSERT_TRUE(g_spawn_async(nullptr, argv.data(), nullptr,
-                            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                            nullptr, &pid, &error))
+                            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                            &pid, &error))
       << (error ? error->message : "");
   bool exited = false;
-  g_child_watch_add(pid, [](GPid child, gint, gpointer done) {
-    g_spawn_close_pid(child);
-    *static_cast<bool*>(done) = true;
-  }, &exited);
+  g_child_watch_add(
+      pid,
+      [](GPid child, gint, gpointer done) {
+        g_spawn_close_pid(child);
+        *static_cast<bool*>(done) = true;
+      },
+      &exited);
   const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
   while ((!exited || events.size() < expected) && g_get_monotonic_time() < deadline) {
     g_main_context_iteration(nullptr, FALSE);
@@ -91,8 +94,9 @@ TEST_F(XGrabKeyShortcutBackendTest, ReportsACombinationAnotherClientHoldsAndStay
 
   // A second backend is a second X client.
   std::vector<Fired> other_events;
-  auto other = XGrabKeyShortcutBackend::create(
-      [&](const Shortcut& shortcut, ShortcutState state) { other_events.push_back({to_string(shortcut), state}); });
+  auto other = XGrabKeyShortcutBackend::create([&](const Shortcut& shortcut, ShortcutState state) {
+    other_events.push_back({to_string(shortcut), state});
+  });
   ASSERT_TRUE(other);
   auto refused = (*other)->register_shortcut(taken);
   ASSERT_FALSE(refused);

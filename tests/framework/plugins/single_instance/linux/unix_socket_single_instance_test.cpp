@@ -146,8 +146,8 @@ TEST(LaunchMessage, RoundTripsAndRejectsDamagedBytes) {
   auto decoded = decode_launch(bytes);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, launch);
-  for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + "x", std::string("\xff\xff\xff\xff"),
-                                     std::string()}) {
+  for (const std::string& damaged :
+       {bytes.substr(0, bytes.size() - 1), bytes + "x", std::string("\xff\xff\xff\xff"), std::string()}) {
     EXPECT_FALSE(decode_launch(damaged));
   }
 }
