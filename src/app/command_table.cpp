@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "auth/account.h"
 #include "auth/browser_sign_in.h"
@@ -75,43 +77,52 @@ Answer save_guide(const CommandCall& call) {
   if (!is_public) return is_public.error();
   auto team_access = call.argument<std::int64_t>("teamAccess");
   if (!team_access) return team_access.error();
-  auto address = commands::save_guide(**recorder, *title, *is_public, *team_access);
+  auto services = call.state<ShellServices>(services_key);
+  if (!services) return services.error();
+  auto address = commands::save_guide(*recorder, **services, *title, *is_public, *team_access);
   if (!address) return address.error();
   return core::json::Value(*address);
 }
 
-Answer start_full_screen(const CommandCall& call) {
+// What every start command works through.
+struct StartStates {
+  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<SettingsState> settings;
+  std::shared_ptr<ShellServices> services;
+};
+
+core::Result<StartStates> start_states(const CommandCall& call) {
   auto recorder = call.state<Recorder>(recorder_key);
   if (!recorder) return recorder.error();
   auto state = call.state<SettingsState>(settings_key);
   if (!state) return state.error();
-  auto display_id = call.display_id("displayId");
-  if (!display_id) return display_id.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  return null_answer(commands::start_full_screen(call.app(), **recorder, **state, **services, *display_id));
+  return StartStates{std::move(*recorder), std::move(*state), std::move(*services)};
+}
+
+Answer start_full_screen(const CommandCall& call) {
+  auto states = start_states(call);
+  if (!states) return states.error();
+  auto display_id = call.display_id("displayId");
+  if (!display_id) return display_id.error();
+  return null_answer(
+      commands::start_full_screen(call.app(), *states->recorder, *states->settings, *states->services, *display_id));
 }
 
 Answer start_last_region(const CommandCall& call) {
-  auto recorder = call.state<Recorder>(recorder_key);
-  if (!recorder) return recorder.error();
-  auto state = call.state<SettingsState>(settings_key);
-  if (!state) return state.error();
-  auto services = call.state<ShellServices>(services_key);
-  if (!services) return services.error();
-  return null_answer(commands::start_last_region(call.app(), **recorder, **state, **services));
+  auto states = start_states(call);
+  if (!states) return states.error();
+  return null_answer(commands::start_last_region(call.app(), *states->recorder, *states->settings, *states->services));
 }
 
 Answer start_saved_region(const CommandCall& call) {
-  auto recorder = call.state<Recorder>(recorder_key);
-  if (!recorder) return recorder.error();
-  auto state = call.state<SettingsState>(settings_key);
-  if (!state) return state.error();
+  auto states = start_states(call);
+  if (!states) return states.error();
   auto name = call.argument<std::string>("name");
   if (!name) return name.error();
-  auto services = call.state<ShellServices>(services_key);
-  if (!services) return services.error();
-  return null_answer(commands::start_saved_region(call.app(), **recorder, **state, **services, *name));
+  return null_answer(
+      commands::start_saved_region(call.app(), *states->recorder, *states->settings, *states->services, *name));
 }
 
 Answer open_region_selector(const CommandCall& call) {

@@ -88,6 +88,7 @@ void run(ProgramOptions options) {
     services.account = std::make_shared<auth::Account>(auth::AccountServices::from(services.system, *services.clock));
     services.runtime = std::make_shared<core::Runtime>();
     services.deep_links = plugins.deep_links;
+    services.make_start_upload = session::start_uploads_in_background;
     builder.setup([services](framework::AppHandle& app) { return setup(app, services); });
     builder.invoke_handler([extra = std::move(options.extra_commands)](framework::AppHandle& app,
                                                                        const framework::InvokeRequest& request,

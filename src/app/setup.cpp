@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "api/app_version.h"
+#include "api/backend_client.h"
 #include "app/handlers.h"
 #include "auth/account.h"
 #include "auth/session_keyring.h"
@@ -38,7 +39,8 @@ void listen_for_deep_links(framework::AppHandle& app, const SetupServices& servi
 }
 
 void start_capture_engine(framework::AppHandle& app, const SetupServices& services,
-                          const std::shared_ptr<session::Recorder>& recorder) {
+                          const std::shared_ptr<session::Recorder>& recorder,
+                          const std::shared_ptr<api::BackendClient>& backend) {
   auto [sender, receiver] = core::make_channel<listener::ClickEvent>();
   if (!click_monitor_installed.exchange(true)) {
     auto clicks = services.system.clicks;
@@ -49,8 +51,10 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
     (void)app.post_to_main(
         [clicks, clock, box] { (void)listener::install_click_monitor(*clicks, *clock, std::move(*box)); });
   }
-  auto start_upload = services.make_start_upload ? services.make_start_upload(services.runtime)
-                                                 : session::StartUpload([](session::UploadJob) {});
+  auto start_upload = services.make_start_upload
+                          ? services.make_start_upload(session::BackendLinks{
+                                services.account, backend, services.runtime, services.system.url_opener})
+                          : session::StartUpload([](session::UploadJob) {});
   // A thread's body is copyable too, so the receiving end also travels in a box.
   auto inbox = std::make_shared<core::Receiver<listener::ClickEvent>>(std::move(receiver));
   auto worker = core::spawn_thread("capture-worker", [inbox, recorder, start_upload] {
@@ -84,13 +88,15 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   app.manage(settings);
   app.manage(
       std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{*services.clock, services.system.windows}));
+  auto backend =
+      std::make_shared<api::BackendClient>(services.system.http, services.system.environment, services.system.crypto);
   app.manage(std::make_shared<commands::ShellServices>(
-      commands::ShellServices{services.account, services.system, services.runtime}));
+      commands::ShellServices{services.account, services.system, services.runtime, backend}));
 
   auto recorder = std::make_shared<session::Recorder>(
       app, session::CaptureServices::from(services.system, *services.clock, services.account));
   app.manage(recorder);
-  start_capture_engine(app, services, recorder);
+  start_capture_engine(app, services, recorder, backend);
 
   if (auto built = build_tray(app, *recorder); !built) return built;
   if (!show_tray) session::set_tray_visibility(app, false);

@@ -1,8 +1,9 @@
 #include "commands/capture_commands.h"
 
-#include "commands/not_yet.h"
+#include "overlay/countdown.h"
 #include "session/record_armed.h"
 #include "session/recorder_snapshot.h"
+#include "session/save_guide.h"
 
 namespace tarnwick::commands {
 namespace {
@@ -44,12 +45,19 @@ core::Result<void> discard_capture(session::Recorder& recorder) {
   return core::ok();
 }
 
-// TODO: the countdown and the save flow join here as they land in overlay/ and session/.
-core::Result<std::uint64_t> countdown_begin(const framework::AppHandle&, session::Recorder&, std::uint64_t) {
-  return not_available_yet("countdown_begin");
+core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
+                                            std::uint64_t secs) {
+  return overlay::countdown_begin(app, secs,
+                                  [&recorder](std::uint64_t milliseconds) { recorder.hold_off(milliseconds); });
 }
-core::Result<std::string> save_guide(session::Recorder&, const std::string&, bool, std::int64_t) {
-  return not_available_yet("save_guide");
+
+core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder, const ShellServices& services,
+                                     const std::string& title, bool is_public, std::int64_t team_access) {
+  if (!services.account || !services.backend || !services.runtime || !services.system.url_opener)
+    return core::Error("the back end is not set up");
+  const session::BackendServices backend{*services.account, *services.backend, *services.runtime,
+                                         *services.system.url_opener};
+  return session::save_guide(recorder, backend, session::GuideChoices{title, is_public, team_access});
 }
 core::Result<bool> armed_record() { return session::record_armed(); }
 

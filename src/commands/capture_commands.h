@@ -4,6 +4,7 @@
 // begin a capture. Any thread; the recorder's own rules decide what each does in each phase.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "commands/shell_services.h"
@@ -26,9 +27,10 @@ core::Result<void> discard_capture(session::Recorder& recorder);
 // The countdown's deadline (wall-clock epoch milliseconds) for a countdown page of `secs` seconds.
 core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
                                             std::uint64_t secs);
-// Saves the capture waiting for it as a guide; answers the guide's address.
-core::Result<std::string> save_guide(session::Recorder& recorder, const std::string& title, bool is_public,
-                                     std::int64_t team_access);
+// Saves the capture waiting for it as a guide; answers the guide's address. Waits up to minutes: an
+// asynchronous command.
+core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder, const ShellServices& services,
+                                     const std::string& title, bool is_public, std::int64_t team_access);
 // Whether a "record" link arrived since the last start; and its clearing.
 core::Result<bool> armed_record();
 core::Result<void> clear_armed_record();

@@ -1,8 +1,8 @@
 #pragma once
 // What the commands work through besides the application handle and the two managed states: the
-// account (its `current_session`), the operating-system services and the task runtime of the
-// asynchronous commands. Made once at start and managed by type, so a command finds it like the other
-// states. Thread-safe like its parts.
+// account (its `current_session`), the operating-system services, the task runtime of the
+// asynchronous commands and the process's one back-end client. Made once at start and managed by type, so a command
+// finds it like the other states. Thread-safe like its parts.
 
 #include <memory>
 
@@ -12,6 +12,9 @@
 namespace tarnwick::auth {
 class Account;
 }
+namespace tarnwick::api {
+class BackendClient;
+}
 
 namespace tarnwick::commands {
 
@@ -19,6 +22,7 @@ struct ShellServices {
   std::shared_ptr<auth::Account> account;
   system::Services system;
   std::shared_ptr<core::Runtime> runtime;
+  std::shared_ptr<api::BackendClient> backend;
 };
 
 }  // namespace tarnwick::commands

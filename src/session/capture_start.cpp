@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "auth/account.h"
+#include "overlay/countdown.h"
 #include "overlay/window_switching.h"
 #include "platform/displays.h"
 #include "platform/permissions.h"
@@ -49,9 +50,9 @@ core::Result<void> Recorder::start(const platform::CaptureTarget& target) {
 
   if (m_services.app_accessibility) activate_running_browsers(*m_services.windows, *m_services.app_accessibility);
   overlay::hide_main_show_border(m_app);
-  // TODO: close a leftover countdown, leave the border request and open the countdown over the region
-  // with its watchdog, once the overlay windows exist in this tree.
-  (void)region;
+  // Kept from before the overlays appear, so that the worker can leave them out of every screenshot.
+  keep_window_contents();
+  overlay::open_countdown(m_app, target, *region);
   // From the end of the window work, not from the state change above.
   hold_off(start_hold_off_ms);
   publish_state();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "framework/app_handle.h"
+#include "overlay/overlay_slots.h"
 #include "platform/app_accessibility.h"
 #include "platform/display_capture.h"
 #include "platform/permissions.h"
@@ -42,13 +44,16 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
 }
 
 std::optional<system::RgbaImage> grab(const CaptureServices& services, const platform::CaptureRegion& region,
-                                      const platform::Rect& display) {
+                                      const platform::Rect& display, std::int64_t border_window) {
   const auto area = capture_area_within(region.rect, display);
   if (!area) return std::nullopt;
+  // The border's badge lies inside the captured area: it is painted over with what lies beneath it.
+  std::vector<std::uint64_t> left_out;
+  if (border_window > 0) left_out.push_back(static_cast<std::uint64_t>(border_window));
   auto image = region.rect == display
-                   ? platform::capture_display(*services.displays, *services.capture, region.display_id)
+                   ? platform::capture_display(*services.displays, *services.capture, region.display_id, left_out)
                    : platform::capture_display_area(*services.displays, *services.capture, region.display_id, area->x,
-                                                    area->y, area->width, area->height);
+                                                    area->y, area->width, area->height, left_out);
   if (!image) return std::nullopt;
   return std::move(*image);
 }
@@ -59,12 +64,6 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
   auto state = tray->state();
   if (!state) return {};
   return own_tray_step_texts(*state);
-}
-
-std::int64_t current_border_window() {
-  // TODO: the border overlay's X id, once the border exists in this tree; until then no window is
-  // taken for the border.
-  return 0;
 }
 
 }  // namespace
@@ -96,10 +95,11 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   const platform::Rect display = platform::display_int_bounds(*services.displays, region->display_id);
   // The screenshot comes before the accessibility queries, which can take long enough for the screen
   // to change under the click.
-  auto screenshot = grab(services, *region, display);
+  const std::int64_t border_window = overlay::border_window_number().load();
+  auto screenshot = grab(services, *region, display, border_window);
   if (!screenshot) return false;
 
-  const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, current_border_window());
+  const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window);
   const bool trusted = platform::accessibility_trusted(*services.permissions);
   const ClickDescriptionServices describing{*services.accessibility, *services.app_accessibility, recorder->clock()};
   auto description = describe_click(describing, candidates, trusted, click.x, click.y, own_tray_texts(recorder->app()));

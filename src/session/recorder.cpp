@@ -43,6 +43,27 @@ void Recorder::hold_off(std::uint64_t milliseconds) {
   });
 }
 
+void Recorder::keep_window_contents() {
+  if (!m_services.capture) return;
+  // Where the server cannot keep contents the capture still runs; the border may then show in steps.
+  auto kept = m_services.capture->keep_window_contents();
+  if (!kept) return;
+  std::unique_ptr<system::KeptWindowContents> earlier;
+  {
+    std::lock_guard guard(m_kept_mutex);
+    earlier = std::exchange(m_kept_contents, std::move(*kept));
+  }
+  // `earlier` lets go here, outside the lock: that talks to the server.
+}
+
+void Recorder::release_window_contents() {
+  std::unique_ptr<system::KeptWindowContents> kept;
+  {
+    std::lock_guard guard(m_kept_mutex);
+    kept = std::move(m_kept_contents);
+  }
+}
+
 void Recorder::check_invariants(const RecorderState& state) {
   if (state.steps.size() != state.upload_slots.size())
     core::panic("recorder: " + std::to_string(state.steps.size()) + " steps but " +

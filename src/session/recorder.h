@@ -12,6 +12,7 @@
 // state_publication.cpp (publish_state).
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "session/recorder_snapshot.h"
 #include "session/recorder_state.h"
 #include "session/uploads_changed.h"
+#include "system/screen_capture.h"
 
 namespace tarnwick::session {
 
@@ -116,6 +118,13 @@ class Recorder {
   // is there now.
   bool reset_if_current(const std::string& session_id);
 
+  // Closes the border (and its waiting request) and the countdown.
+  void take_overlays_down();
+  // Window contents are kept off screen from a capture's start to its end, so that the worker can
+  // leave the border out of every screenshot (system/screen_capture.h).
+  void keep_window_contents();
+  void release_window_contents();
+
   // A snapshot with the number that orders it among publications, taken under one holding of the lock.
   std::pair<RecorderSnapshot, std::uint64_t> snapshot_for_publication();
   // Claims the right to show the publication numbered `sequence`; false when a newer one is shown.
@@ -129,6 +138,8 @@ class Recorder {
   std::mutex m_shown_mutex;
   std::uint64_t m_shown_publication = 0;  // Guarded by m_shown_mutex.
   UploadsChanged m_uploads_changed;       // raised after every recorded upload result
+  std::mutex m_kept_mutex;
+  std::unique_ptr<system::KeptWindowContents> m_kept_contents;  // Guarded by m_kept_mutex.
 };
 
 }  // namespace tarnwick::session

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "overlay/border.h"
+#include "overlay/countdown.h"
 #include "overlay/window_switching.h"
 #include "platform/app_accessibility.h"
 #include "session/recorder.h"
@@ -16,12 +18,12 @@ using namespace std::chrono_literals;
 
 constexpr auto resume_hold_off = 500ms;
 
-void take_overlays_down(const framework::AppHandle& app) {
-  // TODO: hide_border, then hide_countdown, once the overlay windows exist in this tree.
-  (void)app;
-}
-
 }  // namespace
+
+void Recorder::take_overlays_down() {
+  overlay::hide_border(m_app);
+  overlay::hide_countdown(m_app);
+}
 
 void Recorder::pause() {
   with_state([](RecorderState& state) {
@@ -78,7 +80,8 @@ void Recorder::request_save() {
       break;
     case Outcome::Discarded:
       // Browsers' accessibility stays on here: only a reset switches it back.
-      take_overlays_down(m_app);
+      take_overlays_down();
+      release_window_contents();
       overlay::show_main_window(m_app);
       (void)emit_error(m_app, nothing_captured_text);  // no page to tell: nothing else to do
       break;
@@ -89,7 +92,8 @@ void Recorder::request_save() {
 void Recorder::reset() {
   const core::MonotonicInstant now = clock().now();
   with_state([&](RecorderState& state) { state = RecorderState::cleared(now); });
-  take_overlays_down(m_app);
+  take_overlays_down();
+  release_window_contents();
   if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
   publish_state();
 }

@@ -20,15 +20,6 @@
 #include "system/url_opener.h"
 
 namespace tarnwick::session {
-namespace {
-
-void take_overlays_down(const framework::AppHandle& app) {
-  // TODO: hide_border, then hide_countdown, once the overlay windows exist in this tree.
-  (void)app;
-}
-
-}  // namespace
-
 bool is_web_address(std::string_view address) {
   const auto starts_with = [&](std::string_view scheme) {
     return address.size() >= scheme.size() &&
@@ -55,7 +46,7 @@ core::Result<std::string> Recorder::save(const BackendServices& services, const 
   const auto is_ours = [&](const RecorderState& state) { return state.session_id == session_id; };
 
   publish_state();
-  take_overlays_down(m_app);
+  take_overlays_down();
 
   // 2. Wait for the uploads still running, up to the limit.
   const core::MonotonicInstant deadline = clock().now() + upload_wait_limit;
@@ -130,7 +121,8 @@ bool Recorder::reset_if_current(const std::string& session_id) {
     return true;
   });
   if (!cleared) return false;
-  take_overlays_down(m_app);
+  take_overlays_down();
+  release_window_contents();
   if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
   publish_state();
   return true;

@@ -27,7 +27,8 @@ struct ProgramHandlers : ::testing::Test {
     test.open("main");
     app.manage(recorder);
     app.manage(std::make_shared<commands::SettingsState>(commands::Settings{}, std::nullopt));
-    app.manage(std::make_shared<commands::ShellServices>(commands::ShellServices{account, fakes.services, nullptr}));
+    app.manage(
+        std::make_shared<commands::ShellServices>(commands::ShellServices{account, fakes.services, nullptr, nullptr}));
     for (const char* event : {"app:sign-in-required", "app:save-requested", "app:error", "app:state"}) {
       app.listen(event, [this, event](const core::json::Value&) { events.push_back(event); });
     }

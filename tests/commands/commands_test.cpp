@@ -5,13 +5,16 @@
 
 #include "auth/sign_out.h"
 #include "commands/account_commands.h"
+#include "commands/capture_commands.h"
 #include "commands/home_context.h"
 #include "commands/permission_commands.h"
 #include "commands/preference_commands.h"
 #include "commands/start_commands.h"
 #include "commands/translocation.h"
 #include "framework/tray.h"
+#include "overlay/overlay_slots.h"
 #include "session/state_publication.h"
+#include "system/fake/fake_http_transport.h"
 #include "tests/commands/shell_fixture.h"
 
 namespace tarnwick::commands {
@@ -204,6 +207,59 @@ TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
   ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, std::nullopt));
   test.backend->drain();
   EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::DisplayTarget{2}));  // remembered
+}
+
+TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
+  sign_in();
+  ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, 1));
+  const auto wall_now = static_cast<std::uint64_t>(session::testing::ParkedOverlayThreads::clock().wall_milliseconds());
+  auto deadline = countdown_begin(app, *recorder, 10);
+  ASSERT_TRUE(deadline);
+  EXPECT_EQ(*deadline, wall_now + 10'000);
+  EXPECT_TRUE(overlay::countdown_started().load());
+  const listener::ClickEvent early{500, 500, clock.now() + std::chrono::milliseconds(9'999)};
+  EXPECT_FALSE(recorder->admit_click(early)) << "held off past the start's 3 s";
+  EXPECT_TRUE(recorder->admit_click({500, 500, clock.now() + std::chrono::seconds(10)}));
+
+  auto again = countdown_begin(app, *recorder, 3);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *deadline) << "a second ask keeps the first deadline";
+}
+
+TEST_F(Commands, SaveGuideCreatesTheGuideOnTheBackEnd) {
+  fakes.environment->set("TARNWICK_API_BASE", "https://api.test/");
+  auth::AuthSession session;
+  session.refresh_token = "refresh";
+  session.id_token = "id-token";
+  session.expires_at = clock.boot_now() + std::chrono::hours(1);
+  account->current_session().install(session);
+  ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, 1));
+  ASSERT_TRUE(app.get_window("countdown"));
+  clock.advance(std::chrono::seconds(4));
+  const listener::ClickEvent click{300, 200, clock.now()};
+  auto admission = recorder->admit_click(click);
+  ASSERT_TRUE(admission);
+  ASSERT_TRUE(recorder->append_step(*admission, click, "Click on 'Save'"));
+  recorder->record_upload(admission->session_id, 0,
+                          session::UploadedStep{"action-0", "https://img.test/0", "Click on 'Save'", 300, 200}, false);
+  recorder->request_save();
+  fakes.http->answer_with([](const system::HttpRequest&) {
+    system::HttpResponse response;
+    response.status = 200;
+    response.body = std::string(R"({"url":"https://guides.test/g-1"})");
+    return core::Result<system::HttpResponse>(response);
+  });
+
+  auto address = save_guide(recorder, *services, "Guide", false, 10);
+  ASSERT_TRUE(address) << address.error().message;
+  EXPECT_EQ(*address, "https://guides.test/g-1");
+  const auto requests = fakes.http->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].url, "https://api.test/createguidehttp");
+  EXPECT_NE(requests[0].body.find(R"("id":")" + admission->session_id + '"'), std::string::npos) << requests[0].body;
+  EXPECT_EQ(fakes.url_opener->opened(), std::vector<std::string>{"https://guides.test/g-1"});
+  EXPECT_FALSE(app.get_window("countdown")) << "saving takes the overlays down";
+  EXPECT_EQ(recorder->snapshot().phase, session::RecorderPhase::Idle);
 }
 
 TEST_F(Commands, AStartErrorShowsTheMainWindowAndBecomesItsEvent) {

@@ -1,7 +1,8 @@
 #pragma once
 // The program's managed states on the fake framework backend and fake desktop, as the commands find
 // them: a `Recorder` on a manual clock, the `SettingsState` with its file in a temporary folder, and the
-// shell services (an account over the fake keyring, the fake system services, a task runtime). Two
+// shell services (an account over the fake keyring, the fake system services, a task runtime, the
+// back-end client over the fake HTTP transport). Two
 // displays: 1 (primary, 1920 × 1080) and 2 (1280 × 1024 to its right).
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "api/backend_client.h"
 #include "auth/account.h"
 #include "auth/auth_session.h"
 #include "auth/session_keyring.h"
@@ -23,6 +25,7 @@
 #include "system/fake/fake_services.h"
 #include "system/linux/openssl_crypto.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/session/overlay_threads.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::commands::testing {
@@ -37,6 +40,8 @@ class ShellFixture : public ::testing::Test {
     services->account = account;
     services->system = fakes.services;
     services->runtime = runtime;
+    services->backend = std::make_shared<api::BackendClient>(fakes.http, fakes.environment,
+                                                             std::make_shared<system::linux_impl::OpensslCrypto>());
     fakes.services.crypto = std::make_shared<system::linux_impl::OpensslCrypto>();
     recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account));
     app.manage(recorder);
@@ -78,6 +83,7 @@ class ShellFixture : public ::testing::Test {
   std::shared_ptr<ShellServices> services = std::make_shared<ShellServices>();
   framework::bridge_testing::BridgeApp test;
   framework::AppHandle app = test.handle();
+  session::testing::ParkedOverlayThreads overlay_threads{app, fakes.windows};
   std::shared_ptr<session::Recorder> recorder;
 };
 

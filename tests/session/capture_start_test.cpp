@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "overlay/overlay_slots.h"
 #include "platform/app_accessibility.h"
 #include "session/browser_activation.h"
 #include "session/record_armed.h"
@@ -60,6 +61,8 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     EXPECT_EQ(recorder->snapshot(), before);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(record_armed()) << "only a successful start disarms";
+    EXPECT_EQ(app.get_window("countdown").has_value(), c.already_running) << "only the running capture's";
+    EXPECT_EQ(fakes.capture->keepers(), c.already_running ? 1 : 0);
   }
 }
 
@@ -74,6 +77,19 @@ TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   EXPECT_EQ(test.backend->window("main")->requests.back(), "hide");
   EXPECT_EQ(event_names(), (std::vector<std::string>{"app:state"}));
   EXPECT_EQ(last_state_phase(), "recording");
+  // The countdown covers the area, the border waits for its end, and the screen keeps window contents
+  // from before either shows.
+  auto countdown = test.backend->window("countdown");
+  ASSERT_TRUE(countdown);
+  EXPECT_EQ(countdown->settings.url, "index.html#/countdown?secs=3&radius=13");
+  EXPECT_EQ(countdown->position, (framework::Position{100, 100}));
+  EXPECT_EQ(countdown->size, (framework::Size{400, 300}));
+  auto border = overlay::pending_border().get();
+  ASSERT_TRUE(border);
+  EXPECT_EQ(border->target, snapshot.target);
+  EXPECT_EQ(border->region.rect, (platform::Rect{100, 100, 400, 300}));
+  EXPECT_FALSE(overlay::countdown_started().load());
+  EXPECT_EQ(fakes.capture->keepers(), 1);
 
   auto admission = recorder->admit_click({200, 200, clock.now() + 3s});
   ASSERT_TRUE(admission);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "overlay/countdown.h"
+#include "overlay/overlay_slots.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -33,6 +35,7 @@ class CaptureWorker : public RecorderTest {
     ASSERT_TRUE(started) << started.error().message;
     hold_off_end = clock.now() + 3s;
     clock.advance(3s);
+    overlay::hide_countdown(app);  // its page would have ended it by now
   }
   bool click(double x, double y, std::optional<core::MonotonicInstant> at = std::nullopt) {
     return handle_click(recorder, {x, y, at.value_or(clock.now())},
@@ -175,6 +178,32 @@ TEST_F(CaptureWorker, OwnWindowsAreDroppedExceptTheBorder) {
   EXPECT_FALSE(click(650, 650));
   clock.advance(1s);
   EXPECT_TRUE(click(100, 100)) << "beside it";
+}
+
+TEST_F(CaptureWorker, TheBorderIsLeftOutOfTheScreenshotAndTheWalk) {
+  start();
+  // The border as the X server lists it: a window of this process over the click, with its badge.
+  constexpr std::uint32_t border_id = 77;
+  auto border = FakeWindowList::window(border_id, 1, {0, 0, 1920, 1080});
+  border.own_window = true;
+  fakes.windows->set_windows({border, FakeWindowList::window(7, app_pid, {0, 0, 1920, 1080})});
+  fakes.capture->show_window(border_id, {250, 150, 100, 100}, 0xff0000ffu);
+  overlay::border_window_number().store(border_id);
+
+  ASSERT_TRUE(click(300, 200)) << "the walk passes over the border to the window beneath";
+  EXPECT_EQ(last_text(), "Click on 'Save'");
+  EXPECT_EQ(fakes.capture->last_left_out(), (std::vector<std::uint64_t>{border_id}));
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto& shot = jobs[0].screenshot;
+  const std::size_t at = (std::size_t{200} * shot.width + 300) * 4;
+  std::uint32_t pixel = 0;
+  for (int channel = 0; channel < 4; ++channel) pixel |= std::uint32_t{shot.pixels[at + channel]} << (8 * channel);
+  EXPECT_EQ(pixel, system::fake::FakeScreenCapture::pixel_at(300, 200)) << "the badge is painted over";
+
+  // Without the border's number our window under the click is not passed over: the click is dropped.
+  overlay::border_window_number().store(0);
+  clock.advance(1s);
+  EXPECT_FALSE(click(600, 600));
 }
 
 TEST_F(CaptureWorker, WithoutAccessibilityEveryStepReadsClickHere) {

@@ -1,7 +1,8 @@
 #pragma once
 // A Recorder on the fake desktop and the fake application backend, with a manual clock (sleeps
 // recorded), a signed-in account, one 1920 x 1080 display (id 1) and counted ids. The test thread is
-// the main thread, so publications run inline; every event the program emits is kept in order, and the tray
+// the main thread, so publications and window work run inline; the overlays' threads are parked (see
+// overlay_threads.h); every event the program emits is kept in order, and the tray
 // "tarnwick-tray" exists unless a test removes it.
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "system/crypto.h"
 #include "system/fake/fake_services.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/session/overlay_threads.h"
 
 namespace tarnwick::session::testing {
 
@@ -122,6 +124,7 @@ class RecorderTest : public ::testing::Test {
   std::shared_ptr<CountingCrypto> crypto = std::make_shared<CountingCrypto>();
   framework::bridge_testing::BridgeApp test = framework::bridge_testing::BridgeApp::build();
   framework::AppHandle app = test.handle();
+  ParkedOverlayThreads overlay_threads{app, fakes.windows};
   std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, crypto, &clock});
   std::vector<EmittedEvent> events;

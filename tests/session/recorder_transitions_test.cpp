@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "overlay/border.h"
+#include "overlay/countdown.h"
+#include "overlay/overlay_slots.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -99,6 +102,28 @@ TEST_F(RecorderTransitions, ClearingDropsTheCaptureWhole) {
     EXPECT_EQ(snapshot.pending_uploads, 0u);
     // Cleared means the hold-off starts now: a click stamped now is not held off (but no capture takes it).
     EXPECT_FALSE(recorder->admit_click({1, 1, clock.now()}));
+  }
+}
+
+TEST_F(RecorderTransitions, EndingACaptureTakesTheOverlaysDownAndLetsGoOfWindowContents) {
+  for (bool by_reset : {true, false}) {
+    SCOPED_TRACE(by_reset ? "reset" : "save request without steps");
+    reach(by_reset ? From::RecordingWithSteps : From::RecordingEmpty);
+    ASSERT_TRUE(app.get_window("countdown"));
+    EXPECT_EQ(fakes.capture->keepers(), 1);
+    by_reset ? recorder->reset() : recorder->request_save();
+    EXPECT_FALSE(app.get_window("countdown"));
+    EXPECT_FALSE(overlay::pending_border().get()) << "no border shows once the countdown would end";
+    EXPECT_EQ(fakes.capture->keepers(), 0);
+
+    // The same once the countdown has ended and the border is up.
+    reach(From::RecordingEmpty);
+    overlay::hide_countdown(app);
+    overlay::show_border(app);
+    ASSERT_TRUE(app.get_window("border"));
+    by_reset ? recorder->reset() : recorder->request_save();
+    EXPECT_FALSE(app.get_window("border"));
+    EXPECT_EQ(overlay::border_window_number().load(), 0);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/panic.h"
+#include "session/background_uploads.h"
 #include "session/recorder.h"
 #include "session/save_flow.h"
 #include "session/save_guide.h"
@@ -49,6 +50,25 @@ struct UploadStep : BackendTest {
   std::mutex times_mutex;
   std::vector<core::MonotonicInstant> upload_times;  // Guarded by times_mutex.
 };
+
+TEST_F(UploadStep, TheProgramsStarterUploadsEachStepOnATaskOfItsOwn) {
+  start_with_steps(2);
+  script_backend({"200"});
+  auto tasks = std::make_shared<core::Runtime>(1);
+  BackendLinks links{account,
+                     std::make_shared<api::BackendClient>(fakes.http, fakes.environment,
+                                                          std::make_shared<system::linux_impl::OpensslCrypto>()),
+                     tasks, fakes.url_opener};
+  const StartUpload start = start_uploads_in_background(links);
+  start(job_for(0));
+  start(job_for(1));
+  tasks->wait_idle();
+  EXPECT_EQ(state().pending_uploads, 0u);
+  EXPECT_EQ(requests_to("uploadimage2http").size(), 2u);
+  const std::string guide = save_and_describe();
+  EXPECT_NE(guide.find(R"("id":"action-0")"), std::string::npos) << guide;
+  EXPECT_NE(guide.find(R"("id":"action-1")"), std::string::npos) << guide;
+}
 
 TEST_F(UploadStep, EachOutcomeFillsOrLeavesTheSlotAndCountsDown) {
   const std::string filled = std::string(R"([{"description":"Step 0","id":"action-0","image":")") + uploaded_address +

@@ -15,6 +15,7 @@
 #include "core/manual_clock.h"
 #include "core/thread.h"
 #include "listener/click_monitor.h"
+#include "overlay/countdown.h"
 #include "platform/element_description.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
@@ -24,6 +25,7 @@
 #include "system/linux/linux_services.h"
 #include "system/linux/xrecord_click_source.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/session/overlay_threads.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -51,6 +53,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   auto account = std::make_shared<auth::Account>(auth::AccountServices::from(services, clock));
   account->current_session().install(auth::AuthSession{});
   auto app_under_test = framework::bridge_testing::BridgeApp::build();
+  const testing::ParkedOverlayThreads overlay_threads(app_under_test.handle(), services.windows);
   auto recorder = std::make_shared<Recorder>(app_under_test.handle(), CaptureServices::from(services, clock, account));
 
   auto displays = services.displays->list_displays();
@@ -58,6 +61,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   auto started = recorder->start(platform::DisplayTarget{displays->front().id});
   ASSERT_TRUE(started) << started.error().message;
   clock.advance(3s);
+  overlay::hide_countdown(app_under_test.handle());  // its page would have ended it by now
 
   std::mutex jobs_mutex;
   std::vector<UploadJob> jobs;  // Guarded by jobs_mutex.
