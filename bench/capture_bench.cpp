@@ -8,8 +8,6 @@
 // The capture that leaves it out shows what the repaint of the badge costs.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/scrot_process.h"
 #include "core/clock.h"
 #include "framework/access.h"
 #include "framework/app_builder.h"
@@ -38,8 +37,6 @@
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/support/spawned_process.h"
-
-extern char** environ;
 
 namespace {
 
@@ -201,25 +198,8 @@ void describe_element_under_point(benchmark::State& state) {
 
 void scrot_process(benchmark::State& state) {
   desktop();
-  const std::string path =
-      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/tarnwick-bench-scrot.png";
-  for (auto _ : state) {
-    std::string program = "/usr/bin/scrot";
-    std::string overwrite = "--overwrite";
-    std::string target = path;
-    char* argv[] = {program.data(), overwrite.data(), target.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start scrot");
-      return;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("scrot failed");
-      return;
-    }
-  }
+  const std::string path = bench::scratch_path("tarnwick-bench-scrot.png");
+  bench::time_scrot(state, path);
   std::remove(path.c_str());
 }
 

@@ -5,9 +5,7 @@
 // those of single encodings; sizes, ratios and the goals are printed at the end.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <spng.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +14,13 @@
 #include <string>
 
 #include "bench/libpng_reference.h"
+#include "bench/scrot_process.h"
 #include "bench/synthetic_screenshot.h"
 #include "screenshot/encode_screenshot.h"
 
 // Xlib defines None, Bool and Status as macros: after every other header.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace {
 
@@ -135,25 +132,8 @@ void scrot_process(benchmark::State& state) {
     state.SkipWithError("needs the 1920x1080x24 test desktop (bench/run-encode-bench)");
     return;
   }
-  const std::string path =
-      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/tarnwick-encode-bench-scrot.png";
-  for (auto _ : state) {
-    std::string program = "/usr/bin/scrot";
-    std::string overwrite = "--overwrite";
-    std::string target = path;
-    char* argv[] = {program.data(), overwrite.data(), target.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start scrot");
-      return;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("scrot failed");
-      return;
-    }
-  }
+  const std::string path = bench::scratch_path("tarnwick-encode-bench-scrot.png");
+  bench::time_scrot(state, path);
   if (FILE* file = std::fopen(path.c_str(), "rb")) {
     std::fseek(file, 0, SEEK_END);
     sizes()["scrot_process"] = static_cast<double>(std::ftell(file));

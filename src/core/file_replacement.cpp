@@ -14,7 +14,7 @@ namespace tarnwick::core {
 namespace {
 
 core::Error io_error(const std::string& what, const std::filesystem::path& path) {
-  return core::Error("cannot " + what + " " + path.string() + ": " + std::strerror(errno));
+  return core::Error::from_errno("cannot " + what + " " + path.string());
 }
 
 bool write_all(int fd, std::string_view bytes) {

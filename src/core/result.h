@@ -3,7 +3,9 @@
 // (and a code where callers branch on it). Shaped like std::expected, which C++20 lacks.
 
 #include <cassert>
+#include <cerrno>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -26,6 +28,10 @@ struct Error {
   Error(std::string text, ErrorCode error_code = ErrorCode::Generic)  // NOLINT: implicit on purpose
       : message(std::move(text)), code(error_code) {}
   Error(const char* text) : message(text) {}  // NOLINT: implicit on purpose
+
+  // A failed POSIX call: "{what}: {the system's text for the error number}". Pass the number where the
+  // call answers it instead of setting errno (posix_spawn, pthread_create).
+  static Error from_errno(std::string_view what, int error_number = errno);
 
   bool operator==(const Error&) const = default;
 };

@@ -93,7 +93,7 @@ Result<Thread> spawn_thread(std::string name, std::function<void()> body, std::s
   if (stack_size != 0) {
     if (int error = pthread_attr_setstacksize(&attributes, stack_size); error != 0) {
       pthread_attr_destroy(&attributes);
-      return Error(std::strerror(error));
+      return Error::from_errno("cannot start a thread", error);
     }
   }
   auto* handed_over = new std::shared_ptr<Thread::State>(state);
@@ -101,7 +101,7 @@ Result<Thread> spawn_thread(std::string name, std::function<void()> body, std::s
   pthread_attr_destroy(&attributes);
   if (error != 0) {
     delete handed_over;
-    return Error(std::strerror(error));
+    return Error::from_errno("cannot start a thread", error);
   }
   Thread thread;
   thread.m_state = std::move(state);

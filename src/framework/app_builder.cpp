@@ -4,6 +4,7 @@
 
 #include "framework/app_core.h"
 #include "framework/event_module.h"
+#include "framework/resources_module.h"
 #include "framework/window_module.h"
 
 namespace tarnwick::framework {
@@ -50,8 +51,9 @@ core::Result<App> AppBuilder::build(AppContext context, std::unique_ptr<Backend>
   if (!backend) return core::Error("no window system backend");
   if (!context.assets) return core::Error("the context has no asset table");
   if (!context.authority) return core::Error("the context has no access authority");
-  std::vector<std::shared_ptr<Plugin>> plugins{std::make_shared<EventModule>(), std::make_shared<WindowModule>()};
-  std::set<std::string> names{"event", "window"};
+  std::vector<std::shared_ptr<Plugin>> plugins{std::make_shared<EventModule>(), std::make_shared<ResourcesModule>(),
+                                               std::make_shared<WindowModule>()};
+  std::set<std::string> names{"event", "resources", "window"};
   for (const auto& plugin : m_plugins) {
     if (!plugin) return core::Error("a registered plugin is null");
     if (!names.insert(plugin->name()).second) return core::Error("plugin " + plugin->name() + " is registered twice");

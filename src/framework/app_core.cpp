@@ -22,6 +22,12 @@ std::string event_dispatch_script(const std::string& event, std::int64_t handler
          core::json::write(message) + ");";
 }
 
+std::string channel_dispatch_script(std::int64_t channel_id, const core::json::Value& message) {
+  core::json::Value envelope = {{"id", channel_id}, {"message", message}};
+  return "(function(m){var t=window.__TARNWICK__;if(t&&typeof t.dispatchChannel==='function')t.dispatchChannel(m);})(" +
+         core::json::write(envelope) + ");";
+}
+
 core::Result<std::string> local_page_address(const std::string& url) {
   if (url.find("://") != std::string::npos) {
     if (classify_page_origin(url).is_local()) return url;
@@ -121,6 +127,20 @@ void AppCore::emit(const std::string& event, const core::json::Value& payload) {
       core::run_guarded([&] { listener.callback(payload); });
     }
   }
+}
+
+void AppCore::send_channel_message(const std::string& window_label, std::int64_t channel_id,
+                                   const core::json::Value& message) {
+  if (auto window = find_window(window_label)) window->evaluate_script(channel_dispatch_script(channel_id, message));
+}
+
+bool AppCore::close_resource(std::int64_t rid) {
+  for (const auto& plugin : m_parts.plugins) {
+    bool closed = false;
+    core::run_guarded([&] { closed = plugin->close_resource(rid); });
+    if (closed) return true;
+  }
+  return false;
 }
 
 EventId AppCore::listen(std::string event, EventCallback callback) {

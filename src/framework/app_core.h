@@ -57,6 +57,12 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   // A page may end only its own window's subscriptions, never a program listener or another page's.
   void unlisten_page(const std::string& window_label, const std::string& event, EventId id);
 
+  // Channels: a message to the channel `channel_id` of the page in `window_label`. Main thread.
+  void send_channel_message(const std::string& window_label, std::int64_t channel_id, const core::json::Value& message);
+
+  // Resources: true when a plugin owned `rid` and let it go.
+  bool close_resource(std::int64_t rid);
+
   // The run sequence.
   int run(RunEventHandler on_run_event);
   void exit(int code);
@@ -104,6 +110,8 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
 std::string window_init_script(const std::string& label);
 // The script that hands one event to a page listener.
 std::string event_dispatch_script(const std::string& event, std::int64_t handler_id, const core::json::Value& payload);
+// The script that hands one message to a page's channel.
+std::string channel_dispatch_script(std::int64_t channel_id, const core::json::Value& message);
 // An absolute app://localhost/ address for a window's url setting, or an error for anything else.
 core::Result<std::string> local_page_address(const std::string& url);
 bool is_valid_window_label(const std::string& label);

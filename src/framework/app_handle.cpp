@@ -35,6 +35,20 @@ core::Result<void> AppHandle::emit(const std::string& event, core::json::Value p
   return core::ok();
 }
 
+core::Result<void> AppHandle::send_channel_message(const std::string& window_label, std::int64_t channel_id,
+                                                   core::json::Value message) const {
+  auto core = m_core;
+  auto send = [core, window_label, channel_id, message = std::move(message)] {
+    core->send_channel_message(window_label, channel_id, message);
+  };
+  if (on_main_thread()) {
+    send();
+    return core::ok();
+  }
+  if (!post_to_main(std::move(send))) return core::Error(main_loop_ended_text, core::ErrorCode::Unavailable);
+  return core::ok();
+}
+
 EventId AppHandle::listen(std::string event, EventCallback callback) const {
   return m_core->listen(std::move(event), std::move(callback));
 }

@@ -3,6 +3,7 @@
 // named events to pages and program listeners, managed state, main-thread execution and exit. A cheap
 // copyable handle, usable from any thread; window work always happens on the main thread.
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -40,6 +41,10 @@ class AppHandle {
   // Named events, from any thread: to every webview listening to `event` and every program listener.
   core::Result<void> emit(const std::string& event, core::json::Value payload) const;
   EventId listen(std::string event, EventCallback callback) const;
+  // A message on a page's channel (the page passed its id with a command), from any thread; nothing
+  // happens when that window is gone.
+  core::Result<void> send_channel_message(const std::string& window_label, std::int64_t channel_id,
+                                          core::json::Value message) const;
   void unlisten(EventId id) const;
 
   // Managed state by type.

@@ -3,6 +3,7 @@
 // of registration, on the main thread, before the run loop) and may serve page commands under
 // "plugin:NAME|COMMAND" once the access check has passed. Hooks run on the main thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ class Plugin {
   }
 
   virtual void on_run_event(AppHandle& app, const RunEvent& event) { (void)app, (void)event; }
+
+  // A page is done with resource `rid` ("plugin:resources|close"). True when the resource was this
+  // plugin's and is now gone; the framework asks each plugin in turn.
+  virtual bool close_resource(std::int64_t rid) {
+    (void)rid;
+    return false;
+  }
 };
 
 }  // namespace tarnwick::framework

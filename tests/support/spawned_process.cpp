@@ -40,7 +40,7 @@ core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::v
   close(pipe_ends[1]);
   if (failed != 0) {
     close(pipe_ends[0]);
-    return core::Error("cannot start " + args.front() + ": " + std::strerror(failed));
+    return core::Error::from_errno("cannot start " + args.front(), failed);
   }
   return std::unique_ptr<SpawnedProcess>(new SpawnedProcess(pid, pipe_ends[0]));
 }

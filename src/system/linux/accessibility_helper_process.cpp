@@ -34,7 +34,7 @@ core::Result<std::unique_ptr<AccessibilityHelperProcess>> AccessibilityHelperPro
     const std::filesystem::path& executable) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-    return core::Error(std::string("cannot make the accessibility helper's socket: ") + std::strerror(errno));
+    return core::Error::from_errno("cannot make the accessibility helper's socket");
   if (ends[1] == kHelperSocketFd) {
     // dup2 onto itself would keep close-on-exec: move it out of the way first.
     const int moved = fcntl(ends[1], F_DUPFD_CLOEXEC, kHelperSocketFd + 1);
@@ -42,7 +42,7 @@ core::Result<std::unique_ptr<AccessibilityHelperProcess>> AccessibilityHelperPro
     ends[1] = moved;
     if (moved < 0) {
       close(ends[0]);
-      return core::Error(std::string("cannot make the accessibility helper's socket: ") + std::strerror(errno));
+      return core::Error::from_errno("cannot make the accessibility helper's socket");
     }
   }
   FileActions files;
@@ -55,8 +55,9 @@ core::Result<std::unique_ptr<AccessibilityHelperProcess>> AccessibilityHelperPro
   close(ends[1]);
   if (failed != 0) {
     close(ends[0]);
-    return core::Error("cannot start the accessibility helper " + program + ": " + std::strerror(failed),
-                       core::ErrorCode::Unavailable);
+    auto error = core::Error::from_errno("cannot start the accessibility helper " + program, failed);
+    error.code = core::ErrorCode::Unavailable;
+    return error;
   }
   return std::unique_ptr<AccessibilityHelperProcess>(new AccessibilityHelperProcess(pid, ends[0]));
 }

@@ -223,7 +223,7 @@ class AtspiSession final : public AccessibilitySession {
   // GTK 4 reports positions relative to its own window whatever is asked, and AT-SPI cannot say where
   // that window is: the X window of the process under the point tells. The window's frame is the one
   // whose size fits the X window best; the rest of the X window is the client-side decoration margin,
-  // taken as equal on both sides.
+  // taken as equal on both sides. Remove when GTK 4's accessibility answers screen coordinates.
   GObjectPtr<AtspiAccessible> gtk4_window_at(AtspiAccessible* app, int x, int y) {
     _XDisplay* display = m_display;
     const std::int32_t pid = process_id_of(app);
@@ -286,7 +286,8 @@ class AtspiSession final : public AccessibilitySession {
   // GTK 3 lists a popped-up menu under the item that opened it, not among the application's windows,
   // and its items lie outside every window's extents; so the showing items of open menus are tried
   // before the windows. A menu is a window the window manager does not manage, so the search (a walk
-  // of every window's tree) is made only where the X window under the point is such a window.
+  // of every window's tree) is made only where the X window under the point is such a window. Remove
+  // when GTK 3 is no longer met on the desktop, or lists its menus among the application's windows.
   GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
     const int count = guarded(
         app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);

@@ -154,7 +154,8 @@ core::Result<GObjectPtr<SecretCollection>> open_default_collection(const Deadlin
 
 // Asked before every operation, for a plain answer: a locked collection reads as empty (its items'
 // secrets don't load) and refuses new items. Should it lock right after, the calls below still never
-// unlock, and a prompt the service asks for is refused by our client.
+// unlock, and a prompt the service asks for is refused by our client. The property is read over the
+// collection's D-Bus proxy because libsecret caches it; remove when libsecret's own getter is fresh.
 core::Result<void> require_unlocked(const Deadline& deadline, SecretCollection* collection) {
   GError* raw_error = nullptr;
   GVariantPtr reply(g_dbus_proxy_call_sync(G_DBUS_PROXY(collection), "org.freedesktop.DBus.Properties.Get",

@@ -61,7 +61,7 @@ std::string PosixProcesses::own_executable() const {
 core::Result<void> PosixProcesses::start_detached(const DetachedStart& start) {
   const std::string failure = "could not start " + start.program;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return core::Error(failure + ": " + std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return core::Error::from_errno(failure);
   core::FileDescriptor read_end(fds[0]), write_end(fds[1]);
 
   // Built before forking: the child of a threaded process may not allocate.
@@ -74,7 +74,7 @@ core::Result<void> PosixProcesses::start_detached(const DetachedStart& start) {
   // Fork twice: the middle process exits at once, so the program is adopted by init and never becomes
   // our zombie, while we still learn through the close-on-exec pipe whether exec worked.
   const pid_t middle = ::fork();
-  if (middle < 0) return core::Error(failure + ": " + std::strerror(errno));
+  if (middle < 0) return core::Error::from_errno(failure);
   if (middle == 0) {
     const pid_t child = ::fork();
     if (child == 0) exec_detached(program.c_str(), argv.data(), start.quiet, write_end.get());
@@ -91,7 +91,7 @@ core::Result<void> PosixProcesses::start_detached(const DetachedStart& start) {
   ssize_t got;
   while ((got = ::read(read_end.get(), &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
   }
-  if (got == static_cast<ssize_t>(sizeof exec_error)) return core::Error(failure + ": " + std::strerror(exec_error));
+  if (got == static_cast<ssize_t>(sizeof exec_error)) return core::Error::from_errno(failure, exec_error);
   return core::ok();
 }
 

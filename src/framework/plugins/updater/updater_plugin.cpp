@@ -1,5 +1,7 @@
 #include "framework/plugins/updater/updater_plugin.h"
 
+#include "framework/app_handle.h"
+
 namespace tarnwick::framework {
 namespace {
 
@@ -8,6 +10,14 @@ core::Result<std::int64_t> rid_argument(const PluginCall& call) {
   if (!call.args.is_object() || found == call.args.end() || !found->is_number_integer())
     return core::Error(invalid_argument_text(call.command, "rid", "an integer"));
   return found->get<std::int64_t>();
+}
+
+// The page's progress channel, when it passed one.
+core::Result<std::optional<std::int64_t>> channel_argument(const PluginCall& call) {
+  auto found = call.args.find("onEvent");
+  if (found == call.args.end() || found->is_null()) return std::optional<std::int64_t>();
+  if (!found->is_number_integer()) return core::Error(invalid_argument_text(call.command, "onEvent", "a channel id"));
+  return std::optional<std::int64_t>(found->get<std::int64_t>());
 }
 
 core::Error no_such_update() { return core::Error("the update is no longer available; check for updates again"); }
@@ -27,7 +37,6 @@ UpdaterPlugin::~UpdaterPlugin() {
 }
 
 bool UpdaterPlugin::handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) {
-  (void)app;
   const std::string& command = call.command;
   if (command != "check" && command != "download" && command != "install" && command != "download_and_install")
     return false;
@@ -44,16 +53,30 @@ bool UpdaterPlugin::handle_command(AppHandle& app, const PluginCall& call, Invok
     }
     rid = *read;
   }
-  // The progress channel ("onEvent") gets no messages: the pages show no progress.
-  run_on_worker([this, command, rid, reply] {
+  ProgressReport report;
+  if (command == "download" || command == "download_and_install") {
+    auto channel = channel_argument(call);
+    if (!channel) {
+      reply.reject(channel.error().message);
+      return true;
+    }
+    // A weak link: a queued job must not keep the application alive past its end.
+    if (*channel) {
+      std::weak_ptr<detail::AppCore> core = app.core();
+      report = [core, window = call.source.window_label, id = **channel](core::json::Value message) {
+        if (auto alive = core.lock()) (void)AppHandle(alive).send_channel_message(window, id, std::move(message));
+      };
+    }
+  }
+  run_on_worker([this, command, rid, reply, report] {
     if (command == "check")
       reply.answer(check());
     else if (command == "download")
-      reply.answer(download(rid, false));
+      reply.answer(download(rid, false, report));
     else if (command == "install")
       reply.answer(install(rid));
     else
-      reply.answer(download(rid, true));
+      reply.answer(download(rid, true, report));
   });
   return true;
 }
@@ -103,7 +126,8 @@ core::Result<core::json::Value> UpdaterPlugin::check() {
   return record;
 }
 
-core::Result<core::json::Value> UpdaterPlugin::download(std::int64_t rid, bool then_install) {
+core::Result<core::json::Value> UpdaterPlugin::download(std::int64_t rid, bool then_install,
+                                                        const ProgressReport& report) {
   std::optional<updater::ReleaseManifest> release;
   {
     std::lock_guard lock(m_mutex);
@@ -111,8 +135,20 @@ core::Result<core::json::Value> UpdaterPlugin::download(std::int64_t rid, bool t
     if (found == m_updates.end()) return no_such_update();
     release = found->second.release;
   }
-  auto package = (*m_service)->download(*release, nullptr);
+  updater::DownloadProgress progress;
+  if (report) {
+    progress = [&report, started = false](std::size_t chunk_bytes, std::optional<std::size_t> total_bytes) mutable {
+      if (!started) {
+        started = true;
+        core::json::Value length = total_bytes ? core::json::Value(*total_bytes) : core::json::Value(nullptr);
+        report({{"event", "Started"}, {"data", {{"contentLength", length}}}});
+      }
+      report({{"event", "Progress"}, {"data", {{"chunkLength", chunk_bytes}}}});
+    };
+  }
+  auto package = (*m_service)->download(*release, progress);
   if (!package) return package.error();
+  if (report) report({{"event", "Finished"}});
   if (then_install) {
     if (auto installed = (*m_service)->install(*package); !installed) return installed.error();
     return core::json::Value(nullptr);

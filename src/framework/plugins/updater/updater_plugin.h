@@ -2,8 +2,11 @@
 // The updater plugin: "check" asks for a newer release and answers null or an update record
 // {"rid", "version", "currentVersion", "date", "body"}; "download" fetches and checks the package of
 // that record; "install" puts a downloaded package in place of the executable; "download_and_install"
-// does both. Network and disk work runs on the plugin's own worker thread, one job at a time, so the
-// main thread never waits and two installs never overlap. Found updates stay until `release`.
+// does both. "download" and "download_and_install" report on the page's channel "onEvent", when given:
+// {"event": "Started", "data": {"contentLength": N or null}}, {"event": "Progress", "data":
+// {"chunkLength": N}} per piece, {"event": "Finished"} once the package is checked. Network and disk work runs on the
+// plugin's own worker thread, one job at a time, so the main thread never waits and two installs never overlap. Found
+// updates stay until `release`.
 
 #include <condition_variable>
 #include <cstdint>
@@ -33,8 +36,12 @@ class UpdaterPlugin final : public Plugin {
 
   // Forgets a found update and its downloaded package; false when there is no such resource.
   bool release(std::int64_t rid);
+  bool close_resource(std::int64_t rid) override { return release(rid); }
 
  private:
+  // Sends one progress message to the calling page; empty when the page gave no channel.
+  using ProgressReport = std::function<void(core::json::Value message)>;
+
   struct FoundUpdate {
     updater::ReleaseManifest release;
     std::optional<std::string> package;  // set once downloaded and its signature holds
@@ -43,7 +50,7 @@ class UpdaterPlugin final : public Plugin {
   void run_on_worker(std::function<void()> job);
   void work();
   core::Result<core::json::Value> check();
-  core::Result<core::json::Value> download(std::int64_t rid, bool then_install);
+  core::Result<core::json::Value> download(std::int64_t rid, bool then_install, const ProgressReport& report);
   core::Result<core::json::Value> install(std::int64_t rid);
 
   core::Result<std::unique_ptr<updater::UpdateService>> m_service;

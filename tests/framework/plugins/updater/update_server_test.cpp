@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "framework/plugins/updater/update_service.h"
@@ -59,8 +60,16 @@ TEST(UpdateServerTest, DevelopmentServerReleaseInstallsOverHttp) {
   EXPECT_EQ(read_file(executable), "old program");
 
   std::ofstream(folder / "updates" / "tarnwick-3.1.0") << package;
-  auto downloaded = (*service)->download(**release, nullptr);
+  // The server states the package's size, and the pieces add up to it.
+  std::size_t arrived = 0;
+  std::optional<std::size_t> announced;
+  auto downloaded = (*service)->download(**release, [&](std::size_t chunk, std::optional<std::size_t> total) {
+    arrived += chunk;
+    announced = total;
+  });
   ASSERT_TRUE(downloaded) << downloaded.error().message;
+  EXPECT_EQ(arrived, package.size());
+  EXPECT_EQ(announced, package.size());
   ASSERT_TRUE((*service)->install(*downloaded));
   EXPECT_EQ(read_file(executable), package);
 }

@@ -40,7 +40,8 @@ class UpdaterPluginTest : public ::testing::Test {
                            std::string(kPackageUrl) + R"(","signature":")" + signer.sign_base64(kPackage) + R"("}}})";
     transport.answer_with([manifest](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
       if (request.url == kEndpoint) return system::HttpResponse{200, {}, manifest};
-      if (request.url == kPackageUrl) return system::HttpResponse{200, {}, kPackage};
+      if (request.url == kPackageUrl)
+        return system::HttpResponse{200, {{"content-length", std::to_string(kPackage.size())}}, kPackage};
       return system::HttpResponse{404, {}, std::string()};
     });
     auto client = transport.make_client({});
@@ -55,7 +56,7 @@ class UpdaterPluginTest : public ::testing::Test {
                                        core::json::Value args = core::json::Value::object()) {
     auto promise = std::make_shared<std::promise<core::Result<core::json::Value>>>();
     auto answer = promise->get_future();
-    PluginCall plugin_call{command, std::move(args), {}, {}, std::nullopt};
+    PluginCall plugin_call{command, std::move(args), InvokeSource{"main", "main", {}}, {}, std::nullopt};
     AppHandle handle = app->handle();
     EXPECT_TRUE(plugin->handle_command(
         handle, plugin_call, InvokeReply([promise](auto outcome) { promise->set_value(std::move(outcome)); })));
@@ -96,6 +97,67 @@ TEST_F(UpdaterPluginTest, DownloadThenInstallAndReleasedUpdatesAreGone) {
   EXPECT_TRUE(plugin->release(rid));
   EXPECT_FALSE(call("install", {{"rid", rid}}));
   EXPECT_FALSE(call("download_and_install", {{"onEvent", 1}}));  // no rid
+}
+
+// What the page's channel `id` received, in order, once the posted work has run.
+std::vector<core::json::Value> channel_messages(TestApp& app, std::int64_t id) {
+  app.backend->drain();
+  std::vector<core::json::Value> messages;
+  const std::string marker = "dispatchChannel(m);})(";
+  for (const auto& script : app.backend->window("main")->scripts) {
+    auto start = script.find(marker);
+    if (start == std::string::npos) continue;
+    start += marker.size();
+    auto envelope = core::json::parse_strict(script.substr(start, script.size() - start - 2));
+    if (envelope && (*envelope)["id"] == id) messages.push_back((*envelope)["message"]);
+  }
+  return messages;
+}
+
+TEST_F(UpdaterPluginTest, DownloadReportsItsProgressOnThePagesChannel) {
+  auto update = call("check");
+  ASSERT_TRUE(update && update->is_object());
+  ASSERT_TRUE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 7}}));
+  auto messages = channel_messages(*app, 7);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], (core::json::Value{{"event", "Started"}, {"data", {{"contentLength", kPackage.size()}}}}));
+  EXPECT_EQ(messages[1], (core::json::Value{{"event", "Progress"}, {"data", {{"chunkLength", kPackage.size()}}}}));
+  EXPECT_EQ(messages[2], (core::json::Value{{"event", "Finished"}}));
+  EXPECT_FALSE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", "seven"}}));
+}
+
+TEST_F(UpdaterPluginTest, ABadPackageNeverReportsFinished) {
+  transport.answer_with([](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
+    if (request.url == kEndpoint)
+      return system::HttpResponse{200,
+                                  {},
+                                  R"({"version":"3.1.0","platforms":{"linux-x86_64":{"url":")" +
+                                      std::string(kPackageUrl) + R"(","signature":")" +
+                                      test::TestSigner().sign_base64(kPackage) + R"("}}})"};
+    return system::HttpResponse{200, {}, kPackage};
+  });
+  auto update = call("check");
+  ASSERT_TRUE(update && update->is_object());
+  ASSERT_FALSE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 3}}));
+  auto messages = channel_messages(*app, 3);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back()["event"], "Finished");
+  EXPECT_EQ(read_file(executable), "old program");
+}
+
+TEST_F(UpdaterPluginTest, ThePageClosesAnUpdateThroughTheResourcesModule) {
+  auto update = call("check");
+  ASSERT_TRUE(update && update->is_object());
+  auto rid = (*update)["rid"].get<std::int64_t>();
+  auto closed = app->call("plugin:resources|close", {{"rid", rid}});
+  ASSERT_TRUE(closed) << closed.error().message;
+  EXPECT_TRUE(closed->is_null());
+  EXPECT_FALSE(call("download_and_install", {{"rid", rid}}));
+  auto again = app->call("plugin:resources|close", {{"rid", rid}});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "resource id " + std::to_string(rid) + " is invalid");
+  EXPECT_FALSE(app->call("plugin:resources|close", {{"rid", "one"}}));
+  EXPECT_EQ(read_file(executable), "old program");
 }
 
 TEST(UpdaterPluginSettings, UnusableKeyRejectsEveryCommandWithItsText) {

@@ -32,7 +32,7 @@ constexpr int peer_timeout_seconds = 5;
 using core::FileDescriptor;
 
 // "{operation}: {the system's text for errno}".
-core::Error system_error(const std::string& operation) { return core::Error(operation + ": " + std::strerror(errno)); }
+core::Error system_error(const std::string& operation) { return core::Error::from_errno(operation); }
 
 void append_u32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
