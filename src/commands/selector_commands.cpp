@@ -1,24 +1,191 @@
 #include "commands/selector_commands.h"
 
-#include "commands/not_yet.h"
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "auth/account.h"
+#include "commands/capture_commands.h"
+#include "commands/selector_context.h"
+#include "commands/selector_display.h"
+#include "commands/start_commands.h"
+#include "overlay/main_thread.h"
+#include "overlay/window_switching.h"
+#include "platform/display_capture.h"
+#include "platform/displays.h"
+#include "platform/permissions.h"
+#include "platform/unicode_text.h"
+#include "session/start_errors.h"
+#include "system/display_provider.h"
+#include "system/pointer_position.h"
+#include "system/screen_capture.h"
 
 namespace tarnwick::commands {
+namespace {
 
-// TODO: the region selector's window and its page's commands come with the selector itself.
-core::Result<void> open_region_selector(const framework::AppHandle&, const ShellServices&,
-                                        std::optional<std::uint32_t>) {
-  return not_available_yet("open_region_selector");
+std::optional<platform::DisplayInfo> find_display(const std::vector<platform::DisplayInfo>& displays,
+                                                  std::uint32_t id) {
+  auto found = std::find_if(displays.begin(), displays.end(), [&](const auto& display) { return display.id == id; });
+  if (found == displays.end()) return std::nullopt;
+  return *found;
 }
 
-core::Result<core::json::Value> selector_context(const framework::AppHandle&, SettingsState&, const ShellServices&) {
-  return not_available_yet("selector_context");
+// The selector's display while it is still connected.
+core::Result<platform::DisplayInfo> current_selector_display(const ShellServices& services) {
+  const auto id = selector_display();
+  if (!id) return core::Error(selector_not_open);
+  auto display = find_display(platform::list_displays(*services.system.displays), *id);
+  if (!display) return core::Error(platform::display_not_found, core::ErrorCode::NotFound);
+  return *display;
 }
 
-core::Result<void> selector_confirm(const framework::AppHandle&, session::Recorder&, SettingsState&,
-                                    const ShellServices&, const SelectorChoice&) {
-  return not_available_yet("selector_confirm");
+// The pointer in global points; (0, 0) when it cannot be read. Root pixels map to points through the
+// display they lie on.
+system::Point pointer_location(const ShellServices& services) {
+  auto pixel = services.system.pointer->query();
+  if (!pixel) return {};
+  const double x = pixel->x, y = pixel->y;
+  auto described = services.system.displays->list_displays();
+  if (described) {
+    for (const system::DisplayDescription& display : *described) {
+      const system::PixelRect& area = display.pixels;
+      if (area.w == 0 || area.h == 0) continue;
+      if (x < area.x || y < area.y || x >= double(area.x) + area.w || y >= double(area.y) + area.h) continue;
+      return {display.bounds.x + (x - area.x) * display.bounds.w / area.w,
+              display.bounds.y + (y - area.y) * display.bounds.h / area.h};
+    }
+  }
+  return {x, y};
 }
 
-core::Result<void> selector_cancel(const framework::AppHandle&) { return not_available_yet("selector_cancel"); }
+// What lies on the display now, for desktops that cannot show it through the transparent window.
+// Taken once the main window has been hidden; none when the grab fails (the page then dims black).
+std::shared_ptr<const framework::Image> display_backdrop(const framework::AppHandle& app, const ShellServices& services,
+                                                         std::uint32_t display_id) {
+  // The hide is queued for the main thread: wait until it has run.
+  (void)app.run_on_main([] {});
+  auto grabbed = platform::capture_display(*services.system.displays, *services.system.capture, display_id);
+  if (!grabbed) return nullptr;
+  auto image = std::make_shared<framework::Image>();
+  image->width = grabbed->width;
+  image->height = grabbed->height;
+  image->rgba = std::move(grabbed->pixels);
+  if (!image->is_valid()) return nullptr;
+  return image;
+}
+
+}  // namespace
+
+framework::WindowSettings selector_window_settings(const platform::DisplayInfo& display) {
+  framework::WindowSettings settings;
+  settings.label = selector_window_label;
+  settings.url = "index.html#/selector";
+  settings.title = "Select Area";
+  settings.x = display.rect.x;
+  settings.y = display.rect.y;
+  settings.width = display.rect.w;
+  settings.height = display.rect.h;
+  settings.transparent = true;
+  settings.decorations = false;
+  settings.shadow = false;
+  settings.resizable = false;
+  settings.always_on_top = true;
+  settings.visible_on_all_workspaces = true;
+  settings.focused = true;
+  settings.create_at_start = false;
+  return settings;
+}
+
+void close_selector_window(const framework::AppHandle& app) {
+  if (auto window = app.get_window(selector_window_label)) (void)window->close();
+}
+
+core::Result<void> open_region_selector(const framework::AppHandle& app, const ShellServices& services,
+                                        std::optional<std::uint32_t> display_id) {
+  if (!services.account->current_session().signed_in()) return core::Error(session::not_signed_in);
+  // Both are asked every time, even when the first already says no.
+  const bool trusted = platform::accessibility_trusted(*services.system.permissions);
+  const bool capturing = platform::screen_capture_allowed(*services.system.permissions);
+  if (!trusted || !capturing) return core::Error(session::missing_permissions);
+
+  close_selector_window(app);
+
+  std::optional<platform::DisplayInfo> display;
+  if (display_id) {
+    display = find_display(platform::list_displays(*services.system.displays), *display_id);
+    if (!display) return core::Error(platform::display_not_found, core::ErrorCode::NotFound);
+  } else {
+    const system::Point pointer = pointer_location(services);
+    display = platform::display_at_point(*services.system.displays, pointer.x, pointer.y);
+    if (!display) return core::Error(no_display_found);
+  }
+  set_selector_display(display->id);
+
+  overlay::hide_main_show_border(app);
+  framework::WindowSettings settings = selector_window_settings(*display);
+  settings.backdrop = display_backdrop(app, services, display->id);
+  auto created = app.create_window(std::move(settings));
+  if (!created) {
+    overlay::show_main_window(app);
+    return created.error();
+  }
+  overlay::run_or_post(app, [window = *created] {
+    // A selector a little lower, or without the focus, still works.
+    (void)window.raise_above_others();
+    (void)window.set_focus();
+  });
+  return core::ok();
+}
+
+core::Result<core::json::Value> selector_context(const framework::AppHandle&, SettingsState& state,
+                                                 const ShellServices& services) {
+  auto display = current_selector_display(services);
+  if (!display) return display.error();
+  // A list that cannot be read offers no windows; drawing a region still works.
+  auto windows = services.system.windows->list_windows();
+  const auto offered = windows ? selector_windows(*windows, display->rect, static_cast<std::int32_t>(::getpid()))
+                               : std::vector<SelectorWindow>{};
+  return selector_context_json(*display, offered, state.copy());
+}
+
+core::Result<void> selector_confirm(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
+                                    const ShellServices& services, const SelectorChoice& choice) {
+  auto display = current_selector_display(services);
+  if (!display) return display.error();
+  if (choice.rect.w < selector_min_size || choice.rect.h < selector_min_size) {
+    return core::Error(selection_too_small);
+  }
+  const system::Rect global{display->rect.x + choice.rect.x, display->rect.y + choice.rect.y, choice.rect.w,
+                            choice.rect.h};
+  platform::CaptureTarget target = platform::RegionTarget{display->id, global};
+  if (choice.windowId) {
+    const auto bounds = platform::window_bounds(*services.system.windows, *choice.windowId);
+    target = platform::WindowTarget{*choice.windowId, bounds.value_or(global)};
+  }
+
+  const std::string save_name = choice.saveName ? platform::trim_white_space(*choice.saveName) : std::string();
+  state.with_settings([&](Settings& settings) {
+    settings.lastRegion = SavedRegion{std::string(last_region_name), display->id, global};
+    if (save_name.empty()) return;
+    std::erase_if(settings.savedRegions, [&](const SavedRegion& region) { return region.name == save_name; });
+    settings.savedRegions.push_back(SavedRegion{save_name, display->id, global});
+  });
+  save_settings(state);
+  close_selector_window(app);
+
+  auto started = start_capture(app, recorder, services, target);
+  if (!started) report_start_error(app, started.error().message);
+  return started;
+}
+
+core::Result<void> selector_cancel(const framework::AppHandle& app) {
+  close_selector_window(app);
+  overlay::show_main_window(app);
+  return core::ok();
+}
 
 }  // namespace tarnwick::commands

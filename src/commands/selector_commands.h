@@ -1,6 +1,7 @@
 #pragma once
 // The region selector's commands: opening its window over a display, what the page offers, the user's
-// choice and the cancel. Any thread (the window work runs on the main thread).
+// choice and the cancel. Any thread (the window work runs on the main thread). The opening and the
+// choice read `selector_display`; no lock is held across window, settings-file or recorder work.
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,22 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
+#include "framework/window_settings.h"
+#include "platform/displays.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
+
+inline constexpr const char* selector_window_label = "selector";
+inline constexpr const char* selector_not_open = "Selector is not open";
+inline constexpr const char* selection_too_small = "Selection is too small";
+// A selection narrower or lower than this (points) is refused.
+inline constexpr double selector_min_size = 40;
+
+// The selector's window: transparent, frameless, fixed, above the others, covering `display`.
+framework::WindowSettings selector_window_settings(const platform::DisplayInfo& display);
+// Asks a window "selector", if there is one, to close; a failure is dropped.
+void close_selector_window(const framework::AppHandle& app);
 
 core::Result<void> open_region_selector(const framework::AppHandle& app, const ShellServices& services,
                                         std::optional<std::uint32_t> display_id);

@@ -3,9 +3,12 @@
 // Plain data, copied freely between threads; the framework checks it when the window is created.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "framework/image.h"
 
 namespace tarnwick::framework {
 
@@ -67,7 +70,10 @@ struct WindowSettings {
   TitleBarStyle title_bar_style = TitleBarStyle::Visible;
   std::optional<Rgba> background_color;   // shown before and behind the page
   std::optional<PaintShape> paint_shape;  // none: the window is a plain rectangle
-  bool create_at_start = true;            // only read for the windows of the configuration
+  // Painted behind a transparent page, scaled to the window, while no compositing manager runs: the
+  // desktop cannot blend the page with what lies beneath it then, so a picture of that stands in.
+  std::shared_ptr<const Image> backdrop;
+  bool create_at_start = true;  // only read for the windows of the configuration
 };
 
 }  // namespace tarnwick::framework

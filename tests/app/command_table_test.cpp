@@ -91,10 +91,10 @@ TEST_F(CommandTable, EveryCommandReachesItsBody) {
       {"start_full_screen", "{\"displayId\":2}", "error not_signed_in"},
       {"start_last_region", "{}", "error No previous region"},
       {"start_saved_region", "{\"name\":\"Desk\"}", "error Saved region not found"},
-      {"open_region_selector", "{}", "error open_region_selector is not available yet"},
-      {"selector_context", "{}", "error selector_context is not available yet"},
-      {"selector_confirm", "{\"choice\":{\"rect\":[0,0,50,50]}}", "error selector_confirm is not available yet"},
-      {"selector_cancel", "{}", "error selector_cancel is not available yet"},
+      {"open_region_selector", "{}", "error not_signed_in"},
+      {"selector_context", "{}", "error Selector is not open"},
+      {"selector_confirm", "{\"choice\":{\"rect\":[0,0,50,50]}}", "error Selector is not open"},
+      {"selector_cancel", "{}", "ok null"},
       {"begin_browser_sign_in", "{}", "ok null"},
       {"get_permissions", "{}", "ok {\"accessibility\":true,\"screenRecording\":true}"},
       {"request_permission", "{\"kind\":\"accessibility\"}", "ok null"},
@@ -193,8 +193,7 @@ TEST_F(CommandTable, AnAbsentOrNullDisplayIdIsNoDisplay) {
   const std::string answer = "error not_signed_in";
   EXPECT_EQ(call("start_full_screen", json("{}")), answer);
   EXPECT_EQ(call("start_full_screen", json("{\"displayId\":null}")), answer);
-  EXPECT_EQ(call("open_region_selector", json("{\"displayId\":null}")),
-            "error open_region_selector is not available yet");
+  EXPECT_EQ(call("open_region_selector", json("{\"displayId\":null}")), "error not_signed_in");
   EXPECT_EQ(commands::load_settings(settings_path).selectedDisplay, std::nullopt);
 }
 

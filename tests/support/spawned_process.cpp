@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -24,7 +26,13 @@ core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::v
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], capture == Capture::Stdout ? 1 : 2);
 
   std::vector<std::string> env_text;
-  for (char** entry = environ; *entry; ++entry) env_text.emplace_back(*entry);
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const auto name = text.substr(0, text.find('=') + 1);
+    const bool replaced = std::any_of(extra_env.begin(), extra_env.end(),
+                                      [&](const std::string& extra) { return extra.rfind(name, 0) == 0; });
+    if (!replaced) env_text.emplace_back(text);
+  }
   env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> env_pointers, arg_pointers;
   for (std::string& text : env_text) env_pointers.push_back(text.data());
@@ -46,10 +54,27 @@ core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::v
 }
 
 SpawnedProcess::~SpawnedProcess() {
-  kill(m_pid, SIGCONT);
-  kill(m_pid, SIGKILL);
-  waitpid(m_pid, nullptr, 0);
+  if (!m_reaped) {
+    kill(m_pid, SIGCONT);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
   close(m_output);
+}
+
+std::optional<int> SpawnedProcess::wait_exit(std::chrono::milliseconds timeout) {
+  if (m_reaped) return m_status;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_reaped = true;
+      m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return m_status;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 core::Result<std::string> SpawnedProcess::read_line(std::chrono::milliseconds timeout) {

@@ -28,7 +28,8 @@ class SpawnedProcess {
  public:
   enum class Capture { Stdout, Stderr };
 
-  // Starts `argv` with `extra_env` ("NAME=value") added to the environment.
+  // Starts `argv` with `extra_env` ("NAME=value") added to the environment, replacing a variable of
+  // the same name.
   static core::Result<std::unique_ptr<SpawnedProcess>> start(const std::vector<std::string>& argv,
                                                              const std::vector<std::string>& extra_env = {},
                                                              Capture capture = Capture::Stdout);
@@ -45,12 +46,17 @@ class SpawnedProcess {
 
   void suspend();  // SIGSTOP: the process stops answering anything
   void resume();   // SIGCONT
+  // The exit status once the process has ended (-1 when a signal ended it), or nothing when it still
+  // runs at the deadline.
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout);
 
  private:
   SpawnedProcess(pid_t pid, int output) : m_pid(pid), m_output(output) {}
 
   pid_t m_pid;
   int m_output;
+  bool m_reaped = false;
+  int m_status = 0;
   std::string m_buffer;
   std::map<std::string, ScreenBox> m_controls;
 };

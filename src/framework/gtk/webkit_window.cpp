@@ -5,9 +5,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "core/c_handle.h"
 #include "core/panic.h"
 #include "framework/gtk/gtk_handles.h"
 #include "framework/gtk/main_thread_release.h"
@@ -22,6 +24,29 @@ constexpr const char* bridge_handler_name = "tarnwick";
 
 GdkRGBA to_gdk(const Rgba& color) {
   return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+using CairoSurfacePtr = core::CHandle<cairo_surface_t, cairo_surface_destroy>;
+
+// Cairo keeps premultiplied ARGB in native-endian 32-bit words, rows padded to its own stride.
+CairoSurfacePtr surface_from(const Image& image) {
+  CairoSurfacePtr surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return CairoSurfacePtr();
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * static_cast<std::size_t>(stride));
+    const std::uint8_t* from = image.rgba.data() + std::size_t(y) * image.width * 4;
+    for (std::uint32_t x = 0; x < image.width; ++x, from += 4) {
+      const std::uint32_t alpha = from[3];
+      const auto scaled = [alpha](std::uint8_t channel) { return (std::uint32_t{channel} * alpha + 127) / 255; };
+      row[x] = alpha << 24 | scaled(from[0]) << 16 | scaled(from[1]) << 8 | scaled(from[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
 }
 
 class WebkitWindow final : public NativeWindow {
@@ -59,6 +84,12 @@ class WebkitWindow final : public NativeWindow {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview.get()));
 
     apply_settings();
+    if (m_settings.transparent && m_settings.backdrop && m_settings.backdrop->is_valid()) {
+      m_backdrop = surface_from(*m_settings.backdrop);
+      // After the page has been drawn, beneath it: whatever operator the page was drawn with, its
+      // transparent parts then show the picture.
+      if (m_backdrop) g_signal_connect_after(window, "draw", G_CALLBACK(on_draw_backdrop), this);
+    }
     apply_input_shape();
     apply_paint_shape();
     // A compositing manager that starts or stops changes which shape the window needs.
@@ -301,6 +332,24 @@ class WebkitWindow final : public NativeWindow {
     }
   }
 
+  static gboolean on_draw_backdrop(GtkWidget* widget, cairo_t* cr, gpointer data) {
+    auto* self = static_cast<WebkitWindow*>(data);
+    if (gdk_screen_is_composited(gtk_widget_get_screen(widget))) return FALSE;  // the desktop blends
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    const int image_width = cairo_image_surface_get_width(self->m_backdrop.get());
+    const int image_height = cairo_image_surface_get_height(self->m_backdrop.get());
+    if (width <= 0 || height <= 0 || image_width <= 0 || image_height <= 0) return FALSE;
+    cairo_save(cr);
+    // The picture is in device pixels, the window in points.
+    cairo_scale(cr, double(width) / image_width, double(height) / image_height);
+    cairo_set_source_surface(cr, self->m_backdrop.get(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE;
+  }
+
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply_handle,
                              gpointer data) {
     try {
@@ -425,6 +474,7 @@ class WebkitWindow final : public NativeWindow {
   GObjectPtr<WebKitUserContentManager> m_content;
   GObjectPtr<GtkWindow> m_window;
   GObjectPtr<WebKitWebView> m_webview;  // also held by m_window while it lives
+  CairoSurfacePtr m_backdrop;           // none without a backdrop
   bool m_destroyed = false;
 };
 

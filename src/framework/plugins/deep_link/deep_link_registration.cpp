@@ -10,12 +10,22 @@ namespace {
 
 constexpr std::string_view defaults_section = "[Default Applications]";
 
-// One Exec argument, quoted as desktop entries want it: inside double quotes, `"`, `` ` ``, `$` and `\`
-// take a backslash; then the value's own escaping doubles every backslash, and `%` becomes `%%`.
+// Characters that make a desktop entry's Exec argument need quotes.
+bool needs_quotes(const std::string& argument) {
+  return argument.find_first_of(" \t\"'\\><~|&;$*?#()`%") != std::string::npos;
+}
+
+// One Exec argument as desktop entries want it. A plain path stays bare: the generic `xdg-open` takes
+// the first word of Exec as the program and cannot run a quoted one. Otherwise inside double quotes,
+// `"`, `` ` ``, `$` and `\` take a backslash; then the value's own escaping doubles every backslash,
+// and `%` becomes `%%`.
 core::Result<std::string> exec_argument(const std::string& argument) {
-  std::string quoted = "\"";
   for (char c : argument) {
     if (c == '\n' || c == '\r' || c == '\0') return core::Error("deep links: the program's path holds a line break");
+  }
+  if (!needs_quotes(argument)) return argument;
+  std::string quoted = "\"";
+  for (char c : argument) {
     if (c == '\\') {
       quoted += "\\\\\\\\";
       continue;

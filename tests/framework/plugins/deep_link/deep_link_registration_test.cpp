@@ -43,10 +43,11 @@ TEST(ExtractDeepLinks, KeepsArgumentsThatStartWithTheSchemeExactly) {
   }
 }
 
-TEST(DesktopEntry, DeclaresTheSchemeAndQuotesTheProgramPath) {
+TEST(DesktopEntry, DeclaresTheSchemeAndQuotesOnlyAPathThatNeedsIt) {
+  // Bare: the generic xdg-open runs the first word of Exec as it stands, quotes included.
   auto plain = desktop_entry_text(tarnwick_handler());
   ASSERT_TRUE(plain);
-  EXPECT_NE(plain->find("\nExec=\"/opt/tarnwick/tarnwick-desktop\" %u\n"), std::string::npos) << *plain;
+  EXPECT_NE(plain->find("\nExec=/opt/tarnwick/tarnwick-desktop %u\n"), std::string::npos) << *plain;
   EXPECT_NE(plain->find("\nMimeType=x-scheme-handler/tarnwick;\n"), std::string::npos);
   EXPECT_EQ(plain->rfind("[Desktop Entry]\n", 0), 0u);
 

@@ -1,0 +1,123 @@
+#include "tests/e2e/desktop_input.h"
+
+#include <cstdlib>
+#include <memory>
+
+// X11 last: its macros (None, Status, ...) clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tarnwick::test {
+namespace {
+
+constexpr const char* main_window_title = "Tarnwick Desktop";
+// The program has other windows of that name (the tray's stand-in is a small square).
+constexpr int min_main_window_side = 200;
+constexpr const char* border_title = "Tarnwick Capture";
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+// Windows come and go while the tree is walked; a request about one that just went is no failure.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+DisplayPtr open_display() {
+  static const bool handler_installed = [] {
+    XSetErrorHandler(ignore_x_error);
+    return true;
+  }();
+  (void)handler_installed;
+  return DisplayPtr(XOpenDisplay(nullptr));
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::optional<WindowView> search(Display* display, Window under, const std::string& title, int min_side) {
+  char* name = nullptr;
+  if (XFetchName(display, under, &name) && name) {
+    const bool titled = name == title;
+    XFree(name);
+    XWindowAttributes attributes{};
+    if (titled && XGetWindowAttributes(display, under, &attributes) && attributes.width >= min_side &&
+        attributes.height >= min_side) {
+      WindowView view{under, {0, 0, attributes.width, attributes.height}, attributes.map_state == IsViewable};
+      Window child = 0;
+      XTranslateCoordinates(display, under, DefaultRootWindow(display), 0, 0, &view.box.x, &view.box.y, &child);
+      return view;
+    }
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<WindowView> found;
+  for (unsigned index = 0; index < count && !found; ++index) found = search(display, children[index], title, min_side);
+  if (children) XFree(children);
+  return found;
+}
+
+void describe(Display* display, Window under, std::string& out) {
+  char* name = nullptr;
+  XWindowAttributes attributes{};
+  const bool named = XFetchName(display, under, &name) && name;
+  if (XGetWindowAttributes(display, under, &attributes) && (named || attributes.map_state == IsViewable))
+    out += std::string("\"") + (named ? name : "") + "\" " + std::to_string(attributes.width) + "x" +
+           std::to_string(attributes.height) + (attributes.map_state == IsViewable ? " viewable" : " hidden") +
+           (attributes.override_redirect ? " override-redirect" : "") + "\n";
+  if (named) XFree(name);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return;
+  for (unsigned index = 0; index < count; ++index) describe(display, children[index], out);
+  if (children) XFree(children);
+}
+
+}  // namespace
+
+std::string describe_windows() {
+  std::string out;
+  if (DisplayPtr display = open_display()) describe(display.get(), DefaultRootWindow(display.get()), out);
+  return out;
+}
+
+bool press_keys(const std::string& keys) { return run("xdotool key --clearmodifiers " + keys); }
+
+bool click_at(int x, int y) {
+  return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+std::optional<WindowView> window_titled(const std::string& title, int min_side) {
+  DisplayPtr display = open_display();
+  if (!display) return std::nullopt;
+  return search(display.get(), DefaultRootWindow(display.get()), title, min_side);
+}
+
+std::optional<WindowView> main_window() { return window_titled(main_window_title, min_main_window_side); }
+
+bool capture_border_viewable() {
+  auto border = window_titled(border_title);
+  return border && border->viewable;
+}
+
+bool main_window_viewable() {
+  auto window = main_window();
+  return window && window->viewable;
+}
+
+bool request_close(unsigned long window) {
+  DisplayPtr display = open_display();
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
+  XFlush(display.get());
+  return sent;
+}
+
+}  // namespace tarnwick::test

@@ -1,0 +1,34 @@
+#pragma once
+// The user's hands on the test desktop: keys and clicks sent with xdotool (through the X server, as a
+// keyboard and a mouse would), and the program's main window as X sees it. One test thread.
+
+#include <optional>
+#include <string>
+
+#include "tests/support/spawned_process.h"
+
+namespace tarnwick::test {
+
+// xdotool's key names: "super+alt+3". Whether xdotool ran.
+bool press_keys(const std::string& keys);
+bool click_at(int x, int y);
+
+struct WindowView {
+  unsigned long id = 0;
+  ScreenBox box;
+  bool viewable = false;
+};
+// The first window (depth first) titled `title` whose sides are at least `min_side` pixels.
+std::optional<WindowView> window_titled(const std::string& title, int min_side = 1);
+// The main window ("Tarnwick Desktop", the size of its page), when it exists.
+std::optional<WindowView> main_window();
+bool main_window_viewable();
+// One line per titled window with its size and whether it shows, for failure messages.
+std::string describe_windows();
+// The border the program draws around what it records, once the countdown has passed.
+bool capture_border_viewable();
+
+// Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
+bool request_close(unsigned long window);
+
+}  // namespace tarnwick::test

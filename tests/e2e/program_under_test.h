@@ -1,0 +1,49 @@
+#pragma once
+// The real tarnwick-desktop as a user starts it, in a home of the test's own: fresh settings and
+// desktop folders (XDG_CONFIG_HOME, XDG_DATA_HOME, set in this process so that the program, its second
+// launches and the xdg-open it starts all see them), no session in the keyring, and the back end's
+// addresses on a development back end when the test gives one. One test thread.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarnwick::dev_backend {
+class DevBackend;
+}
+
+namespace tarnwick::test {
+
+class ProgramHome {
+ public:
+  ProgramHome();
+  ProgramHome(const ProgramHome&) = delete;
+  ProgramHome& operator=(const ProgramHome&) = delete;
+
+  const std::filesystem::path& folder() const { return m_folder.path(); }
+  std::filesystem::path config_home() const { return m_folder / "config"; }
+  std::filesystem::path data_home() const { return m_folder / "data"; }
+  std::filesystem::path settings_file() const;
+  // Whether the keyring answered; a stored session from an earlier test would sign the program in.
+  bool keyring_cleared() const { return m_keyring_cleared; }
+
+  void use_backend(const dev_backend::DevBackend& backend);
+
+  // Starts the program and waits until its main window shows a page.
+  core::Result<std::unique_ptr<SpawnedProcess>> start_program() const;
+  // Launches the program again with `arguments`, as the desktop does for a link, and waits for that
+  // launch to hand over and end; answers its exit status.
+  core::Result<int> launch_again(const std::vector<std::string>& arguments) const;
+
+ private:
+  TempFolder m_folder;
+  bool m_keyring_cleared = false;
+};
+
+}  // namespace tarnwick::test

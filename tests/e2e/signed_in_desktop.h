@@ -1,0 +1,52 @@
+#pragma once
+// The real program signed in as a user signs in: a development back end, the browser stand-in, the
+// program started against them, "Get started" and "Sign in with browser" pressed on its page, the
+// sign-in page followed in the "browser", and its "tarnwick://auth" link handed back to the program by
+// xdg-open and a second launch. One test thread.
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "core/result.h"
+#include "tests/e2e/browser_stand_in.h"
+#include "tests/e2e/page_reader.h"
+#include "tests/e2e/program_under_test.h"
+#include "tests/support/temp_folder.h"
+#include "tools/dev-backend/dev_backend.h"
+
+namespace tarnwick::test {
+
+class SignedInDesktop {
+ public:
+  static core::Result<std::unique_ptr<SignedInDesktop>> start();
+
+  const ProgramHome& home() const { return m_home; }
+  dev_backend::DevBackend& backend() { return *m_backend; }
+  const std::filesystem::path& backend_data() const { return m_backend_data.path(); }
+  SpawnedProcess& program() { return *m_program; }
+  const PageReader& page() const { return *m_page; }
+
+  // Ends the program without asking (as a crash or a power cut would) and starts it again; it signs
+  // in from the keyring.
+  core::Result<void> restart();
+
+ private:
+  SignedInDesktop() = default;
+  core::Result<void> launch();
+  core::Result<void> sign_in();
+
+  TempFolder m_backend_data;
+  std::unique_ptr<dev_backend::DevBackend> m_backend;
+  ProgramHome m_home;
+  std::optional<BrowserStandIn> m_browser;
+  std::unique_ptr<SpawnedProcess> m_program;
+  std::optional<PageReader> m_page;
+};
+
+// Waits for the page's push button `name` and clicks its middle.
+core::Result<void> press_button(const PageReader& page, std::string_view name);
+// The home page shows once the program knows the account.
+bool shows_home_page(const PageReader& page);
+
+}  // namespace tarnwick::test
