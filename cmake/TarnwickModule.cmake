@@ -6,7 +6,7 @@
 #   with CTest through gtest_discover_tests.
 
 add_library(tarnwick_warnings INTERFACE)
-target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
+target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra -Wshadow -Wimplicit-fallthrough $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
 
 add_library(tarnwick_sanitizers INTERFACE)
 if(TARNWICK_SANITIZE AND TARNWICK_TSAN)

@@ -27,9 +27,9 @@ Image red_pixel_image() { return Image{std::vector<std::uint8_t>(32 * 32 * 4, 0x
 class TrayTest : public testing::Test {
  protected:
   void SetUp() override {
-    auto app = TestApp::build({});
-    ASSERT_TRUE(app) << app.error().message;
-    m_app.emplace(std::move(*app));
+    auto built = TestApp::build({});
+    ASSERT_TRUE(built) << built.error().message;
+    m_app.emplace(std::move(*built));
     auto tray = TrayIconBuilder("tarnwick-tray")
                     .menu(idle_menu())
                     .tooltip("Tarnwick Desktop")
