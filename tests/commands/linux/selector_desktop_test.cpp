@@ -28,6 +28,7 @@
 #include "system/linux/linux_services.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/support/compositing.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_desktop.h"
@@ -50,19 +51,11 @@ struct XDisplayCloser {
 };
 using XDisplayPtr = std::unique_ptr<Display, XDisplayCloser>;
 
-enum class Compositor { Absent, Xcompmgr };
-
-std::string compositor_name(const ::testing::TestParamInfo<Compositor>& info) {
-  return info.param == Compositor::Absent ? "WithoutCompositor" : "WithXcompmgr";
-}
+using test::Compositor;
+using test::compositor_name;
 
 bool poll(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto give_up = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return test::eventually(done, timeout);
 }
 
 bool run_tool(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -76,7 +69,9 @@ bool looks_dimmed(const system::RgbaImage& before, const system::RgbaImage& afte
   for (std::size_t index = 0; index < before.pixels.size(); ++index) {
     if (index % 4 == 3) continue;
     const double expected = before.pixels[index] * kept_of_the_screen;
-    if (std::abs(after.pixels[index] - expected) > 4) {
+    // The fixture beneath redraws in its unfocused look once the selector takes the focus, a few levels
+    // off; black, the fault this looks for, is far further.
+    if (std::abs(after.pixels[index] - expected) > 12) {
       why = "pixel " + std::to_string(index / 4) + " channel " + std::to_string(index % 4) + ": " +
             std::to_string(after.pixels[index]) + " where about " + std::to_string(int(expected)) + " was expected";
       return false;
@@ -96,12 +91,9 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
     fixture = std::move(*app);
     ASSERT_TRUE(fixture->control("button"));
     if (GetParam() == Compositor::Xcompmgr) {
-      auto started = test::SpawnedProcess::start({"/usr/bin/xcompmgr"});
+      auto started = test::start_xcompmgr(display.get());
       ASSERT_TRUE(started) << started.error().message;
       compositor = std::move(*started);
-      const Atom selection = XInternAtom(display.get(), "_NET_WM_CM_S0", False);
-      ASSERT_TRUE(poll([&] { return XGetSelectionOwner(display.get(), selection) != 0; }, 5s))
-          << "xcompmgr did not take the compositing selection";
     }
     // The desktop as the program sees it; only the account and the permissions are stand-ins.
     const system::Services real = system::linux_impl::make_linux_services();

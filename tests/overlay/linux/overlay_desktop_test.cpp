@@ -28,6 +28,7 @@
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/support/compositing.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -48,19 +49,11 @@ struct XDisplayCloser {
 };
 using XDisplayPtr = std::unique_ptr<Display, XDisplayCloser>;
 
-enum class Compositor { Absent, Xcompmgr };
-
-std::string compositor_name(const ::testing::TestParamInfo<Compositor>& info) {
-  return info.param == Compositor::Absent ? "WithoutCompositor" : "WithXcompmgr";
-}
+using test::Compositor;
+using test::compositor_name;
 
 bool poll(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto give_up = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return test::eventually(done, timeout);
 }
 
 // Where two images of one size differ: the count of differing pixels and the first one, as text.
@@ -102,12 +95,9 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
     fixture = std::move(*app);
     ASSERT_TRUE(fixture->control("button"));
     if (GetParam() == Compositor::Xcompmgr) {
-      auto started = test::SpawnedProcess::start({"/usr/bin/xcompmgr"});
+      auto started = test::start_xcompmgr(display.get());
       ASSERT_TRUE(started) << started.error().message;
       compositor = std::move(*started);
-      const Atom selection = XInternAtom(display.get(), "_NET_WM_CM_S0", False);
-      ASSERT_TRUE(poll([&] { return XGetSelectionOwner(display.get(), selection) != 0; }, 5s))
-          << "xcompmgr did not take the compositing selection";
     }
     run_tool("xdotool mousemove 0 0");  // no hover state on the fixture's controls
   }

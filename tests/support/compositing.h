@@ -1,0 +1,34 @@
+#pragma once
+// The two desktops the overlay tests run on: without a compositing manager (transparent windows show
+// black) and with xcompmgr. Header only; its users link Xlib themselves. One test thread.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "tests/support/eventually.h"
+#include "tests/support/spawned_process.h"
+
+#include <X11/Xlib.h>
+
+namespace tarnwick::test {
+
+enum class Compositor { Absent, Xcompmgr };
+
+inline std::string compositor_name(const ::testing::TestParamInfo<Compositor>& info) {
+  return info.param == Compositor::Absent ? "WithoutCompositor" : "WithXcompmgr";
+}
+
+// Starts xcompmgr and waits until it holds the compositing selection of `display`'s screen 0.
+inline core::Result<std::unique_ptr<SpawnedProcess>> start_xcompmgr(Display* display) {
+  auto started = SpawnedProcess::start({"/usr/bin/xcompmgr"});
+  if (!started) return started.error();
+  const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+  if (!eventually([&] { return XGetSelectionOwner(display, selection) != 0; }, std::chrono::seconds(5)))
+    return core::Error("xcompmgr did not take the compositing selection");
+  return std::move(*started);
+}
+
+}  // namespace tarnwick::test
