@@ -28,8 +28,12 @@ core::Result<void> AppHandle::emit(const std::string& event, core::json::Value p
     m_core->emit(event, payload);
     return core::ok();
   }
-  auto core = m_core;
-  if (!post_to_main([core, event, payload = std::move(payload)] { core->emit(event, payload); })) {
+  // Weak: a message still queued when the application ends must not keep it alive (a cycle through
+  // the main queue, which the application owns).
+  std::weak_ptr<detail::AppCore> weak_core = m_core;
+  if (!post_to_main([weak_core, event, payload = std::move(payload)] {
+        if (auto core = weak_core.lock()) core->emit(event, payload);
+      })) {
     return core::Error(main_loop_ended_text, core::ErrorCode::Unavailable);
   }
   return core::ok();
@@ -37,9 +41,9 @@ core::Result<void> AppHandle::emit(const std::string& event, core::json::Value p
 
 core::Result<void> AppHandle::send_channel_message(const std::string& window_label, std::int64_t channel_id,
                                                    core::json::Value message) const {
-  auto core = m_core;
-  auto send = [core, window_label, channel_id, message = std::move(message)] {
-    core->send_channel_message(window_label, channel_id, message);
+  std::weak_ptr<detail::AppCore> weak_core = m_core;  // as for emit
+  auto send = [weak_core, window_label, channel_id, message = std::move(message)] {
+    if (auto core = weak_core.lock()) core->send_channel_message(window_label, channel_id, message);
   };
   if (on_main_thread()) {
     send();
