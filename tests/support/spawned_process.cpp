@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/eventually.h"
+
 extern char** environ;
 
 namespace tarnwick::test {
@@ -64,17 +66,17 @@ SpawnedProcess::~SpawnedProcess() {
 
 std::optional<int> SpawnedProcess::wait_exit(std::chrono::milliseconds timeout) {
   if (m_reaped) return m_status;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_reaped = true;
-      m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return m_status;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const bool exited = eventually(
+      [&] {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+        m_reaped = true;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+      },
+      timeout);
+  if (!exited) return std::nullopt;
+  return m_status;
 }
 
 core::Result<std::string> SpawnedProcess::read_line(std::chrono::milliseconds timeout) {
