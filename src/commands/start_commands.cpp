@@ -74,9 +74,9 @@ void report_start_error(const framework::AppHandle& app, std::string_view messag
   overlay::show_main_window(app);
   // A page that misses the event still sees the state on its next look; nothing else to do.
   if (message == session::missing_permissions) {
-    (void)app.emit("app:permissions-required", nullptr);
+    (void)app.emit(permissions_required_event, nullptr);
   } else if (message == session::not_signed_in) {
-    (void)app.emit("app:sign-in-required", nullptr);
+    (void)app.emit(sign_in_required_event, nullptr);
   } else {
     (void)session::emit_error(app, std::string(message));
   }

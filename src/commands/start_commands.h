@@ -21,6 +21,8 @@ namespace tarnwick::commands {
 inline constexpr const char* no_display_found = "No display found";
 inline constexpr const char* no_previous_region = "No previous region";
 inline constexpr const char* saved_region_not_found = "Saved region not found";
+inline constexpr const char* permissions_required_event = "app:permissions-required";
+inline constexpr const char* sign_in_required_event = "app:sign-in-required";
 
 // A connected `display_id` becomes the remembered display (saved even when the start then fails) and is
 // captured; otherwise the default display is.
