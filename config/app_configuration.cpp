@@ -14,8 +14,6 @@ framework::WindowSettings main_window_settings() {
   settings.center = true;
   settings.resizable = false;
   settings.maximizable = false;
-  settings.hidden_title = true;
-  settings.title_bar_style = framework::TitleBarStyle::Overlay;
   settings.background_color = framework::Rgba{15, 13, 22, 255};
   return settings;
 }
@@ -41,9 +39,12 @@ framework::AppConfiguration app_configuration() {
   config.plugins["deep-link"] = {{"desktop", {{"schemes", {"tarnwick"}}}}};
   config.plugins["updater"] = {{"endpoints", {TARNWICK_UPDATE_ENDPOINT}}, {"pubkey", TARNWICK_UPDATE_PUBKEY}};
 
-  config.macos_private_api = true;
   config.with_global_page_api = false;
   config.security = framework::SecuritySettings{};  // no policy, no prototype freezing, plain pattern
+
+  config.other_platforms.macos_private_api = true;
+  config.other_platforms.main_window_hidden_title = true;
+  config.other_platforms.main_window_title_bar_style = framework::TitleBarStyle::Overlay;
   return config;
 }
 

@@ -52,6 +52,15 @@ struct BuildSettings {
   std::string frontend_dist;
 };
 
+// Read only by the packaging step; kept so that the record is whole.
+struct BundleSettings {
+  bool active = false;
+  std::string targets = "all";
+  std::vector<std::string> icons;
+  std::string rpm_release = "1";
+};
+
+// The window of a macOS disk image, in its points.
 struct DiskImageLayout {
   std::uint32_t window_width = 660;
   std::uint32_t window_height = 400;
@@ -61,16 +70,20 @@ struct DiskImageLayout {
   std::uint32_t applications_link_y = 170;
 };
 
-// Read only by the packaging step; kept so that the record is whole.
-struct BundleSettings {
-  bool active = false;
-  std::string targets = "all";
-  std::vector<std::string> icons;
-  std::string macos_minimum_system_version = "10.13";
-  std::string ios_minimum_system_version = "14.0";
-  std::string rpm_release = "1";
-  std::uint32_t android_min_sdk = 24;
-  DiskImageLayout disk_image;
+// How the main window's title bar looks where the toolkit draws it.
+enum class TitleBarStyle { Visible, Transparent, Overlay };
+
+// The configuration's settings that mean nothing on Linux, kept together so that the record is whole
+// and nobody looks for the code that reads them: there is none.
+struct OtherPlatformSettings {
+  bool macos_private_api = false;  // macOS's private window calls; Linux has no such thing
+  // The window manager draws the title bar on X11, with the title, so these two change nothing.
+  bool main_window_hidden_title = false;
+  TitleBarStyle main_window_title_bar_style = TitleBarStyle::Visible;
+  std::string macos_minimum_system_version = "10.13";  // macOS packages only
+  std::string ios_minimum_system_version = "14.0";     // iOS packages only
+  std::uint32_t android_min_sdk = 24;                  // Android packages only
+  DiskImageLayout disk_image;                          // macOS disk images only
 };
 
 enum class PagePattern { Plain, Isolation };
@@ -89,12 +102,12 @@ struct AppConfiguration {
   std::string identifier;
   std::optional<std::string> main_binary_name;
   std::vector<WindowSettings> windows;
-  bool macos_private_api = false;
   bool with_global_page_api = false;
   core::json::Value plugins = core::json::Value::object();  // settings by plugin name
   BuildSettings build;
   BundleSettings bundle;
   SecuritySettings security;
+  OtherPlatformSettings other_platforms;
 };
 
 struct AppContext {

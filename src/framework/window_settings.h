@@ -39,8 +39,6 @@ struct PaintShape {
   bool operator==(const PaintShape&) const = default;
 };
 
-enum class TitleBarStyle { Visible, Transparent, Overlay };
-
 struct WindowSettings {
   std::string label = "main";
   // A path of the embedded assets ("index.html#/border?pad=26"), or an app://localhost/ address.
@@ -66,8 +64,6 @@ struct WindowSettings {
   // Kept out of the window manager's hands: no frame (which would take the clicks a click-through
   // window lets pass), no focus, no task-bar entry, on every workspace, stacked by the program.
   bool unmanaged = false;
-  bool hidden_title = false;
-  TitleBarStyle title_bar_style = TitleBarStyle::Visible;
   std::optional<Rgba> background_color;   // shown before and behind the page
   std::optional<PaintShape> paint_shape;  // none: the window is a plain rectangle
   // Painted behind a transparent page, scaled to the window, while no compositing manager runs: the
