@@ -15,10 +15,10 @@
 #include "framework/app_context.h"
 #include "framework/assets.h"
 #include "framework/events.h"
-#include "framework/geometry.h"
 #include "framework/invoke.h"
 #include "framework/native_tray.h"
 #include "framework/window_settings.h"
+#include "system/geometry.h"
 
 namespace tarnwick::framework {
 
@@ -50,16 +50,16 @@ class NativeWindow {
   virtual core::Result<void> focus() = 0;
   // Destroys the window; no close request is sent.
   virtual core::Result<void> destroy() = 0;
-  virtual core::Result<void> set_position(Position position) = 0;
-  virtual core::Result<void> set_size(Size size) = 0;
+  virtual core::Result<void> set_position(system::Point position) = 0;
+  virtual core::Result<void> set_size(system::Size size) = 0;
   virtual core::Result<void> set_ignore_cursor_events(bool ignore) = 0;
   virtual core::Result<void> set_paint_shape(const PaintShape& shape) = 0;
   virtual core::Result<void> raise_above_others() = 0;
   // Lets the window manager move the window with the pointer until its button is released (the
   // page's press that asked for it is still held).
   virtual core::Result<void> start_dragging() = 0;
-  virtual core::Result<Position> position() const = 0;
-  virtual core::Result<Size> size() const = 0;
+  virtual core::Result<system::Point> position() const = 0;
+  virtual core::Result<system::Size> size() const = 0;
   virtual core::Result<bool> is_visible() const = 0;
   // The X window id.
   virtual core::Result<std::uint64_t> native_id() const = 0;

@@ -48,11 +48,11 @@ core::Result<void> Window::close() const {
   return *outcome;
 }
 
-core::Result<void> Window::set_position(Position position) const {
+core::Result<void> Window::set_position(system::Point position) const {
   return with_window(m_core, m_label, [position](NativeWindow& window) { return window.set_position(position); });
 }
 
-core::Result<void> Window::set_size(Size size) const {
+core::Result<void> Window::set_size(system::Size size) const {
   return with_window(m_core, m_label, [size](NativeWindow& window) { return window.set_size(size); });
 }
 
@@ -73,11 +73,11 @@ core::Result<void> Window::raise_above_others() const {
   return with_window(m_core, m_label, [](NativeWindow& window) { return window.raise_above_others(); });
 }
 
-core::Result<Position> Window::position() const {
+core::Result<system::Point> Window::position() const {
   return with_window(m_core, m_label, [](NativeWindow& window) { return window.position(); });
 }
 
-core::Result<Size> Window::size() const {
+core::Result<system::Size> Window::size() const {
   return with_window(m_core, m_label, [](NativeWindow& window) { return window.size(); });
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/result.h"
-#include "framework/geometry.h"
 #include "framework/window_settings.h"
+#include "system/geometry.h"
 
 namespace tarnwick::framework {
 
@@ -29,15 +29,15 @@ class Window {
   core::Result<void> set_focus() const;
   // Destroys the window; its label is free again at once.
   core::Result<void> close() const;
-  core::Result<void> set_position(Position position) const;
-  core::Result<void> set_size(Size size) const;
+  core::Result<void> set_position(system::Point position) const;
+  core::Result<void> set_size(system::Size size) const;
   core::Result<void> set_ignore_cursor_events(bool ignore) const;
   core::Result<void> set_paint_shape(PaintShape shape) const;
   // Puts the window above every other window, on every workspace (overlays, the region selector).
   core::Result<void> raise_above_others() const;
   core::Result<void> start_dragging() const;
-  core::Result<Position> position() const;
-  core::Result<Size> size() const;
+  core::Result<system::Point> position() const;
+  core::Result<system::Size> size() const;
   core::Result<bool> is_visible() const;
   core::Result<std::uint64_t> native_id() const;
 

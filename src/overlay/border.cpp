@@ -24,7 +24,7 @@ system::Rect border_frame(const system::Rect& area) {
 }
 
 framework::PaintShape border_shape(const system::Rect& frame, bool ring) {
-  return border_paint_shape(framework::Size{frame.w, frame.h}, border_pad, ring);
+  return border_paint_shape(frame.size(), border_pad, ring);
 }
 
 // The capture worker skips this window when it looks for the clicked one, and leaves it out of the
@@ -107,8 +107,8 @@ void track_border(const framework::AppHandle& app, std::uint64_t generation, sys
       auto window = app.get_window(border_label);
       if (!window) return;
       // A failed move leaves the border where it was until the next change.
-      (void)window->set_position(framework::Position{frame.x, frame.y});
-      (void)window->set_size(framework::Size{frame.w, frame.h});
+      (void)window->set_position(frame.origin());
+      (void)window->set_size(frame.size());
       (void)window->set_paint_shape(border_shape(frame, true));
     });
   }

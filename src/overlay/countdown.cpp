@@ -71,7 +71,7 @@ void open_countdown(const framework::AppHandle& app, const platform::CaptureTarg
                  "&radius=" + std::to_string(static_cast<int>(radius));
   overlay.title = "Tarnwick Desktop";
   overlay.frame = region.rect;
-  overlay.shape = countdown_paint_shape(framework::Size{region.rect.w, region.rect.h}, radius);
+  overlay.shape = countdown_paint_shape(region.rect.size(), radius);
   run_or_post(app, [app, overlay, capture] {
     if (!open_overlay_window(app, overlay)) return;  // no countdown, so no watchdog either
     auto watchdog = core::spawn_thread("countdown-watchdog",

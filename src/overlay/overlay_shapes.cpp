@@ -83,7 +83,7 @@ void append(std::vector<ShapeRect>& to, const std::vector<ShapeRect>& rects) {
 
 }  // namespace
 
-framework::PaintShape border_paint_shape(framework::Size window, double pad, bool ring) {
+framework::PaintShape border_paint_shape(system::Size window, double pad, bool ring) {
   framework::PaintShape shape;
   const double width = window.width;
   const double height = window.height;
@@ -108,7 +108,7 @@ framework::PaintShape border_paint_shape(framework::Size window, double pad, boo
   return shape;
 }
 
-framework::PaintShape countdown_paint_shape(framework::Size window, double corner_radius) {
+framework::PaintShape countdown_paint_shape(system::Size window, double corner_radius) {
   framework::PaintShape shape;
   shape.solid = rasterise(Box{0, 0, window.width, window.height, corner_radius}, nullptr);
   shape.soft = {ShapeRect{0, 0, window.width, window.height}};

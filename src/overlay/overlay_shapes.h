@@ -3,8 +3,8 @@
 // outside the recorded area and its status badge inside the area's top-right corner, and the
 // countdown's backdrop. Pure geometry in logical points; the layout mirrors the pages' style sheet.
 
-#include "framework/geometry.h"
 #include "framework/window_settings.h"
+#include "system/geometry.h"
 
 namespace tarnwick::overlay {
 
@@ -13,7 +13,7 @@ inline constexpr double badge_inset = 10;
 inline constexpr double badge_width = 120;
 inline constexpr double badge_height = 28;
 
-framework::PaintShape border_paint_shape(framework::Size window, double pad, bool ring);
-framework::PaintShape countdown_paint_shape(framework::Size window, double corner_radius);
+framework::PaintShape border_paint_shape(system::Size window, double pad, bool ring);
+framework::PaintShape countdown_paint_shape(system::Size window, double corner_radius);
 
 }  // namespace tarnwick::overlay

@@ -1,7 +1,8 @@
 #pragma once
-// Plain geometry of the desktop shared by every service: points in the global space (origin at the
-// primary display's top-left, x right, y down), rectangles in points, and pixel rectangles on the X
-// root window. Values only; no thread or failure concerns.
+// Plain geometry of the desktop shared by every service and the framework's windows: points in the
+// global space (origin at the primary display's top-left, x right, y down), sizes and rectangles in
+// points, and pixel rectangles on the X root window. Points are X pixels divided by the display's
+// scale. Values only; no thread or failure concerns.
 
 #include <cstdint>
 
@@ -14,6 +15,13 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+struct Size {
+  double width = 0;
+  double height = 0;
+
+  bool operator==(const Size&) const = default;
+};
+
 // A rectangle in global points. A point belongs to it when left <= x < left + w and top <= y < top + h.
 struct Rect {
   double x = 0;
@@ -22,6 +30,8 @@ struct Rect {
   double h = 0;
 
   bool contains(Point point) const { return x <= point.x && point.x < x + w && y <= point.y && point.y < y + h; }
+  Point origin() const { return {x, y}; }
+  Size size() const { return {w, h}; }
   bool operator==(const Rect&) const = default;
 };
 

@@ -325,7 +325,7 @@ TEST(RunSequence, CreatesConfiguredWindowsThenSetupThenReady) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(order, (std::vector<std::string>{"setup with main", "ready", "exit"}));
-  EXPECT_EQ(test.backend->window("main")->size, (Size{404, 668}));
+  EXPECT_EQ(test.backend->window("main")->size, (system::Size{404, 668}));
 }
 
 TEST(RunSequence, ASetupErrorEndsTheLoopWithStatus101) {

@@ -47,14 +47,14 @@ TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
     ASSERT_TRUE(border && !border->destroyed);
     EXPECT_EQ(border->settings.url, each.page);
     EXPECT_EQ(border->settings.title, "Tarnwick Capture");
-    EXPECT_EQ(border->position, (framework::Position{174, 74}));
-    EXPECT_EQ(border->size, (framework::Size{692, 532}));
+    EXPECT_EQ(border->position, (system::Point{174, 74}));
+    EXPECT_EQ(border->size, (system::Size{692, 532}));
     EXPECT_TRUE(border->settings.transparent);
     EXPECT_TRUE(border->settings.always_on_top);
     EXPECT_FALSE(border->focused);
     EXPECT_TRUE(border->ignore_cursor_events);
     EXPECT_TRUE(border->raised_above_others);
-    EXPECT_EQ(border->paint_shape, border_paint_shape(framework::Size{692, 532}, 26, each.ring));
+    EXPECT_EQ(border->paint_shape, border_paint_shape(system::Size{692, 532}, 26, each.ring));
     EXPECT_EQ(border_window_number().load(), static_cast<std::int64_t>(border->native_id));
     EXPECT_FALSE(pending_border().get().has_value()) << "the request is taken once";
     ASSERT_TRUE(sleepers(each.trackers));
@@ -84,21 +84,20 @@ TEST_F(Border, FollowsTheRecordedWindowAndStaysWhenItIsGone) {
   windows->set_windows({FakeWindowList::window(42, 900, {201, 100, 640, 480})});
   clock.advance(350ms);
   ASSERT_TRUE(drain_until([&] { return count("border", "set_size") == 1; }));
-  EXPECT_EQ(border->position, (framework::Position{175, 74}));
-  EXPECT_EQ(border->size, (framework::Size{692, 532}));
+  EXPECT_EQ(border->position, (system::Point{175, 74}));
+  EXPECT_EQ(border->size, (system::Size{692, 532}));
 
   windows->set_windows({FakeWindowList::window(42, 900, {201, 100, 700, 500})});
   clock.advance(350ms);
   ASSERT_TRUE(drain_until([&] { return count("border", "set_size") == 2; }));
-  EXPECT_EQ(border->size, (framework::Size{752, 552}));
-  EXPECT_EQ(border->paint_shape, border_paint_shape(framework::Size{752, 552}, 26, true))
-      << "the shape follows the size";
+  EXPECT_EQ(border->size, (system::Size{752, 552}));
+  EXPECT_EQ(border->paint_shape, border_paint_shape(system::Size{752, 552}, 26, true)) << "the shape follows the size";
 
   windows->set_windows({});  // minimised or closed
   clock.advance(350ms);
   ASSERT_TRUE(sleepers(1));
   EXPECT_EQ(count("border", "set_position"), 2u);
-  EXPECT_EQ(border->position, (framework::Position{175, 74}));
+  EXPECT_EQ(border->position, (system::Point{175, 74}));
 }
 
 TEST_F(Border, ANewBorderReplacesTheOldOneAndRetiresItsTracker) {

@@ -56,8 +56,8 @@ TEST_F(Countdown, WindowCoversTheCapturedAreaAndTakesNoClicks) {
     auto window = test.backend->window("countdown");
     EXPECT_EQ(window->settings.url, each.page);
     EXPECT_EQ(window->settings.title, "Tarnwick Desktop");
-    EXPECT_EQ(window->position, (framework::Position{100, 50}));
-    EXPECT_EQ(window->size, (framework::Size{800, 600}));
+    EXPECT_EQ(window->position, (system::Point{100, 50}));
+    EXPECT_EQ(window->size, (system::Size{800, 600}));
     EXPECT_TRUE(window->settings.transparent);
     EXPECT_TRUE(window->settings.always_on_top);
     EXPECT_TRUE(window->settings.visible_on_all_workspaces);

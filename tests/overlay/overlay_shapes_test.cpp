@@ -15,7 +15,7 @@ bool covers(const std::vector<framework::ShapeRect>& rects, double x, double y) 
 }
 
 TEST(OverlayShapes, TheBorderPaintsItsRingOutsideTheAreaAndItsBadgeInside) {
-  const framework::Size window{692, 532};  // an area of 640 x 480 with 26 points around it
+  const system::Size window{692, 532};  // an area of 640 x 480 with 26 points around it
   const auto shape = border_paint_shape(window, 26, true);
   struct Probe {
     const char* what;

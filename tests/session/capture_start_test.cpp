@@ -82,8 +82,8 @@ TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   auto countdown = test.backend->window("countdown");
   ASSERT_TRUE(countdown);
   EXPECT_EQ(countdown->settings.url, "index.html#/countdown?secs=3&radius=13");
-  EXPECT_EQ(countdown->position, (framework::Position{100, 100}));
-  EXPECT_EQ(countdown->size, (framework::Size{400, 300}));
+  EXPECT_EQ(countdown->position, (system::Point{100, 100}));
+  EXPECT_EQ(countdown->size, (system::Size{400, 300}));
   auto border = overlay::pending_border().get();
   ASSERT_TRUE(border);
   EXPECT_EQ(border->target, snapshot.target);

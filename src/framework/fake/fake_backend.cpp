@@ -38,10 +38,10 @@ class FakeWindow final : public NativeWindow {
       m_state->visible = false;
     });
   }
-  core::Result<void> set_position(Position position) override {
+  core::Result<void> set_position(system::Point position) override {
     return request("set_position", [&] { m_state->position = position; });
   }
-  core::Result<void> set_size(Size size) override {
+  core::Result<void> set_size(system::Size size) override {
     return request("set_size", [&] { m_state->size = size; });
   }
   core::Result<void> set_ignore_cursor_events(bool ignore) override {
@@ -56,8 +56,8 @@ class FakeWindow final : public NativeWindow {
   core::Result<void> start_dragging() override {
     return request("start_dragging", [&] { ++m_state->drags; });
   }
-  core::Result<Position> position() const override { return m_state->position; }
-  core::Result<Size> size() const override { return m_state->size; }
+  core::Result<system::Point> position() const override { return m_state->position; }
+  core::Result<system::Size> size() const override { return m_state->size; }
   core::Result<bool> is_visible() const override { return m_state->visible; }
   core::Result<std::uint64_t> native_id() const override { return m_state->native_id; }
   void evaluate_script(const std::string& script) override {
@@ -108,8 +108,8 @@ core::Result<std::unique_ptr<NativeWindow>> FakeBackend::create_window(const Win
   state->settings = settings;
   state->url = url;
   state->init_script = init_script;
-  state->size = Size{settings.width, settings.height};
-  state->position = Position{settings.x.value_or(0), settings.y.value_or(0)};
+  state->size = system::Size{settings.width, settings.height};
+  state->position = system::Point{settings.x.value_or(0), settings.y.value_or(0)};
   state->native_id = m_next_native_id++;
   state->ignore_cursor_events = settings.ignore_cursor_events;
   state->paint_shape = settings.paint_shape;

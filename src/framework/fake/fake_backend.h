@@ -34,8 +34,8 @@ struct FakeWindowState {
   bool raised_above_others = false;
   std::optional<PaintShape> paint_shape;
   int drags = 0;  // start_dragging calls
-  Position position;
-  Size size;
+  system::Point position;
+  system::Size size;
   std::uint64_t native_id = 0;
   std::vector<std::string> requests;     // "show", "hide", "unminimize", "focus", "destroy", ... in order
   std::vector<std::string> scripts;      // evaluated in the page, in order

@@ -142,13 +142,13 @@ class WebkitWindow final : public NativeWindow {
     return core::ok();
   }
 
-  core::Result<void> set_position(Position position) override {
+  core::Result<void> set_position(system::Point position) override {
     if (auto alive = check_alive(); !alive) return alive;
     gtk_window_move(m_window.get(), static_cast<int>(position.x), static_cast<int>(position.y));
     return core::ok();
   }
 
-  core::Result<void> set_size(Size size) override {
+  core::Result<void> set_size(system::Size size) override {
     if (auto alive = check_alive(); !alive) return alive;
     apply_size(size);
     return core::ok();
@@ -191,18 +191,18 @@ class WebkitWindow final : public NativeWindow {
     return core::ok();
   }
 
-  core::Result<Position> position() const override {
+  core::Result<system::Point> position() const override {
     if (auto alive = check_alive(); !alive) return alive.error();
     int x = 0, y = 0;
     gtk_window_get_position(m_window.get(), &x, &y);
-    return Position{static_cast<double>(x), static_cast<double>(y)};
+    return system::Point{static_cast<double>(x), static_cast<double>(y)};
   }
 
-  core::Result<Size> size() const override {
+  core::Result<system::Size> size() const override {
     if (auto alive = check_alive(); !alive) return alive.error();
     int width = 0, height = 0;
     gtk_window_get_size(m_window.get(), &width, &height);
-    return Size{static_cast<double>(width), static_cast<double>(height)};
+    return system::Size{static_cast<double>(width), static_cast<double>(height)};
   }
 
   core::Result<bool> is_visible() const override {
@@ -248,7 +248,7 @@ class WebkitWindow final : public NativeWindow {
     gtk_window_set_skip_pager_hint(window, m_settings.skip_taskbar);
     gtk_window_set_accept_focus(window, m_settings.focusable);
     gtk_window_set_focus_on_map(window, m_settings.focused && m_settings.focusable);
-    apply_size(Size{m_settings.width, m_settings.height});
+    apply_size(system::Size{m_settings.width, m_settings.height});
     if (m_settings.x && m_settings.y) {
       gtk_window_move(window, static_cast<int>(*m_settings.x), static_cast<int>(*m_settings.y));
     } else if (m_settings.center) {
@@ -266,7 +266,7 @@ class WebkitWindow final : public NativeWindow {
     }
   }
 
-  void apply_size(Size size) {
+  void apply_size(system::Size size) {
     const int width = static_cast<int>(size.width);
     const int height = static_cast<int>(size.height);
     GtkWindow* window = m_window.get();
