@@ -18,6 +18,7 @@
 
 #include "platform/app_accessibility.h"
 #include "platform/element_description.h"
+#include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_desktop.h"
@@ -359,27 +360,32 @@ TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
                         {"tab-general", "Select 'General'"},
                     },
                     20s);
+  // Look-ups one after the other on a page that stays as it is give the same answer each time: none is
+  // taken for a stalled browser or served from what an earlier look-up left behind.
   const test::ScreenBox button = browser->control("button").value_or(test::ScreenBox{});
   std::vector<double> times;
   for (int i = 0; i < 21; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    (void)platform::describe_element_at(ax, browser->pid(), button.center_x(), button.center_y());
+    const ElementDescription result =
+        platform::describe_element_at(ax, browser->pid(), button.center_x(), button.center_y());
     times.push_back(milliseconds_since(start));
+    ASSERT_EQ(result, ElementDescription::step_text("Click on 'Submit order'")) << "look-up " << i;
   }
   std::sort(times.begin(), times.end());
+  // A figure for the record, not a limit: timing belongs to the benchmark.
   std::cout << "describe_element_at on the Chromium page's button: median " << times[times.size() / 2] << " ms\n";
 }
 
 TEST_F(ChromiumPage, WithoutRendererAccessibilityIsRecognisedAndNotSwitchedOn) {
   ASSERT_NO_FATAL_FAILURE(start_browser(false));
   platform::AppAccessibility activation(ax);
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  bool registered = false;
-  while (!registered && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(
-        ax.run([&](AccessibilitySession& session) { registered = session.application(browser->pid()) != nullptr; }));
-    if (!registered) std::this_thread::sleep_for(200ms);
-  }
+  const bool registered = test::eventually(
+      [&] {
+        bool found = false;
+        return ax.run([&](AccessibilitySession& session) { found = session.application(browser->pid()) != nullptr; }) &&
+               found;
+      },
+      15s);
   ASSERT_TRUE(registered) << "Chromium did not register on the accessibility bus";
   bool without_tree = false;
   ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
