@@ -12,6 +12,8 @@ namespace tarnwick::test {
 // xdotool's key names: "super+alt+3". Whether xdotool ran.
 bool press_keys(const std::string& keys);
 bool click_at(int x, int y);
+// Turns the mouse wheel `notches` notches down (up when negative) with the pointer at (x, y).
+bool scroll_at(int x, int y, int notches);
 
 struct WindowView {
   unsigned long id = 0;

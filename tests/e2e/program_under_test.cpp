@@ -23,7 +23,8 @@ void set_variable(const char* name, const std::string& value) { setenv(name, val
 
 }  // namespace
 
-ProgramHome::ProgramHome() {
+ProgramHome::ProgramHome(std::filesystem::path program)
+    : m_program(program.empty() ? std::filesystem::path(TARNWICK_DESKTOP_PROGRAM) : std::move(program)) {
   std::filesystem::create_directories(config_home());
   std::filesystem::create_directories(data_home() / "applications");
   set_variable("XDG_CONFIG_HOME", config_home().string());
@@ -47,7 +48,7 @@ void ProgramHome::use_backend(const dev_backend::DevBackend& backend) {
 }
 
 core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program() const {
-  auto program = SpawnedProcess::start({TARNWICK_DESKTOP_PROGRAM});
+  auto program = SpawnedProcess::start({m_program.string()});
   if (!program) return program.error();
   const PageReader page((*program)->pid());
   const bool shown = eventually(
@@ -67,7 +68,7 @@ core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program() const
 }
 
 core::Result<int> ProgramHome::launch_again(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> argv = {TARNWICK_DESKTOP_PROGRAM};
+  std::vector<std::string> argv = {m_program.string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   auto second = SpawnedProcess::start(argv);
   if (!second) return second.error();

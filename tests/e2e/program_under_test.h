@@ -22,7 +22,8 @@ namespace tarnwick::test {
 
 class ProgramHome {
  public:
-  ProgramHome();
+  // `program` empty: tarnwick-desktop as built.
+  explicit ProgramHome(std::filesystem::path program = {});
   ProgramHome(const ProgramHome&) = delete;
   ProgramHome& operator=(const ProgramHome&) = delete;
 
@@ -42,6 +43,7 @@ class ProgramHome {
   core::Result<int> launch_again(const std::vector<std::string>& arguments) const;
 
  private:
+  std::filesystem::path m_program;
   TempFolder m_folder;
   bool m_keyring_cleared = false;
 };

@@ -1,10 +1,13 @@
 #include "tests/e2e/signed_in_desktop.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <string>
 
 #include "auth/addresses.h"
 #include "tests/e2e/desktop_input.h"
+#include "tests/e2e/update_test_key.h"
 #include "tests/support/eventually.h"
 
 namespace tarnwick::test {
@@ -28,16 +31,21 @@ bool shows_home_page(const PageReader& page) {
   return page.find("push button", "Settings").has_value() && !page.find("heading", "Settings");
 }
 
-core::Result<std::unique_ptr<SignedInDesktop>> SignedInDesktop::start() {
-  std::unique_ptr<SignedInDesktop> desktop(new SignedInDesktop());
+core::Result<std::unique_ptr<SignedInDesktop>> SignedInDesktop::start(const DesktopOptions& options) {
+  std::unique_ptr<SignedInDesktop> desktop(new SignedInDesktop(options));
   if (!desktop->m_home.keyring_cleared()) return core::Error("the keyring did not answer");
-  dev_backend::Options options;
-  options.data_folder = desktop->m_backend_data.path();
-  options.identity_api_key = auth::identity_api_key();
-  auto backend = dev_backend::DevBackend::start(options);
+  dev_backend::Options backend_options;
+  backend_options.data_folder = desktop->m_backend_data.path();
+  backend_options.identity_api_key = auth::identity_api_key();
+  backend_options.update_folder = options.update_folder;
+  auto backend = dev_backend::DevBackend::start(backend_options);
   if (!backend) return backend.error();
   desktop->m_backend = std::move(*backend);
+  // Where the update test's build of the program asks for its releases.
+  if (!options.update_folder.empty())
+    setenv(update_port_variable, std::to_string(desktop->m_backend->port()).c_str(), 1);
   desktop->m_home.use_backend(*desktop->m_backend);
+  if (options.before_launch) options.before_launch(*desktop->m_backend);
   desktop->m_browser.emplace(desktop->m_home.folder(), desktop->m_home.config_home(), desktop->m_home.data_home());
   if (auto launched = desktop->launch(); !launched) return launched.error();
   if (auto signed_in = desktop->sign_in(); !signed_in) return signed_in.error();

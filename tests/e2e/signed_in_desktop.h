@@ -4,6 +4,8 @@
 // sign-in page followed in the "browser", and its "tarnwick://auth" link handed back to the program by
 // xdg-open and a second launch. One test thread.
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -17,9 +19,16 @@
 
 namespace tarnwick::test {
 
+struct DesktopOptions {
+  std::filesystem::path program;        // empty: tarnwick-desktop as built
+  std::filesystem::path update_folder;  // when given, the back end serves it as the update server
+  // Called once the back end listens and before the program starts (to publish files at its address).
+  std::function<void(const dev_backend::DevBackend&)> before_launch;
+};
+
 class SignedInDesktop {
  public:
-  static core::Result<std::unique_ptr<SignedInDesktop>> start();
+  static core::Result<std::unique_ptr<SignedInDesktop>> start(const DesktopOptions& options = {});
 
   const ProgramHome& home() const { return m_home; }
   dev_backend::DevBackend& backend() { return *m_backend; }
@@ -32,7 +41,7 @@ class SignedInDesktop {
   core::Result<void> restart();
 
  private:
-  SignedInDesktop() = default;
+  explicit SignedInDesktop(const DesktopOptions& options) : m_home(options.program) {}
   core::Result<void> launch();
   core::Result<void> sign_in();
 
