@@ -1,6 +1,6 @@
 // The real program and another user's process at its single-instance socket: the program neither
 // hands its launch to a stranger nor takes one from a stranger, and still starts and serves its own
-// user. Acting as another user needs root; the test says so and skips without it.
+// user. Acting as another user needs root, which the test desktop (and CI) runs as.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -50,7 +50,7 @@ class SingleInstanceFaults : public testing::Test {
   void SetUp() override {
     TARNWICK_NEEDS(has_display() && has_session_bus() && std::getenv("XDG_RUNTIME_DIR"),
                    "a display, a session bus and a runtime folder");
-    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    TARNWICK_NEEDS(::geteuid() == 0, "root, to act as another user");
     home.keep_program_errors();
   }
 
