@@ -101,6 +101,11 @@ class CaptureToGuide : public testing::Test {
     auto launched = launch_fixture_app();
     ASSERT_TRUE(launched) << launched.error().message;
     fixture = std::move(*launched);
+    // The fixture joins the accessibility bus a moment after its window shows; before that its controls
+    // have no names to describe a click with.
+    const PageReader fixture_tree(fixture->pid());
+    ASSERT_TRUE(eventually([&] { return fixture_tree.find("push button", "Save report").has_value(); }, 30s))
+        << "the fixture does not show on the accessibility bus";
   }
 
   PlannedClick on_fixture(const char* control, const char* text) {

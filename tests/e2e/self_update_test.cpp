@@ -53,19 +53,18 @@ void write_file(const std::filesystem::path& path, const std::string& contents) 
 // The update server's files for a release `version` whose package is `program`, signed with the
 // test's key. The manifest goes in last, whole (renamed into place), so the server never names a
 // package that is not there yet.
-void publish_release(const std::filesystem::path& updates, const dev_backend::DevBackend& backend,
-                     const std::string& version, const std::filesystem::path& program) {
+void publish_release(const std::filesystem::path& updates, const std::string& backend_base, const std::string& version,
+                     const std::filesystem::path& program) {
   const std::string package_name = "tarnwick-desktop-" + version;
   const std::string package = read_file(program);
   write_file(updates / package_name, package);
-  const core::json::Value manifest = {
-      {"version", version},
-      {"notes", "Fixes and improvements"},
-      {"pub_date", "2026-12-16T12:00:00Z"},
-      {"platforms",
-       {{"linux-x86_64",
-         {{"url", "http://127.0.0.1:" + std::to_string(backend.port()) + "/updates/" + package_name},
-          {"signature", update_test_signer().sign_base64(package)}}}}}};
+  const core::json::Value manifest = {{"version", version},
+                                      {"notes", "Fixes and improvements"},
+                                      {"pub_date", "2026-12-16T12:00:00Z"},
+                                      {"platforms",
+                                       {{"linux-x86_64",
+                                         {{"url", backend_base + "/updates/" + package_name},
+                                          {"signature", update_test_signer().sign_base64(package)}}}}}};
   write_file(updates / "latest.json.new", core::json::write(manifest));
   std::filesystem::rename(updates / "latest.json.new", updates / "latest.json");
 }
@@ -117,13 +116,14 @@ class SelfUpdate : public testing::Test {
   }
 
   void start(const std::string& published_version, const std::filesystem::path& published_program) {
-    DesktopOptions options;
-    options.program = installed;
-    options.update_folder = files / "updates";
-    options.before_launch = [&](const dev_backend::DevBackend& backend) {
-      publish_release(files / "updates", backend, published_version, published_program);
+    DesktopSetUp set_up;
+    set_up.program = installed;
+    set_up.update_folder = files / "updates";
+    set_up.before_start = [&](ProgramHome& home) -> core::Result<void> {
+      publish_release(files / "updates", home.backend_base(), published_version, published_program);
+      return core::ok();
     };
-    auto started = SignedInDesktop::start(options);
+    auto started = SignedInDesktop::start(std::move(set_up));
     ASSERT_TRUE(started) << started.error().message;
     desktop = std::move(*started);
   }
@@ -167,7 +167,7 @@ TEST_F(SelfUpdate, CheckNowFindsNoNewerReleaseThenInstallsTheNewerOneAndRestarts
   // down under its banner while the test clicks).
   ASSERT_TRUE(eventually([&] { return desktop->backend().manifest_requests() >= 2; }, page_limit));
 
-  publish_release(files / "updates", desktop->backend(), newer_version, TARNWICK_UPDATE_FIXTURE_NEXT);
+  publish_release(files / "updates", desktop->backend().web_base(), newer_version, TARNWICK_UPDATE_FIXTURE_NEXT);
   ASSERT_TRUE(press_button(page, "Check now"));
   EXPECT_TRUE(
       eventually([&] { return shows_text(page, "Update 3.0.5 available \u2014 downloading\u2026"); }, page_limit))
