@@ -18,6 +18,8 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 # Reference PNG codecs: the encoding tests decode with them, the benchmark compares against them.
 pkg_check_modules(PNG_REFERENCE REQUIRED IMPORTED_TARGET libpng spng)
+# zlib's inflater reads back the deflate streams the encoder joins.
+pkg_check_modules(ZLIB_REFERENCE REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
