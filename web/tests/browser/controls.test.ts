@@ -123,9 +123,48 @@ for (const [scheme, palette] of [
       await page?.close();
     });
 
-    it("saves a screenshot of every control", async () => {
+    it("saves a screenshot of every control, painted in the appearance's colours", async () => {
       await page.mouse.move(0, 0);
-      await page.screenshot({ path: join(resultsDir, `controls-${scheme}.png`), fullPage: true });
+      const image = await page.screenshot({ path: join(resultsDir, `controls-${scheme}.png`), fullPage: true });
+      const primary = await page.getByTestId("btn-primary").boundingBox();
+      if (!primary) throw new Error("the primary button is not shown");
+      // The saved file read back by the browser: its size, a pixel of the padding around the controls
+      // and one inside the primary button's gradient, left of its icon.
+      const seen = await page.evaluate(
+        async ({ base64, button }) => {
+          const picture = new Image();
+          picture.src = `data:image/png;base64,${base64}`;
+          await picture.decode();
+          const canvas = document.createElement("canvas");
+          canvas.width = picture.naturalWidth;
+          canvas.height = picture.naturalHeight;
+          const context = canvas.getContext("2d");
+          if (!context) throw new Error("no 2D canvas");
+          context.drawImage(picture, 0, 0);
+          const scale = devicePixelRatio;
+          const pixel = (x: number, y: number) => {
+            const [r, g, b] = context.getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data;
+            return { r, g, b };
+          };
+          return {
+            size: [picture.naturalWidth, picture.naturalHeight],
+            expectedSize: [document.documentElement.scrollWidth * scale, document.documentElement.scrollHeight * scale],
+            padding: pixel(6, 6),
+            button: pixel(button.x + 4, button.y + button.height / 2),
+          };
+        },
+        { base64: image.toString("base64"), button: primary },
+      );
+      expect(seen.size).toEqual(seen.expectedSize.map(Math.round));
+      const rgb = ({ r, g, b }: { r: number; g: number; b: number }) => `rgb(${r}, ${g}, ${b})`;
+      expect(rgb(seen.padding)).toBeColor(palette.bg);
+      // Between the gradient's two ends, rgb(130, 80, 234) and rgb(109, 51, 218).
+      expect(seen.button.r).toBeGreaterThanOrEqual(105);
+      expect(seen.button.r).toBeLessThanOrEqual(134);
+      expect(seen.button.g).toBeGreaterThanOrEqual(47);
+      expect(seen.button.g).toBeLessThanOrEqual(84);
+      expect(seen.button.b).toBeGreaterThanOrEqual(214);
+      expect(seen.button.b).toBeLessThanOrEqual(238);
     });
 
     it("sets the theme's custom properties on the root element", async () => {

@@ -81,8 +81,12 @@ describe("with the program's bridge", () => {
       );
     });
 
-    it("rejects a name the program does not handle", async () => {
-      await expect(api.invokeUnknownCommand("no_such_command")).rejects.toBe("Command no_such_command not found");
+    it("sends a name outside the contract on unchanged and rejects with the program's answer to it", async () => {
+      program.errors.no_such_command = "Command no_such_command not found";
+      await expect(api.invokeUnknownCommand("no_such_command", { displayId: 2 })).rejects.toBe(
+        "Command no_such_command not found",
+      );
+      expect(program.calls).toEqual([{ cmd: "no_such_command", args: { displayId: 2 } }]);
     });
   });
 

@@ -2,15 +2,17 @@ import { describe, expect, it } from "vitest";
 
 import { errorText, hasErrorCode, pageCommands, pageEvents, programCommands } from "../../src/contract";
 
+// That these are the program's own names is checked on the program's side, against its command and event
+// tables; here, that each list can be read as a set of well-formed names.
 describe("the command and event tables", () => {
-  it("name the program's 30 commands, 26 of them called by the pages", () => {
-    expect(new Set(programCommands).size).toBe(30);
-    expect(new Set(pageCommands).size).toBe(26);
+  it("list each command once, by its snake_case name", () => {
+    expect(new Set(programCommands).size).toBe(programCommands.length);
+    expect(new Set(pageCommands).size).toBe(pageCommands.length);
     for (const name of programCommands) expect(name).toMatch(/^[a-z]+(_[a-z]+)*$/);
   });
 
-  it("name the nine events the pages listen to", () => {
-    expect(new Set(pageEvents).size).toBe(9);
+  it("list each event the pages listen to once, by its app: name, without the uploads count", () => {
+    expect(new Set(pageEvents).size).toBe(pageEvents.length);
     expect(pageEvents).not.toContain("app:uploads");
     for (const name of pageEvents) expect(name).toMatch(/^app:[a-z]+(-[a-z]+)*$/);
   });
