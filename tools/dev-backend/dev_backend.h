@@ -58,6 +58,8 @@ class DevBackend {
   // Fault injection: from now on `function` answers `answer` (and does nothing else) until set back
   // to Normal.
   void set_function_answer(BackendFunction function, FunctionAnswer answer);
+  // How often the update manifest was asked for, so that a test knows when a program's check has run.
+  long manifest_requests() const;
 
   class State;
 
