@@ -5,27 +5,22 @@
 //
 // The border of a display capture is on screen throughout, as during a recording: our own window,
 // built by the framework on a GTK loop of its own thread, while window contents are kept off screen.
+// Everything the benchmark starts (the fixture app, the border's loop) ends before it exits.
 // The capture that leaves it out shows what the repaint of the badge costs.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
+#include "bench/bench_app.h"
 #include "bench/scrot_process.h"
 #include "core/clock.h"
-#include "framework/access.h"
-#include "framework/app_builder.h"
-#include "framework/assets.h"
-#include "framework/gtk/gtk_backend.h"
 #include "overlay/border.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
@@ -42,118 +37,65 @@ namespace {
 
 using namespace tarnwick;
 
-// The overlay page paints opaquely wherever its window's shape lets it show.
-class BorderPage final : public framework::AssetSource {
- public:
-  std::optional<std::string> lookup_asset(std::string_view path) const override {
-    if (path != "/index.html") return std::nullopt;
-    return std::string("<html><body style=\"margin:0;background:#ff00ff\"></body></html>");
-  }
-  std::vector<std::pair<std::string, std::size_t>> list_assets() const override { return {}; }
-  std::vector<std::string> asset_script_hashes(std::string_view) const override { return {}; }
-};
-
-class AllowAll final : public framework::AccessAuthority {
- public:
-  core::Result<framework::Authorization> authorize(const std::string&, const framework::InvokeSource&) const override {
-    return framework::Authorization{};
-  }
-};
-
-// The border around a display, shown by the overlay code on a GTK loop of its own thread.
-class BorderOnScreen {
- public:
-  void open(const platform::CaptureRegion& region) {
-    m_loop = std::thread([this, region] { run(region); });
-    std::unique_lock lock(m_mutex);
-    m_ready.wait(lock, [&] { return m_done; });
-  }
-  void close() {
-    if (m_handle) m_handle->exit(0);
-    if (m_loop.joinable()) m_loop.join();
-  }
-  std::uint64_t window() const { return static_cast<std::uint64_t>(overlay::border_window_number().load()); }
-
- private:
-  void run(const platform::CaptureRegion& region) {
-    auto backend = framework::gtk::GtkBackend::create();
-    if (!backend) return signal();
-    framework::AppContext context;
-    context.config.product_name = "Tarnwick Desktop";
-    context.assets = std::make_shared<BorderPage>();
-    context.authority = std::make_shared<AllowAll>();
-    auto app = framework::AppBuilder().build(std::move(context), std::move(*backend));
-    if (!app) return signal();
-    std::thread shower;
-    app->run([&](framework::AppHandle& handle, const framework::RunEvent& event) {
-      if (event.kind != framework::RunEventKind::Ready) return;
-      m_handle = handle;
-      handle.manage(std::make_shared<overlay::OverlayServices>(
-          overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>()}));
-      shower = std::thread([this, handle, region] {
-        overlay::pending_border().set(overlay::PendingBorder{platform::DisplayTarget{region.display_id}, region, 0});
-        overlay::show_border(handle);
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // mapped and painted
-        signal();
-      });
-    });
-    if (shower.joinable()) shower.join();
-  }
-  void signal() {
-    std::lock_guard guard(m_mutex);
-    m_done = true;
-    m_ready.notify_all();
-  }
-
-  std::thread m_loop;
-  std::optional<framework::AppHandle> m_handle;
-  std::mutex m_mutex;
-  std::condition_variable m_ready;
-  bool m_done = false;
-};
-
 struct Desktop {
-  std::unique_ptr<test::SpawnedProcess> fixture;
+  std::unique_ptr<test::SpawnedProcess> fixture;  // killed with the desktop
   test::ScreenBox button;
   system::linux_impl::RandrDisplayProvider displays;
   system::linux_impl::XShmScreenCapture capture;
   system::linux_impl::AtspiAccessibility accessibility{TARNWICK_ACCESSIBILITY_HELPER};
   std::uint32_t primary_id = 0;
   std::unique_ptr<system::KeptWindowContents> kept_contents;
-  BorderOnScreen border;
+  bench::BenchApp app;  // holds the border; closed first
+  std::uint64_t border_window = 0;
 };
 
+// The fixture on screen, window contents kept, and the border of a display capture around the primary
+// display, as during a recording.
+core::Result<std::unique_ptr<Desktop>> set_up_desktop() {
+  auto made = std::make_unique<Desktop>();
+  auto fixture = test::launch_fixture_app();
+  if (!fixture) return core::Error("fixture app: " + fixture.error().message);
+  made->fixture = std::move(*fixture);
+  made->button = made->fixture->control("button").value_or(test::ScreenBox{});
+  platform::CaptureRegion primary;
+  for (const auto& display : platform::list_displays(made->displays)) {
+    if (display.is_primary) {
+      made->primary_id = display.id;
+      primary = {display.rect, display.scale, display.id};
+    }
+  }
+  auto kept = made->capture.keep_window_contents();
+  if (!kept) return core::Error("window contents: " + kept.error().message);
+  made->kept_contents = std::move(*kept);
+
+  auto handle = made->app.open();
+  if (!handle) return core::Error("the application did not start");
+  handle->manage(std::make_shared<overlay::OverlayServices>(
+      overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>()}));
+  overlay::pending_border().set(overlay::PendingBorder{platform::DisplayTarget{primary.display_id}, primary, 0});
+  overlay::show_border(*handle);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // mapped and painted
+  made->border_window = static_cast<std::uint64_t>(overlay::border_window_number().load());
+  if (made->border_window == 0) return core::Error("the border did not open");
+  return made;
+}
+
+std::unique_ptr<Desktop>& desktop_slot() {
+  static std::unique_ptr<Desktop> slot;
+  return slot;
+}
+
 Desktop& desktop() {
-  static Desktop* shared = [] {
-    auto* made = new Desktop;
-    auto app = test::launch_fixture_app();
-    if (!app) {
-      std::fprintf(stderr, "fixture app: %s\n", app.error().message.c_str());
+  std::unique_ptr<Desktop>& slot = desktop_slot();
+  if (!slot) {
+    auto made = set_up_desktop();  // on failure, whatever was started ends with `made`
+    if (!made) {
+      std::fprintf(stderr, "%s\n", made.error().message.c_str());
       std::exit(1);
     }
-    made->fixture = std::move(*app);
-    made->button = made->fixture->control("button").value_or(test::ScreenBox{});
-    platform::CaptureRegion primary;
-    for (const auto& display : platform::list_displays(made->displays)) {
-      if (display.is_primary) {
-        made->primary_id = display.id;
-        primary = {display.rect, display.scale, display.id};
-      }
-    }
-    auto kept = made->capture.keep_window_contents();
-    if (!kept) {
-      std::fprintf(stderr, "window contents: %s\n", kept.error().message.c_str());
-      std::exit(1);
-    }
-    made->kept_contents = std::move(*kept);
-    made->border.open(primary);
-    if (made->border.window() == 0) {
-      std::fprintf(stderr, "the border did not open\n");
-      std::exit(1);
-    }
-    return made;
-  }();
-  return *shared;
+    slot = std::move(*made);
+  }
+  return *slot;
 }
 
 void capture_full_display(benchmark::State& state) {
@@ -171,7 +113,7 @@ void capture_full_display(benchmark::State& state) {
 
 void capture_full_display_leaving_out_border(benchmark::State& state) {
   Desktop& screen = desktop();
-  const std::vector<std::uint64_t> left_out{screen.border.window()};
+  const std::vector<std::uint64_t> left_out{screen.border_window};
   for (auto _ : state) {
     auto image = platform::capture_display(screen.displays, screen.capture, screen.primary_id, left_out);
     if (!image) {
@@ -248,7 +190,7 @@ int main(int argc, char** argv) {
   MedianReporter reporter;  // console output as usual, medians kept
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  desktop().border.close();
+  desktop_slot().reset();  // the border closes and the fixture app ends
 
   const auto median = [&](const char* name) {
     auto found = reporter.medians.find(name);

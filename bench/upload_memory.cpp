@@ -21,6 +21,7 @@
 #include "api/backend_client.h"
 #include "auth/account.h"
 #include "bench/synthetic_screenshot.h"
+#include "core/allocator_settings.h"
 #include "core/runtime.h"
 #include "screenshot/encode_screenshot.h"
 #include "session/backend_services.h"
@@ -97,6 +98,7 @@ double resident_megabytes(const char* field) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  core::tune_allocator();  // as the program does
   const int steps = argc > 1 ? std::atoi(argv[1]) : 500;
   const bool interface_only = argc > 2 && std::string(argv[2]) == "interface";
   const system::RgbaImage screen = bench::synthetic_screenshot(

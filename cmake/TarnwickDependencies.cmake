@@ -11,13 +11,15 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
-pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xi xext xrandr xres xcomposite xrender)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xi xext xrandr xres xcomposite xrender x11-xcb xcb)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 # Decodes the pictures the program carries (the tray's icon).
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 # Reference PNG codecs: the encoding tests decode with them, the benchmark compares against them.
 pkg_check_modules(PNG_REFERENCE REQUIRED IMPORTED_TARGET libpng spng)
+# zlib's inflater reads back the deflate streams the encoder joins.
+pkg_check_modules(ZLIB_REFERENCE REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)

@@ -13,6 +13,7 @@
 #include "auth/account.h"
 #include "config/app_configuration.h"
 #include "config/app_context.h"
+#include "core/allocator_settings.h"
 #include "core/panic.h"
 #include "framework/app_builder.h"
 #include "framework/gtk/gtk_backend.h"
@@ -75,6 +76,7 @@ bool invoke_handler(framework::AppHandle& app, const framework::InvokeRequest& r
 
 void run(ProgramOptions options) {
   int status = 101;
+  core::tune_allocator();  // before any thread starts
   core::run_or_exit_101([&] {
     install_panic_hook();
     framework::AppBuilder builder;

@@ -1,6 +1,7 @@
 #include "commands/settings_state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,10 +21,13 @@ std::optional<std::filesystem::path> home_folder(const system::Environment& envi
   return std::nullopt;
 }
 
-// Plain reads: a stream over a folder or a failing disk throws instead of failing.
+// Plain reads: a stream over a folder or a failing disk throws instead of failing. Only a regular
+// file is read; opening a named pipe without O_NONBLOCK would wait for a writer, at start, forever.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  core::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  core::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string bytes;
   char buffer[4096];
   for (;;) {

@@ -172,12 +172,13 @@ void filter_row(PngFilter filter, const std::uint8_t* row, const std::uint8_t* p
   }
 }
 
-void filter_rgba_rows(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out) {
+void filter_rgba_rows(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t first_row, std::uint32_t rows,
+                      std::uint8_t* out) {
   const std::size_t length = static_cast<std::size_t>(width) * bytes_per_pixel;
-  for (std::uint32_t y = 0; y < height; ++y) {
+  for (std::uint32_t y = first_row; y < first_row + rows; ++y) {
     const std::uint8_t* row = rgba + length * y;
     const std::uint8_t* previous = y == 0 ? nullptr : row - length;
-    std::uint8_t* target = out + (length + 1) * y;
+    std::uint8_t* target = out + (length + 1) * (y - first_row);
     // Against the zero row above the first one, Sub is the only prediction worth having.
     const PngFilter best = previous == nullptr ? PngFilter::Sub : choose_filter(row, previous, length);
     target[0] = static_cast<std::uint8_t>(best);

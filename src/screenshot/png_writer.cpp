@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "screenshot/libdeflate_compressor.h"
-#include "screenshot/png_row_filter.h"
+#include "screenshot/png_image_data.h"
 
 namespace tarnwick::screenshot {
 namespace {
@@ -16,7 +14,6 @@ namespace {
 constexpr std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint32_t png_max_dimension = 0x7FFF'FFFF;  // the format's limit, 2^31 - 1
 constexpr std::size_t max_chunk_length = 0x7FFF'FFFF;
-constexpr int fastest_level = 1;
 constexpr std::size_t chunk_overhead = 12;  // length, type, CRC
 
 void put_u32(std::uint8_t* at, std::uint32_t value) {
@@ -46,20 +43,10 @@ core::Result<std::vector<std::uint8_t>> write_png_rgba(const std::uint8_t* rgba,
   if (width > png_max_dimension || height > png_max_dimension)
     return core::Error("PNG encoding failed: image size " + size + " exceeds the format's limit");
 
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4 + 1;
-  const std::size_t filtered_length = row_bytes * height;
-  // Uninitialised on purpose: every byte is written by the filter, and untouched pages cost nothing.
-  auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_length);
-  filter_rgba_rows(rgba, width, height, filtered.get());
-
-  DeflateCompressorPtr compressor = make_deflate_compressor(fastest_level);
-  if (!compressor) return core::Error("PNG encoding failed: out of memory");
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered_length);
-  auto compressed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-  const std::size_t compressed_length =
-      libdeflate_zlib_compress(compressor.get(), filtered.get(), filtered_length, compressed.get(), bound);
-  filtered.reset();
-  if (compressed_length == 0) return core::Error("PNG encoding failed: compression failed");
+  auto image_data = compress_png_image_data(rgba, width, height);
+  if (!image_data) return core::Error("PNG encoding failed: out of memory");
+  const std::uint8_t* compressed = image_data->data();
+  const std::size_t compressed_length = image_data->size();
 
   std::uint8_t header[13];
   put_u32(header, width);
@@ -76,7 +63,7 @@ core::Result<std::vector<std::uint8_t>> write_png_rgba(const std::uint8_t* rgba,
   png.insert(png.end(), std::begin(png_signature), std::end(png_signature));
   append_chunk(png, "IHDR", header, sizeof header);
   for (std::size_t offset = 0; offset < compressed_length; offset += max_chunk_length)
-    append_chunk(png, "IDAT", compressed.get() + offset, std::min(max_chunk_length, compressed_length - offset));
+    append_chunk(png, "IDAT", compressed + offset, std::min(max_chunk_length, compressed_length - offset));
   append_chunk(png, "IEND", nullptr, 0);
   return png;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A minimal PNG writer for 8-bit RGBA screenshots: IHDR (colour type 6, no interlace), one zlib stream
 // in IDAT chunks, IEND; no ancillary chunks. Rows are filtered adaptively and deflated by libdeflate at
-// its fastest level, which beats zlib's fastest level in both speed and size. Pure; any thread.
+// its fastest level, which beats zlib's fastest level in both speed and size, in bands on several
+// threads for a large image (png_image_data.h). Pure; any thread.
 // Fails (as a value) for a zero or out-of-range size.
 
 #include <cstdint>

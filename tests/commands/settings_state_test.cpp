@@ -1,8 +1,12 @@
 #include "commands/settings_state.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -76,6 +80,19 @@ TEST_F(SettingsStore, AMissingUnreadableOrBrokenFileGivesTheDefaultsAndStaysAsIt
   std::filesystem::remove(path);
   std::filesystem::create_directories(path);  // a folder where the file should be
   EXPECT_EQ(load_settings(path), Settings{});
+}
+
+// Opening a named pipe for reading waits for a writer; at start that would hold the program forever.
+TEST_F(SettingsStore, ANamedPipeInTheFilesPlaceGivesTheDefaultsWithoutWaitingForAWriter) {
+  std::filesystem::create_directories(path.parent_path());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto loaded = std::async(std::launch::async, [&] { return load_settings(path); });
+  if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "reading the settings waited on the pipe";
+    std::_Exit(1);  // the reading thread cannot be stopped
+  }
+  EXPECT_EQ(loaded.get(), Settings{});
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
 TEST_F(SettingsStore, AHandEditedFileIsReadAsWritten) {

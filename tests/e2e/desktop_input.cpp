@@ -87,6 +87,30 @@ bool click_at(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
+bool scroll_at(int x, int y, int notches) {
+  if (notches == 0) return true;
+  const int button = notches > 0 ? 5 : 4;  // X's wheel down and up
+  return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+             std::to_string(notches > 0 ? notches : -notches) + " " + std::to_string(button));
+}
+
+bool drag_between(int from_x, int from_y, int to_x, int to_y) {
+  // The page sees the pointer move on its way, as a hand moves it; a jump straight to the end would be
+  // one motion event the drag may not follow.
+  const int middle_x = (from_x + to_x) / 2, middle_y = (from_y + to_y) / 2;
+  return run("xdotool mousemove " + std::to_string(from_x) + " " + std::to_string(from_y) + " mousedown 1" +
+             " mousemove " + std::to_string(middle_x) + " " + std::to_string(middle_y) + " mousemove " +
+             std::to_string(to_x) + " " + std::to_string(to_y) + " mouseup 1");
+}
+
+bool type_text(const std::string& text) {
+  // Single quotes keep the text as one word for the shell; a quote inside is closed, escaped and reopened.
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  return run("xdotool type --delay 20 " + quoted);
+}
+
 std::optional<WindowView> window_titled(const std::string& title, int min_side) {
   DisplayPtr display = open_display();
   if (!display) return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "auth/session_keyring.h"
 #include "system/linux/libsecret_store.h"
 #include "tests/e2e/desktop_input.h"
@@ -23,7 +26,8 @@ void set_variable(const char* name, const std::string& value) { setenv(name, val
 
 }  // namespace
 
-ProgramHome::ProgramHome() {
+ProgramHome::ProgramHome(std::filesystem::path program)
+    : m_program(program.empty() ? std::filesystem::path(TARNWICK_DESKTOP_PROGRAM) : std::move(program)) {
   std::filesystem::create_directories(config_home());
   std::filesystem::create_directories(data_home() / "applications");
   set_variable("XDG_CONFIG_HOME", config_home().string());
@@ -41,13 +45,32 @@ std::filesystem::path ProgramHome::settings_file() const {
 }
 
 void ProgramHome::use_backend(const dev_backend::DevBackend& backend) {
+  m_backend_base = backend.web_base();
   set_variable("TARNWICK_WEB_BASE", backend.web_base());
   set_variable("TARNWICK_API_BASE", backend.api_base());
   set_variable("TARNWICK_IDENTITY_BASE", backend.identity_base());
 }
 
-core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program() const {
-  auto program = SpawnedProcess::start({TARNWICK_DESKTOP_PROGRAM});
+std::string ProgramHome::program_errors() const {
+  std::ifstream in(m_folder / "program-errors.log", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> ProgramHome::program_command(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv = {m_program.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  if (!m_keeps_errors) return argv;
+  // The shell execs the program in its own place (same pid), its standard error appended to the file.
+  std::vector<std::string> shell = {"/bin/sh", "-c", "log=$1; shift; exec \"$@\" 2>>\"$log\"", "sh",
+                                    (m_folder / "program-errors.log").string()};
+  shell.insert(shell.end(), argv.begin(), argv.end());
+  return shell;
+}
+
+core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program(StartedWhen started) const {
+  auto program = SpawnedProcess::start(program_command({}), m_program_environment);
   if (!program) return program.error();
   const PageReader page((*program)->pid());
   const bool shown = eventually(
@@ -55,6 +78,7 @@ core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program() const
         if ((*program)->wait_exit(0ms)) return true;  // ended: reported below
         auto window = main_window();
         if (!window || !window->viewable) return false;
+        if (started == StartedWhen::WindowShows) return true;
         for (const PageElement& element : page.elements())
           if (element.showing && (element.role == "heading" || element.role == "push button")) return true;
         return false;
@@ -67,9 +91,7 @@ core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program() const
 }
 
 core::Result<int> ProgramHome::launch_again(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> argv = {TARNWICK_DESKTOP_PROGRAM};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  auto second = SpawnedProcess::start(argv);
+  auto second = SpawnedProcess::start(program_command(arguments), m_program_environment);
   if (!second) return second.error();
   auto status = (*second)->wait_exit(hand_over_limit);
   if (!status) return core::Error("the second launch did not end");

@@ -22,7 +22,8 @@ namespace tarnwick::test {
 
 class ProgramHome {
  public:
-  ProgramHome();
+  // `program` empty: tarnwick-desktop as built.
+  explicit ProgramHome(std::filesystem::path program = {});
   ProgramHome(const ProgramHome&) = delete;
   ProgramHome& operator=(const ProgramHome&) = delete;
 
@@ -34,16 +35,33 @@ class ProgramHome {
   bool keyring_cleared() const { return m_keyring_cleared; }
 
   void use_backend(const dev_backend::DevBackend& backend);
+  // The address of the back end `use_backend` gave ("http://127.0.0.1:PORT"), empty before.
+  const std::string& backend_base() const { return m_backend_base; }
+  // Variables ("NAME=value") given to the program and its later launches on top of this process's
+  // environment: how a test puts the program on a desktop that lacks something.
+  void set_program_environment(std::vector<std::string> variables) { m_program_environment = std::move(variables); }
+  // From now on the program's standard error goes to a file, read back with `program_errors`.
+  void keep_program_errors() { m_keeps_errors = true; }
+  std::string program_errors() const;
 
-  // Starts the program and waits until its main window shows a page.
-  core::Result<std::unique_ptr<SpawnedProcess>> start_program() const;
+  // What shows that the program has started: a page read through the accessibility bus, or only the
+  // main window on the display (for a program that cannot reach that bus).
+  enum class StartedWhen { PageShows, WindowShows };
+  // Starts the program and waits until its main window shows.
+  core::Result<std::unique_ptr<SpawnedProcess>> start_program(StartedWhen started = StartedWhen::PageShows) const;
   // Launches the program again with `arguments`, as the desktop does for a link, and waits for that
   // launch to hand over and end; answers its exit status.
   core::Result<int> launch_again(const std::vector<std::string>& arguments) const;
 
  private:
+  std::vector<std::string> program_command(const std::vector<std::string>& arguments) const;
+
+  std::filesystem::path m_program;
+  std::string m_backend_base;
   TempFolder m_folder;
   bool m_keyring_cleared = false;
+  std::vector<std::string> m_program_environment;
+  bool m_keeps_errors = false;
 };
 
 }  // namespace tarnwick::test

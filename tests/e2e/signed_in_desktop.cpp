@@ -1,10 +1,13 @@
 #include "tests/e2e/signed_in_desktop.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <string>
 
 #include "auth/addresses.h"
 #include "tests/e2e/desktop_input.h"
+#include "tests/e2e/update_test_key.h"
 #include "tests/support/eventually.h"
 
 namespace tarnwick::test {
@@ -28,17 +31,30 @@ bool shows_home_page(const PageReader& page) {
   return page.find("push button", "Settings").has_value() && !page.find("heading", "Settings");
 }
 
-core::Result<std::unique_ptr<SignedInDesktop>> SignedInDesktop::start() {
-  std::unique_ptr<SignedInDesktop> desktop(new SignedInDesktop());
+bool shows_signed_out_page(const PageReader& page) {
+  return (page.find("push button", "Get started") || page.find("push button", "Sign in with browser")) &&
+         !page.find("push button", "Settings");
+}
+
+core::Result<std::unique_ptr<SignedInDesktop>> SignedInDesktop::start(DesktopSetUp set_up) {
+  std::unique_ptr<SignedInDesktop> desktop(new SignedInDesktop(set_up.program));
+  desktop->m_home.set_program_environment(std::move(set_up.program_environment));
   if (!desktop->m_home.keyring_cleared()) return core::Error("the keyring did not answer");
-  dev_backend::Options options;
-  options.data_folder = desktop->m_backend_data.path();
-  options.identity_api_key = auth::identity_api_key();
-  auto backend = dev_backend::DevBackend::start(options);
+  dev_backend::Options backend_options;
+  backend_options.data_folder = desktop->m_backend_data.path();
+  backend_options.identity_api_key = auth::identity_api_key();
+  backend_options.update_folder = set_up.update_folder;
+  auto backend = dev_backend::DevBackend::start(backend_options);
   if (!backend) return backend.error();
   desktop->m_backend = std::move(*backend);
+  // Where the update test's build of the program asks for its releases.
+  if (!set_up.update_folder.empty())
+    setenv(update_port_variable, std::to_string(desktop->m_backend->port()).c_str(), 1);
   desktop->m_home.use_backend(*desktop->m_backend);
   desktop->m_browser.emplace(desktop->m_home.folder(), desktop->m_home.config_home(), desktop->m_home.data_home());
+  if (set_up.before_start) {
+    if (auto ready = set_up.before_start(desktop->m_home); !ready) return ready.error();
+  }
   if (auto launched = desktop->launch(); !launched) return launched.error();
   if (auto signed_in = desktop->sign_in(); !signed_in) return signed_in.error();
   return desktop;
@@ -58,6 +74,13 @@ core::Result<void> SignedInDesktop::restart() {
   if (auto launched = launch(); !launched) return launched;
   if (!eventually([&] { return shows_home_page(*m_page); }, page_limit))
     return core::Error("the program did not come back signed in:\n" + m_page->describe());
+  return core::ok();
+}
+
+core::Result<void> SignedInDesktop::restart_signed_out() {
+  if (auto launched = launch(); !launched) return launched;
+  if (!eventually([&] { return shows_signed_out_page(*m_page); }, page_limit))
+    return core::Error("the program did not come back signed out:\n" + m_page->describe());
   return core::ok();
 }
 

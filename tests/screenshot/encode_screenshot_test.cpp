@@ -118,6 +118,7 @@ TEST(EncodeScreenshot, PngKeepsEveryPixelAndItsAlphaThroughAnotherDecoder) {
       {"2x2 with transparent and half-transparent pixels",
        image_of(2, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 17, 34, 51, 1})},
       {"97x61 noise and gradients", varied_image(97, 61, 7)},
+      {"1920x1080, filtered and deflated in bands on several threads", varied_image(1920, 1080, 9)},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,12 +1,14 @@
 #include "system/linux/xcomposite_repaint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_image_conversion.h"
+#include "system/linux/x11_window_facts.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,57 +58,60 @@ struct TopLevel {
   Visual* visual = nullptr;
 };
 
-// The root's child that holds `window` (its window-manager frame, or itself); 0 if none.
-::Window top_level_of(Display* display, ::Window window, ::Window root) {
-  for (int depth = 0; depth < 16; ++depth) {
+// The root's child that holds the window (its window-manager frame, or itself); 0 if none.
+::Window top_level_of(Display* display, const WindowFacts& window, ::Window root) {
+  if (window.parent == root) return window.id;
+  ::Window current = window.parent;
+  for (int depth = 0; current != 0 && depth < 16; ++depth) {
     ::Window found_root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, window, &found_root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(display, current, &found_root, &parent, &children, &count)) return 0;
     if (children) XFree(children);
-    if (parent == root) return window;
-    window = parent;
+    if (parent == root) return current;
+    current = parent;
   }
   return 0;
 }
 
-// The rectangles, in root pixels, that the viewable window `window` shows on screen.
-std::vector<Box> shown_rectangles(Display* display, ::Window window, ::Window root) {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return {};
-  int origin_x = 0, origin_y = 0;
-  ::Window child = 0;
-  if (!XTranslateCoordinates(display, window, root, 0, 0, &origin_x, &origin_y, &child)) return {};
+// The rectangles, in root pixels, that the viewable window shows on screen.
+std::vector<Box> shown_rectangles(Display* display, const WindowFacts& window) {
+  if (!window.known || !window.viewable) return {};
   int count = 0, ordering = 0;
-  XFreePtr<XRectangle> rectangles(XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering));
+  XFreePtr<XRectangle> rectangles(XShapeGetRectangles(display, window.id, ShapeBounding, &count, &ordering));
   std::vector<Box> boxes;
   for (int index = 0; index < count; ++index) {
     const XRectangle& rect = rectangles.get()[index];
-    boxes.push_back({origin_x + rect.x, origin_y + rect.y, std::int64_t{origin_x} + rect.x + rect.width,
-                     std::int64_t{origin_y} + rect.y + rect.height});
+    boxes.push_back({window.root_x + rect.x, window.root_y + rect.y, std::int64_t{window.root_x} + rect.x + rect.width,
+                     std::int64_t{window.root_y} + rect.y + rect.height});
   }
   return boxes;
 }
 
-std::vector<TopLevel> viewable_top_levels(Display* display, ::Window root, const std::unordered_set<::Window>& skipped,
+// The Xlib visual of a visual id; every one is known from the connection's setup, so no request.
+Visual* visual_of(Display* display, std::uint32_t id) {
+  for (int number = 0; number < ScreenCount(display); ++number) {
+    const Screen* screen = ScreenOfDisplay(display, number);
+    for (int depth = 0; depth < screen->ndepths; ++depth)
+      for (int index = 0; index < screen->depths[depth].nvisuals; ++index)
+        if (screen->depths[depth].visuals[index].visualid == id) return &screen->depths[depth].visuals[index];
+  }
+  return nullptr;
+}
+
+std::vector<TopLevel> viewable_top_levels(Display* display, const std::unordered_set<::Window>& skipped,
                                           const Box& within) {
-  ::Window found_root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, root, &found_root, &parent, &children, &count)) return {};
-  XFreePtr<::Window> owned(children);
+  std::vector<std::uint32_t> candidates;
+  for (const std::uint32_t window : root_children(display))  // bottom to top
+    if (!skipped.count(window)) candidates.push_back(window);
   std::vector<TopLevel> windows;
-  for (unsigned int index = 0; index < count; ++index) {  // bottom to top
-    const ::Window window = children[index];
-    if (skipped.count(window)) continue;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) continue;  // gone meanwhile
-    if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
-    const Box bounds{attributes.x, attributes.y,
-                     std::int64_t{attributes.x} + attributes.width + 2 * attributes.border_width,
-                     std::int64_t{attributes.y} + attributes.height + 2 * attributes.border_width};
+  for (const WindowFacts& facts : query_window_facts(display, candidates)) {
+    if (!facts.known || !facts.viewable || !facts.input_output) continue;  // gone meanwhile, or not shown
+    const Box bounds{facts.x, facts.y, std::int64_t{facts.x} + facts.width, std::int64_t{facts.y} + facts.height};
     if (intersect(bounds, within).empty()) continue;
-    windows.push_back({window, bounds, attributes.visual});
+    Visual* visual = visual_of(display, facts.visual_id);
+    if (!visual) continue;
+    windows.push_back({facts.id, bounds, visual});
   }
   return windows;
 }
@@ -159,7 +164,9 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
   XRenderComposite(display, PictOpSrc, background.get(), 0, target.get(), static_cast<int>(box.left),
                    static_cast<int>(box.top), 0, 0, 0, 0, width, height);
 
-  XErrorTrap trap(display);
+  // The image request below is a round trip: errors of the requests before it have arrived by its
+  // answer, so the trap needs no synchronisation of its own.
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
   for (const TopLevel& window : windows) {
     const Box overlap = intersect(window.bounds, box);
     if (overlap.empty()) continue;
@@ -175,11 +182,8 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
                      static_cast<unsigned>(overlap.bottom - overlap.top));
   }
   // A window that is not redirected (it appeared in a race) or went away is left as the layers beneath
-  // show it.
-  (void)trap.check("composing the windows beneath");
-
+  // show it: its errors are ignored.
   ImagePtr pixels(XGetImage(display, canvas.get(), 0, 0, width, height, AllPlanes, ZPixmap));
-  if (auto checked = trap.check("XGetImage of the composed area"); !checked) return checked.error();
   if (!pixels) return core::Error("XGetImage of the composed area failed");
   // An image of a pixmap carries no channel masks (a pixmap has no visual); the canvas has the root's.
   pixels->red_mask = root_visual->red_mask;
@@ -213,30 +217,30 @@ core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const st
                                    RgbaImage& image) {
   const ::Window root = DefaultRootWindow(display);
   const Box area{grabbed.x, grabbed.y, std::int64_t{grabbed.x} + grabbed.w, std::int64_t{grabbed.y} + grabbed.h};
-  XErrorTrap trap(display);
+  std::vector<std::uint32_t> ids;
+  for (const std::uint64_t id : left_out)
+    if (id != 0 && id <= UINT32_MAX) ids.push_back(static_cast<std::uint32_t>(id));
+  // Windows that vanish meanwhile answer errors; what is left still gets painted. Every Xlib request
+  // below waits for its answer, so no error can arrive after the trap.
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
   std::unordered_set<::Window> skipped;
   std::vector<Box> covered;
-  for (const std::uint64_t id : left_out) {
-    if (id == 0) continue;
-    const auto window = static_cast<::Window>(id);
-    const std::vector<Box> shown = shown_rectangles(display, window, root);
+  for (const WindowFacts& window : query_window_facts(display, ids)) {
+    const std::vector<Box> shown = shown_rectangles(display, window);
     if (shown.empty()) continue;
     if (const ::Window top = top_level_of(display, window, root)) skipped.insert(top);
-    skipped.insert(window);
+    skipped.insert(window.id);
     for (const Box& box : shown) {
       const Box inside = intersect(box, area);
       if (!inside.empty()) covered.push_back(inside);
     }
   }
-  // Windows that vanished meanwhile answer errors; what is left still gets painted.
-  (void)trap.check("reading the windows to leave out");
   if (covered.empty()) return core::ok();
 
   const std::vector<Box> clusters = cluster(covered);
   Box within = clusters.front();
   for (const Box& box : clusters) within = unite(within, box);
-  const std::vector<TopLevel> windows = viewable_top_levels(display, root, skipped, within);
-  (void)trap.check("listing the windows beneath");
+  const std::vector<TopLevel> windows = viewable_top_levels(display, skipped, within);
 
   for (const Box& box : clusters) {
     auto composed = compose(display, root, box, windows);

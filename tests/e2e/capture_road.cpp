@@ -1,0 +1,191 @@
+#include "tests/e2e/capture_road.h"
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "core/json.h"
+#include "tests/e2e/desktop_input.h"
+#include "tests/support/eventually.h"
+
+namespace tarnwick::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A busy machine running other builds takes its time to load a page or grab and describe a click.
+constexpr auto page_limit = 30s;
+constexpr auto step_limit = 20s;
+
+std::optional<PageElement> showing_with_prefix(const PageReader& page, std::string_view role, std::string_view prefix) {
+  for (PageElement& element : page.elements())
+    if (element.showing && element.role == role && element.name.starts_with(prefix)) return element;
+  return std::nullopt;
+}
+
+bool shows_text(const PageReader& page, std::string_view text) {
+  for (const PageElement& element : page.elements())
+    if (element.showing && element.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool save_page_counts(const PageReader& page, std::size_t steps) {
+  if (!main_window_viewable() || !page.find("heading", "Save guide")) return false;
+  // "2 steps", or "2 steps · 1 still uploading" while uploads run.
+  const std::string count = step_count_text(steps);
+  for (const PageElement& element : page.elements())
+    if (element.showing && element.role == "paragraph" &&
+        (element.text == count || element.text.starts_with(count + " \u00b7")))
+      return true;
+  return false;
+}
+
+core::Result<void> click_element(const PageElement& element) {
+  if (!click_at(element.box.center_x(), element.box.center_y())) return core::Error("xdotool did not click");
+  return core::ok();
+}
+
+std::optional<std::string> read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double number_or_zero(const core::json::Value& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+core::Result<GuideOnBackend> read_guide(const std::filesystem::path& backend_data, const std::filesystem::path& file) {
+  auto text = read_text(file);
+  if (!text) return core::Error("cannot read " + file.string());
+  auto parsed = core::json::parse_strict(*text);
+  if (!parsed || !parsed->is_object()) return core::Error(file.string() + " holds no JSON object");
+  core::json::Value& body = *parsed;
+  if (!body["id"].is_string() || !body["title"].is_string() || !body["actions"].is_array())
+    return core::Error(file.string() + " lacks the id, the title or the actions");
+  GuideOnBackend guide{body["id"].get<std::string>(),
+                       body["title"].get<std::string>(),
+                       number_or_zero(body["totalW"]),
+                       number_or_zero(body["totalH"]),
+                       {}};
+  for (const auto& action : body["actions"]) {
+    if (!action.is_object() || !action["description"].is_string() || !action["image"].is_string())
+      return core::Error(file.string() + " has an action without a description or an image");
+    GuideStepOnBackend step{action["description"].get<std::string>(),
+                            action["image"].get<std::string>(),
+                            {},
+                            number_or_zero(action["x"]),
+                            number_or_zero(action["y"])};
+    // The back end serves ".../images/GUIDE/ACTION.png" from its data folder's images/GUIDE/ACTION.png.
+    const auto images = step.image_address.find("/images/");
+    if (images != std::string::npos) step.image_file = backend_data / step.image_address.substr(images + 1);
+    guide.steps.push_back(std::move(step));
+  }
+  return guide;
+}
+
+}  // namespace
+
+std::string step_count_text(std::size_t steps) { return std::to_string(steps) + (steps == 1 ? " step" : " steps"); }
+
+core::Result<void> CaptureRoad::wait_for_border() {
+  if (!eventually([] { return !main_window_viewable(); }, page_limit))
+    return core::Error("the capture did not start:\n" + describe_windows());
+  if (!eventually([] { return capture_border_viewable(); }, page_limit))
+    return core::Error("the countdown did not pass:\n" + describe_windows());
+  m_steps = 0;
+  return core::ok();
+}
+
+core::Result<void> CaptureRoad::start_full_display() {
+  if (!press_keys("super+alt+3")) return core::Error("xdotool did not press the keys");
+  return wait_for_border();
+}
+
+core::Result<void> CaptureRoad::start_from_selector(const std::function<bool()>& choose) {
+  const PageReader& page = m_desktop.page();
+  std::optional<PageElement> tile;
+  if (!eventually(
+          [&] { return (tile = showing_with_prefix(page, "push button", "Select area or window")).has_value(); },
+          page_limit))
+    return core::Error("no \"Select area or window\" on the home page:\n" + page.describe());
+  if (auto clicked = click_element(*tile); !clicked) return clicked;
+  // The hints show once the selector covers the display and its page has its windows and regions.
+  if (!eventually([&] { return shows_text(page, "Drag to select an area"); }, page_limit))
+    return core::Error("the region selector did not open:\n" + page.describe() + describe_windows());
+  if (!choose()) return core::Error("xdotool did not choose on the selector");
+  std::optional<PageElement> start;
+  if (!eventually([&] { return (start = page.find("push button", "Start recording")).has_value(); }, page_limit))
+    return core::Error("the selector offers no \"Start recording\":\n" + page.describe());
+  if (auto clicked = click_element(*start); !clicked) return clicked;
+  return wait_for_border();
+}
+
+core::Result<void> CaptureRoad::start_region(ScreenBox area) {
+  return start_from_selector([area] { return drag_between(area.x, area.y, area.x + area.w, area.y + area.h); });
+}
+
+core::Result<void> CaptureRoad::start_window(int x, int y) {
+  return start_from_selector([x, y] { return click_at(x, y); });
+}
+
+core::Result<void> CaptureRoad::click_step(int x, int y) {
+  if (!click_at(x, y)) return core::Error("xdotool did not click");
+  const std::size_t expected = m_steps + 1;
+  if (!eventually([&] { return uploaded_images(m_desktop.backend_data()) >= expected; }, step_limit))
+    return core::Error("the click at " + std::to_string(x) + "," + std::to_string(y) + " did not become step " +
+                       std::to_string(expected) + " with its image on the back end");
+  ++m_steps;
+  return core::ok();
+}
+
+core::Result<void> CaptureRoad::ask_to_save() {
+  if (!press_keys("super+alt+4")) return core::Error("xdotool did not press the keys");
+  if (!eventually([&] { return save_page_counts(m_desktop.page(), m_steps); }, page_limit))
+    return core::Error("the save page did not count " + step_count_text(m_steps) + ":\n" + m_desktop.page().describe());
+  return core::ok();
+}
+
+core::Result<void> CaptureRoad::create_guide(const std::string& title) {
+  const PageReader& page = m_desktop.page();
+  std::optional<PageElement> field;
+  if (!eventually([&] { return (field = page.find("entry", "Title")).has_value(); }, page_limit))
+    return core::Error("the save page has no title field:\n" + page.describe());
+  if (auto clicked = click_element(*field); !clicked) return clicked;
+  if (!type_text(title)) return core::Error("xdotool did not type");
+  if (!eventually(
+          [&] {
+            auto typed = page.find("entry", "Title");
+            return typed && typed->text == title;
+          },
+          page_limit))
+    return core::Error("the title field did not take the title:\n" + page.describe());
+  return press_button(page, "Create guide");
+}
+
+std::size_t uploaded_images(const std::filesystem::path& backend_data) {
+  std::size_t count = 0;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(backend_data / "images", failed))
+    if (entry.is_regular_file()) ++count;
+  return count;
+}
+
+std::vector<std::filesystem::path> guide_files(const std::filesystem::path& backend_data) {
+  std::vector<std::filesystem::path> files;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(backend_data / "guides", failed))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  return files;
+}
+
+core::Result<GuideOnBackend> wait_for_guide(const std::filesystem::path& backend_data,
+                                            std::chrono::milliseconds timeout) {
+  std::vector<std::filesystem::path> files;
+  if (!eventually([&] { return !(files = guide_files(backend_data)).empty(); }, timeout))
+    return core::Error("the development back end has no guide");
+  if (files.size() != 1) return core::Error("the development back end has " + std::to_string(files.size()) + " guides");
+  return read_guide(backend_data, files.front());
+}
+
+}  // namespace tarnwick::test

@@ -1,0 +1,76 @@
+#pragma once
+// A capture taken on the real program the way its user takes one, for the whole-program tests: the
+// capture started (the shortcut, or the region selector from the home page), clicks that each wait
+// until their step's image has reached the back end, the shortcut that asks to save, the save page's form
+// sent, and the guide the development back end then holds, read from its data folder. Every wait has
+// a deadline and fails with what the screen showed. One test thread.
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "tests/e2e/signed_in_desktop.h"
+
+namespace tarnwick::test {
+
+struct GuideStepOnBackend {
+  std::string description;
+  std::string image_address;
+  std::filesystem::path image_file;  // where the back end keeps the uploaded image
+  double x = 0;                      // the click, relative to the captured area's top-left corner
+  double y = 0;
+};
+
+struct GuideOnBackend {
+  std::string id;
+  std::string title;
+  double total_width = 0;
+  double total_height = 0;
+  std::vector<GuideStepOnBackend> steps;
+};
+
+class CaptureRoad {
+ public:
+  explicit CaptureRoad(SignedInDesktop& desktop) : m_desktop(desktop) {}
+
+  // Super+Alt+3: a capture of the display under the pointer, once the countdown has passed.
+  core::Result<void> start_full_display();
+  // The home page's "Select area or window", `area` dragged out on the selector, "Start recording".
+  core::Result<void> start_region(ScreenBox area);
+  // The same, with a click on the selector where another program's window lies.
+  core::Result<void> start_window(int x, int y);
+
+  // Clicks at (x, y) and waits until the click has become the next step and the development back end
+  // holds its image (one image a step, while the back end works).
+  core::Result<void> click_step(int x, int y);
+  // Super+Alt+4, until the save page counts every step.
+  core::Result<void> ask_to_save();
+  // Types `title` into the save page and presses its "Create guide".
+  core::Result<void> create_guide(const std::string& title);
+
+  std::size_t steps() const { return m_steps; }
+
+ private:
+  core::Result<void> start_from_selector(const std::function<bool()>& choose);
+  core::Result<void> wait_for_border();
+
+  SignedInDesktop& m_desktop;
+  std::size_t m_steps = 0;
+};
+
+// "1 step", "2 steps": how the border and the save page count steps.
+std::string step_count_text(std::size_t steps);
+
+// How many step images the development back end holds.
+std::size_t uploaded_images(const std::filesystem::path& backend_data);
+// The guides the development back end holds.
+std::vector<std::filesystem::path> guide_files(const std::filesystem::path& backend_data);
+// The one guide in the back end's data folder, once there is one.
+core::Result<GuideOnBackend> wait_for_guide(const std::filesystem::path& backend_data,
+                                            std::chrono::milliseconds timeout);
+
+}  // namespace tarnwick::test
