@@ -325,8 +325,9 @@ class DevBackend::State {
     std::lock_guard lock(m_mutex);
     const auto found = m_refresh_tokens.find(request.get_param_value("refresh_token"));
     if (found == m_refresh_tokens.end()) return answer_identity_error(response, 400, "INVALID_REFRESH_TOKEN");
+    // A refresh token stays good after use, as the identity service's do: the program's concurrent
+    // callers each send their own refresh with the same token, and the last answer wins.
     const std::string uid = found->second;
-    m_refresh_tokens.erase(found);  // rotated: each refresh token works once
     const Value issued = issue_tokens(uid);
     answer_json(response, 200,
                 Value{{"id_token", issued["idToken"]},

@@ -100,6 +100,12 @@ TEST(SignInRoad, SignsInRefreshesUploadsAndCreatesAGuide) {
   const auto rewritten = auth::read_stored_session(
       *keyring->read(std::string(auth::keyring_service), std::string(auth::keyring_account)).value());
   EXPECT_NE(rewritten->refresh_token, first_refresh_token);
+  // Concurrent refreshes of one session all send the token they read, so a used one still works.
+  const std::string again = "grant_type=refresh_token&refresh_token=" + first_refresh_token;
+  const std::string refresh_path = "/identity/v1/token?key=" + options.identity_api_key;
+  auto reused = browser.Post(refresh_path.c_str(), again, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reused);
+  EXPECT_EQ(reused->status, 200) << reused->body;
 
   // The back end accepts the refreshed token for both calls.
   api::BackendClient backend_client(http, environment, crypto);
