@@ -1,5 +1,6 @@
 #include "config/app_configuration.h"
 
+#include "config/release_settings.h"
 #include "core/panic.h"
 
 namespace tarnwick::config {
@@ -21,9 +22,10 @@ framework::WindowSettings main_window_settings() {
 }
 
 framework::AppConfiguration app_configuration() {
+  const ReleaseSettings release = release_settings();
   framework::AppConfiguration config;
   config.product_name = product_name;
-  config.version = version_text;
+  config.version = release.version;
   config.identifier = identifier;
   config.windows = {main_window_settings()};
 
@@ -39,7 +41,7 @@ framework::AppConfiguration app_configuration() {
 
   config.plugins = core::json::Value::object();
   config.plugins["deep-link"] = {{"desktop", {{"schemes", {"tarnwick"}}}}};
-  config.plugins["updater"] = {{"endpoints", {TARNWICK_UPDATE_ENDPOINT}}, {"pubkey", TARNWICK_UPDATE_PUBKEY}};
+  config.plugins["updater"] = {{"endpoints", {release.update_endpoint}}, {"pubkey", release.update_public_key}};
 
   config.macos_private_api = true;
   config.with_global_page_api = false;
@@ -48,7 +50,7 @@ framework::AppConfiguration app_configuration() {
 }
 
 framework::PackageDetails package_details() {
-  auto version = framework::SemanticVersion::parse(version_text);
+  auto version = framework::SemanticVersion::parse(release_settings().version);
   if (!version) core::panic("the built-in version does not parse: " + version.error().message);
   return framework::PackageDetails{product_name, *version, "Tarnwick",
                                    "Tarnwick \u2014 capture any workflow and turn it into a step-by-step guide",

@@ -87,6 +87,13 @@ bool click_at(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
+bool scroll_at(int x, int y, int notches) {
+  if (notches == 0) return true;
+  const int button = notches > 0 ? 5 : 4;  // X's wheel down and up
+  return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+             std::to_string(notches > 0 ? notches : -notches) + " " + std::to_string(button));
+}
+
 bool drag_between(int from_x, int from_y, int to_x, int to_y) {
   // The page sees the pointer move on its way, as a hand moves it; a jump straight to the end would be
   // one motion event the drag may not follow.

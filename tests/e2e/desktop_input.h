@@ -12,6 +12,8 @@ namespace tarnwick::test {
 // xdotool's key names: "super+alt+3". Whether xdotool ran.
 bool press_keys(const std::string& keys);
 bool click_at(int x, int y);
+// Turns the mouse wheel `notches` notches down (up when negative) with the pointer at (x, y).
+bool scroll_at(int x, int y, int notches);
 // Presses at one point, moves to the other and lets go, as a mouse drag does.
 bool drag_between(int from_x, int from_y, int to_x, int to_y);
 // Types `text` into whatever has the keyboard focus.

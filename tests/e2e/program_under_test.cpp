@@ -26,7 +26,8 @@ void set_variable(const char* name, const std::string& value) { setenv(name, val
 
 }  // namespace
 
-ProgramHome::ProgramHome() {
+ProgramHome::ProgramHome(std::filesystem::path program)
+    : m_program(program.empty() ? std::filesystem::path(TARNWICK_DESKTOP_PROGRAM) : std::move(program)) {
   std::filesystem::create_directories(config_home());
   std::filesystem::create_directories(data_home() / "applications");
   set_variable("XDG_CONFIG_HOME", config_home().string());
@@ -44,6 +45,7 @@ std::filesystem::path ProgramHome::settings_file() const {
 }
 
 void ProgramHome::use_backend(const dev_backend::DevBackend& backend) {
+  m_backend_base = backend.web_base();
   set_variable("TARNWICK_WEB_BASE", backend.web_base());
   set_variable("TARNWICK_API_BASE", backend.api_base());
   set_variable("TARNWICK_IDENTITY_BASE", backend.identity_base());
@@ -57,7 +59,7 @@ std::string ProgramHome::program_errors() const {
 }
 
 std::vector<std::string> ProgramHome::program_command(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> argv = {TARNWICK_DESKTOP_PROGRAM};
+  std::vector<std::string> argv = {m_program.string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   if (!m_keeps_errors) return argv;
   // The shell execs the program in its own place (same pid), its standard error appended to the file.

@@ -22,7 +22,8 @@ namespace tarnwick::test {
 
 class ProgramHome {
  public:
-  ProgramHome();
+  // `program` empty: tarnwick-desktop as built.
+  explicit ProgramHome(std::filesystem::path program = {});
   ProgramHome(const ProgramHome&) = delete;
   ProgramHome& operator=(const ProgramHome&) = delete;
 
@@ -34,6 +35,8 @@ class ProgramHome {
   bool keyring_cleared() const { return m_keyring_cleared; }
 
   void use_backend(const dev_backend::DevBackend& backend);
+  // The address of the back end `use_backend` gave ("http://127.0.0.1:PORT"), empty before.
+  const std::string& backend_base() const { return m_backend_base; }
   // Variables ("NAME=value") given to the program and its later launches on top of this process's
   // environment: how a test puts the program on a desktop that lacks something.
   void set_program_environment(std::vector<std::string> variables) { m_program_environment = std::move(variables); }
@@ -53,6 +56,8 @@ class ProgramHome {
  private:
   std::vector<std::string> program_command(const std::vector<std::string>& arguments) const;
 
+  std::filesystem::path m_program;
+  std::string m_backend_base;
   TempFolder m_folder;
   bool m_keyring_cleared = false;
   std::vector<std::string> m_program_environment;

@@ -1,10 +1,13 @@
 #include "tests/e2e/signed_in_desktop.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <string>
 
 #include "auth/addresses.h"
 #include "tests/e2e/desktop_input.h"
+#include "tests/e2e/update_test_key.h"
 #include "tests/support/eventually.h"
 
 namespace tarnwick::test {
@@ -34,15 +37,19 @@ bool shows_signed_out_page(const PageReader& page) {
 }
 
 core::Result<std::unique_ptr<SignedInDesktop>> SignedInDesktop::start(DesktopSetUp set_up) {
-  std::unique_ptr<SignedInDesktop> desktop(new SignedInDesktop());
+  std::unique_ptr<SignedInDesktop> desktop(new SignedInDesktop(set_up.program));
   desktop->m_home.set_program_environment(std::move(set_up.program_environment));
   if (!desktop->m_home.keyring_cleared()) return core::Error("the keyring did not answer");
-  dev_backend::Options options;
-  options.data_folder = desktop->m_backend_data.path();
-  options.identity_api_key = auth::identity_api_key();
-  auto backend = dev_backend::DevBackend::start(options);
+  dev_backend::Options backend_options;
+  backend_options.data_folder = desktop->m_backend_data.path();
+  backend_options.identity_api_key = auth::identity_api_key();
+  backend_options.update_folder = set_up.update_folder;
+  auto backend = dev_backend::DevBackend::start(backend_options);
   if (!backend) return backend.error();
   desktop->m_backend = std::move(*backend);
+  // Where the update test's build of the program asks for its releases.
+  if (!set_up.update_folder.empty())
+    setenv(update_port_variable, std::to_string(desktop->m_backend->port()).c_str(), 1);
   desktop->m_home.use_backend(*desktop->m_backend);
   desktop->m_browser.emplace(desktop->m_home.folder(), desktop->m_home.config_home(), desktop->m_home.data_home());
   if (set_up.before_start) {

@@ -4,6 +4,7 @@
 // sign-in page followed in the "browser", and its "tarnwick://auth" link handed back to the program by
 // xdg-open and a second launch. One test thread.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,11 +21,14 @@
 
 namespace tarnwick::test {
 
-// What a test changes on the desktop before the program first starts.
+// What a test changes on the desktop before the program first starts (the later members have
+// initializers so that designated initializers may leave them out).
 struct DesktopSetUp {
   std::vector<std::string> program_environment;  // as ProgramHome::set_program_environment
   // Runs once the home and the back end are ready, just before the program starts.
   std::function<core::Result<void>(ProgramHome&)> before_start;
+  std::filesystem::path program = {};        // empty: tarnwick-desktop as built
+  std::filesystem::path update_folder = {};  // when given, the back end serves it as the update server
 };
 
 class SignedInDesktop {
@@ -45,7 +49,7 @@ class SignedInDesktop {
   core::Result<void> restart_signed_out();
 
  private:
-  SignedInDesktop() = default;
+  explicit SignedInDesktop(const std::filesystem::path& program) : m_home(program) {}
   core::Result<void> launch();
   core::Result<void> sign_in();
 

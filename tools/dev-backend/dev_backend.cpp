@@ -6,6 +6,7 @@
 #include <openssl/sha.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -172,6 +173,7 @@ class DevBackend::State {
   }
 
   int port() const { return m_port; }
+  long manifest_requests() const { return m_manifest_requests; }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
  private:
@@ -209,6 +211,7 @@ class DevBackend::State {
   // The name's pattern keeps every request inside the update folder.
   void update_file(const httplib::Request& request, httplib::Response& response) {
     const std::string name = request.matches[1];
+    if (name == "latest.json") ++m_manifest_requests;
     std::ifstream file(m_options.update_folder / name, std::ios::binary);
     if (m_options.update_folder.empty() || !file) {
       response.status = 404;
@@ -436,6 +439,7 @@ class DevBackend::State {
   std::map<std::string, IdToken> m_id_tokens;           // Guarded by m_mutex.
   std::map<std::string, std::string> m_refresh_tokens;  // token -> uid; Guarded by m_mutex.
   long m_upload_count = 0;                              // Guarded by m_mutex.
+  std::atomic<long> m_manifest_requests = 0;
 
   std::mutex m_stall_mutex;
   std::condition_variable m_stall_changed;
@@ -467,5 +471,6 @@ std::string DevBackend::identity_base() const { return m_state->base() + "/ident
 void DevBackend::wait() { m_state->join(); }
 void DevBackend::stop() { m_state->stop(); }
 void DevBackend::set_stalled(bool stalled) { m_state->set_stalled(stalled); }
+long DevBackend::manifest_requests() const { return m_state->manifest_requests(); }
 
 }  // namespace tarnwick::dev_backend

@@ -45,6 +45,8 @@ class DevBackend {
   // Fault injection: while stalled, the back end's functions (upload, guide creation) answer nothing
   // until the stall ends or the server stops; the sign-in and identity routes keep working.
   void set_stalled(bool stalled);
+  // How often the update manifest was asked for, so that a test knows when a program's check has run.
+  long manifest_requests() const;
 
   class State;
 

@@ -52,11 +52,13 @@ ProcessLaunch PosixProcesses::own_launch() const {
   return launch;
 }
 
-std::string PosixProcesses::own_executable() const {
+PosixProcesses::PosixProcesses() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
+  if (!error) m_executable = path.string();
 }
+
+std::string PosixProcesses::own_executable() const { return m_executable; }
 
 core::Result<void> PosixProcesses::start_detached(const DetachedStart& start) {
   const std::string failure = "could not start " + start.program;

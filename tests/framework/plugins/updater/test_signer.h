@@ -1,10 +1,12 @@
 #pragma once
 // A throwaway minisign key for tests: signs data in the legacy or the pre-hashed form and gives the
 // public key and signature as the configuration and the release manifest carry them (base64 of the
-// file text).
+// file text). A key made from a seed text is the same key wherever it is made, for a test build of the
+// program that trusts it and the test that signs its packages.
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -19,6 +21,16 @@ class TestSigner {
     if (sodium_init() < 0) throw std::runtime_error("libsodium is unusable");
     crypto_sign_keypair(m_public.data(), m_secret.data());
     randombytes_buf(m_key_id.data(), m_key_id.size());
+  }
+
+  static TestSigner from_seed(std::string_view seed_text) {
+    TestSigner signer;
+    std::array<std::uint8_t, crypto_sign_SEEDBYTES> seed{};
+    crypto_generichash(seed.data(), seed.size(), reinterpret_cast<const unsigned char*>(seed_text.data()),
+                       seed_text.size(), nullptr, 0);
+    crypto_sign_seed_keypair(signer.m_public.data(), signer.m_secret.data(), seed.data());
+    std::copy_n(signer.m_public.begin(), signer.m_key_id.size(), signer.m_key_id.begin());
+    return signer;
   }
 
   std::string public_key_base64() const {
