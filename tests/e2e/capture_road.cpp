@@ -139,6 +139,34 @@ core::Result<void> CaptureRoad::click_step(int x, int y) {
   return core::ok();
 }
 
+core::Result<void> CaptureRoad::click_step_without_upload(int x, int y) {
+  // The border's count: "REC" until the first step, then "1 step", "2 steps", ...
+  const auto border_count = [&]() -> std::size_t {
+    for (const PageElement& element : m_desktop.page().elements()) {
+      if (!element.showing || !(element.text.ends_with(" step") || element.text.ends_with(" steps"))) continue;
+      try {
+        return std::stoul(element.text);
+      } catch (const std::exception&) {
+      }
+    }
+    return 0;
+  };
+  // A click in the hold-off while the countdown ends is dropped without a trace; such a click is made
+  // again. A click counted late makes the count jump, and the count is taken as the border shows it.
+  const std::size_t expected = m_steps + 1;
+  const auto deadline = std::chrono::steady_clock::now() + step_limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!click_at(x, y)) return core::Error("xdotool did not click");
+    std::size_t shown = 0;
+    if (eventually([&] { return (shown = border_count()) >= expected; }, 5s)) {
+      m_steps = shown;
+      return core::ok();
+    }
+  }
+  return core::Error("the border did not come to " + step_count_text(expected) + " after clicks at " +
+                     std::to_string(x) + "," + std::to_string(y) + ":\n" + m_desktop.page().describe());
+}
+
 core::Result<void> CaptureRoad::ask_to_save() {
   if (!press_keys("super+alt+4")) return core::Error("xdotool did not press the keys");
   if (!eventually([&] { return save_page_counts(m_desktop.page(), m_steps); }, page_limit))

@@ -47,6 +47,9 @@ class CaptureRoad {
   // Clicks at (x, y) and waits until the click has become the next step and the development back end
   // holds its image (one image a step, while the back end works).
   core::Result<void> click_step(int x, int y);
+  // Clicks at (x, y) for a step whose image the back end is not to get (it fails on purpose), until
+  // the border counts at least one more step; `steps` then follows the border's count.
+  core::Result<void> click_step_without_upload(int x, int y);
   // Super+Alt+4, until the save page counts every step.
   core::Result<void> ask_to_save();
   // Types `title` into the save page and presses its "Create guide".

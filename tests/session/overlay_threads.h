@@ -35,10 +35,13 @@ class ParkedOverlayThreads {
     overlay::pending_border().clear();
     overlay::countdown_deadline().clear();
     overlay::border_window_number().store(0);
+    // A year wakes every sleeper. The next year only once the woken have had a moment to leave: a
+    // year per yield would run the clock past what its nanoseconds can count within a second.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (clock().waiter_count() > 0 && std::chrono::steady_clock::now() < give_up) {
       clock().advance(std::chrono::hours(24 * 365));
-      std::this_thread::yield();
+      const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+      while (clock().waiter_count() > 0 && std::chrono::steady_clock::now() < settled) std::this_thread::yield();
     }
     EXPECT_EQ(clock().waiter_count(), 0) << "an overlay thread still sleeps";
   }

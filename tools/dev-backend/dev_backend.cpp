@@ -26,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 using core::json::Value;
 
 constexpr auto sign_in_window = std::chrono::seconds(300);
+// Bigger than the 16 MiB a client of the back end takes in.
+constexpr std::size_t huge_answer_bytes = 24 * 1024 * 1024;
 const char* const dev_uid = "dev-user";
 
 struct SignInSession {
@@ -159,6 +161,11 @@ class DevBackend::State {
   void stop() {
     set_stalled(false);
     m_server.stop();
+  }
+
+  void set_function_answer(BackendFunction function, FunctionAnswer answer) {
+    std::lock_guard lock(m_mutex);
+    m_function_answers[function] = answer;
   }
 
   void set_stalled(bool stalled) {
@@ -363,8 +370,36 @@ class DevBackend::State {
     return ++m_upload_count % m_options.failing_upload_period == 0;
   }
 
+  // Answers an injected fault of `function`, if one is set.
+  bool answered_fault(BackendFunction function, httplib::Response& response) {
+    FunctionAnswer answer = FunctionAnswer::Normal;
+    {
+      std::lock_guard lock(m_mutex);
+      if (auto found = m_function_answers.find(function); found != m_function_answers.end()) answer = found->second;
+    }
+    switch (answer) {
+      case FunctionAnswer::Normal:
+        return false;
+      case FunctionAnswer::ServerError:
+        answer_error(response, 503, "unavailable");
+        return true;
+      case FunctionAnswer::MalformedBody:
+        response.status = 200;
+        response.set_content("{\"url\": \"http://127.0.0.1/\", \"downloadUrl\": ", "application/json");
+        return true;
+      case FunctionAnswer::HugeBody:
+        answer_json(response, 200,
+                    Value{{"url", base() + "/guides/huge"},
+                          {"downloadUrl", base() + "/images/huge.png"},
+                          {"padding", std::string(huge_answer_bytes, 'x')}});
+        return true;
+    }
+    return false;
+  }
+
   void upload(const httplib::Request& request, httplib::Response& response) {
     wait_while_stalled();
+    if (answered_fault(BackendFunction::UploadImage, response)) return;
     if (injected_upload_failure()) return answer_error(response, 500, "injected_failure");
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
     auto body = core::json::parse_strict(request.body);
@@ -387,6 +422,7 @@ class DevBackend::State {
 
   void create_guide(const httplib::Request& request, httplib::Response& response) {
     wait_while_stalled();
+    if (answered_fault(BackendFunction::CreateGuide, response)) return;
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
     auto body = core::json::parse_strict(request.body);
     if (!body || !body->is_object() || !(*body)["id"].is_string() || !(*body)["title"].is_string() ||
@@ -434,11 +470,12 @@ class DevBackend::State {
   std::thread m_thread;
 
   std::mutex m_mutex;
-  std::map<std::string, SignInSession> m_sign_ins;      // by state; Guarded by m_mutex.
-  std::map<std::string, std::string> m_custom_tokens;   // token -> uid; Guarded by m_mutex.
-  std::map<std::string, IdToken> m_id_tokens;           // Guarded by m_mutex.
-  std::map<std::string, std::string> m_refresh_tokens;  // token -> uid; Guarded by m_mutex.
-  long m_upload_count = 0;                              // Guarded by m_mutex.
+  std::map<std::string, SignInSession> m_sign_ins;               // by state; Guarded by m_mutex.
+  std::map<std::string, std::string> m_custom_tokens;            // token -> uid; Guarded by m_mutex.
+  std::map<std::string, IdToken> m_id_tokens;                    // Guarded by m_mutex.
+  std::map<std::string, std::string> m_refresh_tokens;           // token -> uid; Guarded by m_mutex.
+  long m_upload_count = 0;                                       // Guarded by m_mutex.
+  std::map<BackendFunction, FunctionAnswer> m_function_answers;  // Guarded by m_mutex.
   std::atomic<long> m_manifest_requests = 0;
 
   std::mutex m_stall_mutex;
@@ -471,6 +508,9 @@ std::string DevBackend::identity_base() const { return m_state->base() + "/ident
 void DevBackend::wait() { m_state->join(); }
 void DevBackend::stop() { m_state->stop(); }
 void DevBackend::set_stalled(bool stalled) { m_state->set_stalled(stalled); }
+void DevBackend::set_function_answer(BackendFunction function, FunctionAnswer answer) {
+  m_state->set_function_answer(function, answer);
+}
 long DevBackend::manifest_requests() const { return m_state->manifest_requests(); }
 
 }  // namespace tarnwick::dev_backend

@@ -26,6 +26,16 @@ struct Options {
   std::filesystem::path update_folder;
 };
 
+// The back end's functions, for fault injection.
+enum class BackendFunction { UploadImage, CreateGuide };
+// How a function answers: as it should, or with a fault a real back end or the way to it can show.
+enum class FunctionAnswer {
+  Normal,
+  ServerError,    // 503 with a short JSON error
+  MalformedBody,  // 200 with a body that is not JSON
+  HugeBody,       // 200 with a 24 MiB JSON answer, more than any client should take in
+};
+
 class DevBackend {
  public:
   static core::Result<std::unique_ptr<DevBackend>> start(const Options& options);
@@ -45,6 +55,9 @@ class DevBackend {
   // Fault injection: while stalled, the back end's functions (upload, guide creation) answer nothing
   // until the stall ends or the server stops; the sign-in and identity routes keep working.
   void set_stalled(bool stalled);
+  // Fault injection: from now on `function` answers `answer` (and does nothing else) until set back
+  // to Normal.
+  void set_function_answer(BackendFunction function, FunctionAnswer answer);
   // How often the update manifest was asked for, so that a test knows when a program's check has run.
   long manifest_requests() const;
 

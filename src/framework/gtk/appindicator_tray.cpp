@@ -20,6 +20,22 @@ namespace {
 constexpr const char* fallback_icon_name = "application-x-executable";
 constexpr const char* item_id_key = "tarnwick-menu-item-id";
 
+// Without a tray host the indicator library shows a status icon, and looks for the icon folder in the
+// default icon theme's search path; when the folder is not there yet it reads past the end of the
+// path list (a fault of the library, seen as a crash under AddressSanitizer). So the folder is put
+// there first.
+void add_to_icon_search_path(const std::string& folder) {
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  if (theme == nullptr) return;
+  gchar** paths = nullptr;
+  gint count = 0;
+  gtk_icon_theme_get_search_path(theme, &paths, &count);
+  bool present = false;
+  for (gint i = 0; i < count && !present; ++i) present = folder == paths[i];
+  g_strfreev(paths);
+  if (!present) gtk_icon_theme_append_search_path(theme, folder.c_str());
+}
+
 }  // namespace
 
 struct AppIndicatorTray::Impl {
@@ -105,6 +121,7 @@ struct AppIndicatorTray::Impl {
     }
     const std::string previous = icon_file;
     icon_file = name;
+    add_to_icon_search_path(std::filesystem::absolute(icon_folder, error).string());
     app_indicator_set_icon_theme_path(indicator.get(), icon_folder.c_str());
     app_indicator_set_icon_full(indicator.get(), name.c_str(), tooltip.c_str());
     if (!previous.empty()) std::filesystem::remove(icon_folder / (previous + ".png"), error);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/temp_folder.h"
@@ -77,6 +78,13 @@ TEST_F(AppIndicatorTrayTest, WritesEachPictureAsAPngAndCleansUp) {
     ASSERT_TRUE((*tray)->set_icon(image, true));
     EXPECT_NE((*tray)->icon_path(), first);  // a new name, so hosts reload it
     EXPECT_FALSE(std::filesystem::exists(first));
+    // Without a tray host the indicator library reads past the icon theme's search path when the
+    // folder is missing from it: the folder is there, once.
+    gchar** paths = nullptr;
+    gint count = 0;
+    gtk_icon_theme_get_search_path(gtk_icon_theme_get_default(), &paths, &count);
+    EXPECT_EQ(std::count(paths, paths + count, folder.string()), 1);
+    g_strfreev(paths);
     EXPECT_FALSE((*tray)->set_icon(Image{{1, 2}, 32, 32}, false));
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
