@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "bench/bench_app.h"
 #include "bench/scrot_process.h"
+#include "bench/set_up_once.h"
 #include "core/clock.h"
 #include "overlay/border.h"
 #include "overlay/overlay_services.h"
@@ -85,18 +85,7 @@ std::unique_ptr<Desktop>& desktop_slot() {
   return slot;
 }
 
-Desktop& desktop() {
-  std::unique_ptr<Desktop>& slot = desktop_slot();
-  if (!slot) {
-    auto made = set_up_desktop();  // on failure, whatever was started ends with `made`
-    if (!made) {
-      std::fprintf(stderr, "%s\n", made.error().message.c_str());
-      std::exit(1);
-    }
-    slot = std::move(*made);
-  }
-  return *slot;
-}
+Desktop& desktop() { return bench::set_up_once(desktop_slot(), set_up_desktop); }
 
 void capture_full_display(benchmark::State& state) {
   Desktop& screen = desktop();

@@ -23,6 +23,7 @@
 #include "auth/account.h"
 #include "bench/bench_app.h"
 #include "bench/scrot_process.h"
+#include "bench/set_up_once.h"
 #include "core/clock.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
@@ -146,18 +147,7 @@ std::unique_ptr<Recording>& recording_slot() {
   return slot;
 }
 
-Recording& recording() {
-  std::unique_ptr<Recording>& slot = recording_slot();
-  if (!slot) {
-    auto made = start_recording();  // on failure, whatever was started ends with `made`
-    if (!made) {
-      std::fprintf(stderr, "%s\n", made.error().message.c_str());
-      std::exit(1);
-    }
-    slot = std::move(*made);
-  }
-  return *slot;
-}
+Recording& recording() { return bench::set_up_once(recording_slot(), start_recording); }
 
 void click_to_step(benchmark::State& state) {
   Recording& desk = recording();

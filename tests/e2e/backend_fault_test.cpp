@@ -12,6 +12,7 @@
 #include "tests/e2e/capture_road.h"
 #include "tests/e2e/desktop_input.h"
 #include "tests/e2e/signed_in_desktop.h"
+#include "tests/e2e/signed_in_test.h"
 #include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
@@ -38,18 +39,8 @@ std::optional<std::string> shown_text(const PageReader& page, std::string_view p
   return std::nullopt;
 }
 
-class BackendFaults : public testing::Test {
+class BackendFaults : public SignedInWithFixtureTest {
  protected:
-  void SetUp() override {
-    TARNWICK_NEEDS(has_display() && has_session_bus(), "a display and a session bus");
-    auto started = SignedInDesktop::start();
-    ASSERT_TRUE(started) << started.error().message;
-    desktop = std::move(*started);
-    auto launched = launch_fixture_app();
-    ASSERT_TRUE(launched) << launched.error().message;
-    fixture = std::move(*launched);
-  }
-
   // Whether each click waits until the back end holds its image.
   enum class Uploads { Awaited, NotAwaited };
 
@@ -92,9 +83,6 @@ class BackendFaults : public testing::Test {
     RecordProperty("notice", text.value_or(""));
     return text.value_or("");
   }
-
-  std::unique_ptr<SignedInDesktop> desktop;
-  std::unique_ptr<SpawnedProcess> fixture;
 };
 
 struct UploadFault {

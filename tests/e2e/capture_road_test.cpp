@@ -18,6 +18,7 @@
 #include "tests/e2e/desktop_input.h"
 #include "tests/e2e/screen_picture.h"
 #include "tests/e2e/signed_in_desktop.h"
+#include "tests/e2e/signed_in_test.h"
 #include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
@@ -91,16 +92,11 @@ std::optional<Picture> screen_under_pointer(int x, int y) {
   return now;
 }
 
-class CaptureToGuide : public testing::Test {
+class CaptureToGuide : public SignedInWithFixtureTest {
  protected:
   void SetUp() override {
-    TARNWICK_NEEDS(has_display() && has_session_bus(), "a display and a session bus");
-    auto started = SignedInDesktop::start();
-    ASSERT_TRUE(started) << started.error().message;
-    desktop = std::move(*started);
-    auto launched = launch_fixture_app();
-    ASSERT_TRUE(launched) << launched.error().message;
-    fixture = std::move(*launched);
+    SignedInWithFixtureTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The fixture joins the accessibility bus a moment after its window shows; before that its controls
     // have no names to describe a click with.
     const PageReader fixture_tree(fixture->pid());
@@ -153,9 +149,6 @@ class CaptureToGuide : public testing::Test {
           << "the image does not show what was under the click at " << click.x << "," << click.y;
     }
   }
-
-  std::unique_ptr<SignedInDesktop> desktop;
-  std::unique_ptr<SpawnedProcess> fixture;
 };
 
 TEST_F(CaptureToGuide, FullDisplayCaptureOfTheFixtureAndADialogBecomesAGuide) {

@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "tests/e2e/desktop_input.h"
 #include "tests/e2e/signed_in_desktop.h"
+#include "tests/e2e/signed_in_test.h"
 #include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
@@ -32,22 +33,13 @@ std::optional<core::json::Value> read_json(const std::filesystem::path& path) {
 
 bool shows_settings_page(const PageReader& page) { return page.find("heading", "Settings").has_value(); }
 
-class SignedInProgram : public testing::Test {
+class SignedInProgram : public SignedInTest {
  protected:
-  void SetUp() override {
-    TARNWICK_NEEDS(has_display() && has_session_bus(), "a display and a session bus");
-    auto started = SignedInDesktop::start();
-    ASSERT_TRUE(started) << started.error().message;
-    desktop = std::move(*started);
-  }
-
   void open_settings() {
     ASSERT_TRUE(press_button(desktop->page(), "Settings"));
     ASSERT_TRUE(eventually([&] { return shows_settings_page(desktop->page()); }, page_limit))
         << desktop->page().describe();
   }
-
-  std::unique_ptr<SignedInDesktop> desktop;
 };
 
 TEST_F(SignedInProgram, RecordLinkFromASecondLaunchArmsARecordingInTheFirst) {
