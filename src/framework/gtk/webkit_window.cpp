@@ -84,6 +84,7 @@ class WebkitWindow final : public NativeWindow {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview.get()));
 
     apply_settings();
+    if (m_settings.paint_shape) render_in_software();
     if (m_settings.transparent && m_settings.backdrop && m_settings.backdrop->is_valid()) {
       m_backdrop = surface_from(*m_settings.backdrop);
       // After the page has been drawn, beneath it: whatever operator the page was drawn with, its
@@ -264,6 +265,14 @@ class WebkitWindow final : public NativeWindow {
       const GdkRGBA color = to_gdk(*m_settings.background_color);
       webkit_web_view_set_background_color(m_webview.get(), &color);
     }
+  }
+
+  // The accelerated frame of a shaped window is placed as though the window ended at its shape's
+  // bottom edge, so the badge at the top of a full-display border came out black. Drawn in software, a
+  // shaped window shows what its page holds.
+  void render_in_software() {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webview.get()),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
 
   void apply_size(system::Size size) {
