@@ -15,6 +15,7 @@
 #include "tests/e2e/page_reader.h"
 #include "tests/e2e/screen_picture.h"
 #include "tests/e2e/signed_in_desktop.h"
+#include "tests/e2e/signed_in_test.h"
 #include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
@@ -48,14 +49,9 @@ int lit_pixels(const Picture& corner) {
   return lit;
 }
 
-TEST(FullDisplayBorder, ItsBadgeCountsTheStepOnScreenAndForScreenReaders) {
-  TARNWICK_NEEDS(has_display() && has_session_bus(), "a display and a session bus");
-  auto started = SignedInDesktop::start();
-  ASSERT_TRUE(started) << started.error().message;
-  auto desktop = std::move(*started);
-  auto launched = launch_fixture_app();
-  ASSERT_TRUE(launched) << launched.error().message;
-  auto fixture = std::move(*launched);
+class FullDisplayBorder : public SignedInWithFixtureTest {};
+
+TEST_F(FullDisplayBorder, ItsBadgeCountsTheStepOnScreenAndForScreenReaders) {
   const PageReader fixture_tree(fixture->pid());
   ASSERT_TRUE(eventually([&] { return fixture_tree.find("push button", "Save report").has_value(); }, 30s))
       << "the fixture does not show on the accessibility bus";
