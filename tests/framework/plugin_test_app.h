@@ -14,18 +14,9 @@
 #include "framework/assets.h"
 #include "framework/fake/fake_backend.h"
 #include "framework/plugin.h"
+#include "tests/framework/one_file_assets.h"
 
 namespace tarnwick::framework::testing_support {
-
-class OneFileAssets final : public AssetSource {
- public:
-  std::optional<std::string> lookup_asset(std::string_view path) const override {
-    if (path == "/index.html") return std::string("<html></html>");
-    return std::nullopt;
-  }
-  std::vector<std::pair<std::string, std::size_t>> list_assets() const override { return {{"/index.html", 13}}; }
-  std::vector<std::string> asset_script_hashes(std::string_view) const override { return {}; }
-};
 
 class AllowFrameworkCommands final : public AccessAuthority {
  public:

@@ -25,20 +25,11 @@
 #include "session/record_armed.h"
 #include "system/fake/fake_services.h"
 #include "system/linux/curl_url_parser.h"
+#include "tests/framework/one_file_assets.h"
 
 namespace {
 
 using namespace tarnwick;
-
-class OnePageAssets final : public framework::AssetSource {
- public:
-  std::optional<std::string> lookup_asset(std::string_view path) const override {
-    if (path == "/index.html") return std::string("<html></html>");
-    return std::nullopt;
-  }
-  std::vector<std::pair<std::string, std::size_t>> list_assets() const override { return {{"/index.html", 13}}; }
-  std::vector<std::string> asset_script_hashes(std::string_view) const override { return {}; }
-};
 
 class AllowEverything final : public framework::AccessAuthority {
  public:
@@ -65,7 +56,7 @@ struct LinkRoad {
     main.label = "main";
     main.url = "index.html";
     context.config.windows = {main};
-    context.assets = std::make_shared<OnePageAssets>();
+    context.assets = std::make_shared<framework::testing_support::OneFileAssets>();
     context.authority = std::make_shared<AllowEverything>();
 
     plugin = std::make_shared<framework::DeepLinkPlugin>(framework::DeepLinkOptions{{{"/bin/tarnwick"}, "/"}, {}, ""});
