@@ -46,6 +46,10 @@ class AppHandle {
   core::Result<void> send_channel_message(const std::string& window_label, std::int64_t channel_id,
                                           core::json::Value message) const;
   void unlisten(EventId id) const;
+  // Makes `event` one whose pages are told where it stands when they start listening: each page
+  // listener of it gets `current`'s answer once, on the main thread just after its listen has been
+  // answered, before any later emission; nobody else hears it. A later source replaces this one.
+  void tell_new_page_listeners(std::string event, CurrentPayload current) const;
 
   // Managed state by type.
   template <typename T>
