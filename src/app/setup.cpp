@@ -96,6 +96,7 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   auto recorder = std::make_shared<session::Recorder>(
       app, session::CaptureServices::from(services.system, *services.clock, services.account));
   app.manage(recorder);
+  session::tell_new_state_listeners(app, recorder);
   start_capture_engine(app, services, recorder, backend);
 
   if (auto built = build_tray(app, *recorder); !built) return built;

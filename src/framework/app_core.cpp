@@ -157,6 +157,49 @@ EventId AppCore::listen_page(const std::string& window_label, std::string event,
   return id;
 }
 
+void AppCore::tell_new_page_listeners(std::string event, CurrentPayload current) {
+  CurrentPayload replaced;  // destroyed after the lock is released, like a removed listener
+  std::lock_guard guard(m_listeners_mutex);
+  replaced = std::exchange(m_current_payloads[std::move(event)], std::move(current));
+}
+
+void AppCore::tell_current_payload_later(EventId id) {
+  {
+    std::lock_guard guard(m_listeners_mutex);
+    auto listener = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                 [id](const Listener& candidate) { return candidate.id == id; });
+    if (listener == m_listeners.end() || !listener->window_label || !m_current_payloads.count(listener->event)) return;
+  }
+  // Queued rather than run now: the page's handler is in place once the listen's answer has reached it.
+  std::weak_ptr<AppCore> weak_core = weak_from_this();
+  if (!m_parts.backend->post([weak_core, id] {
+        if (auto core = weak_core.lock()) core->tell_current_payload(id);
+      })) {
+    // The loop has ended; no page is left to tell.
+  }
+}
+
+void AppCore::tell_current_payload(EventId id) {
+  Listener listener;
+  CurrentPayload current;
+  {
+    std::lock_guard guard(m_listeners_mutex);
+    auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
+                              [id](const Listener& candidate) { return candidate.id == id; });
+    // A listener removed in the meantime (its page went, or it unlistened) hears nothing.
+    if (found == m_listeners.end() || !found->window_label) return;
+    auto source = m_current_payloads.find(found->event);
+    if (source == m_current_payloads.end() || !source->second) return;
+    listener = *found;
+    current = source->second;
+  }
+  std::optional<core::json::Value> payload;
+  if (!core::run_guarded([&] { payload = current(); }) || !payload) return;
+  if (auto window = find_window(*listener.window_label)) {
+    window->evaluate_script(event_dispatch_script(listener.event, listener.handler_id, *payload));
+  }
+}
+
 template <typename Match>
 void AppCore::remove_listeners(Match match) {
   std::vector<Listener> removed;  // callbacks are destroyed after the lock is released
@@ -243,11 +286,14 @@ void AppCore::shutdown() {
   }
   windows.clear();
   std::vector<Listener> listeners;
+  std::map<std::string, CurrentPayload> current_payloads;
   {
     std::lock_guard guard(m_listeners_mutex);
     listeners.swap(m_listeners);
+    current_payloads.swap(m_current_payloads);
   }
   listeners.clear();
+  current_payloads.clear();
   m_states.clear();
   m_on_run_event = nullptr;
   m_parts.invoke_handler = nullptr;

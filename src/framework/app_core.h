@@ -56,6 +56,10 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   void unlisten(EventId id);
   // A page may end only its own window's subscriptions, never a program listener or another page's.
   void unlisten_page(const std::string& window_label, const std::string& event, EventId id);
+  void tell_new_page_listeners(std::string event, CurrentPayload current);
+  // Queues the current payload of the page listener `id`'s event for that listener alone, when its
+  // event has a source; the listen's answer has gone out before the queued work runs.
+  void tell_current_payload_later(EventId id);
 
   // Channels: a message to the channel `channel_id` of the page in `window_label`. Main thread.
   void send_channel_message(const std::string& window_label, std::int64_t channel_id, const core::json::Value& message);
@@ -90,6 +94,7 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   void deliver_run_event(const RunEvent& event);
   void route_framework_command(const InvokeRequest& request, const Authorization& authorization, InvokeReply reply);
   void drop_page_listeners(const std::string& window_label);
+  void tell_current_payload(EventId id);  // main thread
   template <typename Match>
   void remove_listeners(Match match);
 
@@ -102,8 +107,9 @@ class AppCore final : public PageHost, public std::enable_shared_from_this<AppCo
   std::map<std::string, std::shared_ptr<NativeWindow>> m_windows;  // Guarded by m_windows_mutex.
 
   mutable std::mutex m_listeners_mutex;
-  std::vector<Listener> m_listeners;  // Guarded by m_listeners_mutex.
-  EventId m_next_event_id = 1;        // Guarded by m_listeners_mutex.
+  std::vector<Listener> m_listeners;                         // Guarded by m_listeners_mutex.
+  EventId m_next_event_id = 1;                               // Guarded by m_listeners_mutex.
+  std::map<std::string, CurrentPayload> m_current_payloads;  // Guarded by m_listeners_mutex.
 };
 
 // The script that makes a page know its window before its own scripts run.

@@ -59,6 +59,10 @@ EventId AppHandle::listen(std::string event, EventCallback callback) const {
 
 void AppHandle::unlisten(EventId id) const { m_core->unlisten(id); }
 
+void AppHandle::tell_new_page_listeners(std::string event, CurrentPayload current) const {
+  m_core->tell_new_page_listeners(std::move(event), std::move(current));
+}
+
 bool AppHandle::on_main_thread() const { return m_core->backend().is_main_thread(); }
 
 bool AppHandle::post_to_main(std::function<void()> task) const { return m_core->backend().post(std::move(task)); }

@@ -46,6 +46,12 @@ class AppHandle {
   core::Result<void> send_channel_message(const std::string& window_label, std::int64_t channel_id,
                                           core::json::Value message) const;
   void unlisten(EventId id) const;
+  // Makes `event` one whose pages are told where it stands when they start listening: each new page
+  // listener of it gets `current`'s answer once, on the main thread, in work queued right after its
+  // listen was answered (work queued before, an emission included, may reach it first); nobody else
+  // hears it. `current` should answer what was emitted last, so that nothing older follows it. A later
+  // source replaces this one.
+  void tell_new_page_listeners(std::string event, CurrentPayload current) const;
 
   // Managed state by type.
   template <typename T>

@@ -22,13 +22,13 @@ core::Result<std::int64_t> integer_argument(const PluginCall& call, const std::s
   return found->get<std::int64_t>();
 }
 
-core::Result<core::json::Value> listen(AppHandle& app, const PluginCall& call) {
+core::Result<EventId> listen(AppHandle& app, const PluginCall& call) {
   auto event = event_argument(call);
   if (!event) return event.error();
   auto handler = integer_argument(call, "handler");
   if (!handler) return handler.error();
   // "target" is always "any window" for the program's pages: every event goes to every webview.
-  return core::json::Value(app.core()->listen_page(call.source.window_label, *event, *handler));
+  return app.core()->listen_page(call.source.window_label, *event, *handler);
 }
 
 core::Result<core::json::Value> unlisten(AppHandle& app, const PluginCall& call) {
@@ -44,7 +44,13 @@ core::Result<core::json::Value> unlisten(AppHandle& app, const PluginCall& call)
 
 bool EventModule::handle_command(AppHandle& app, const PluginCall& call, InvokeReply reply) {
   if (call.command == "listen") {
-    reply.answer(listen(app, call));
+    auto listener = listen(app, call);
+    if (!listener) {
+      reply.answer(listener.error());
+      return true;
+    }
+    reply.resolve(core::json::Value(*listener));
+    app.core()->tell_current_payload_later(*listener);
   } else if (call.command == "unlisten") {
     reply.answer(unlisten(app, call));
   } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's built-in "event" module: pages subscribe to named events ("plugin:event|listen" with
-// "event" and the page's "handler" id, answered with the listener's id) and end subscriptions
-// ("plugin:event|unlisten" with "event" and "eventId"). Main thread, like every command.
+// "event" and the page's "handler" id, answered with the listener's id, then told the event's current
+// payload where the program keeps one) and end subscriptions ("plugin:event|unlisten" with "event" and
+// "eventId"). Main thread, like every command.
 
 #include "framework/plugin.h"
 

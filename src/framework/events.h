@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ using WindowEventHandler = std::function<void(AppHandle& app, WindowEvent& event
 using EventId = std::uint64_t;
 // A program-side listener; called on the main thread with the payload.
 using EventCallback = std::function<void(const core::json::Value& payload)>;
+// An event's payload as it stands now, for a page that starts listening after it was last sent; none
+// when there is nothing to tell. Called on the main thread.
+using CurrentPayload = std::function<std::optional<core::json::Value>()>;
 
 // Event names: letters, digits and "-", "/", ":", "_"; not empty.
 bool is_valid_event_name(std::string_view name);

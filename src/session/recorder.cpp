@@ -11,6 +11,7 @@ Recorder::Recorder(framework::AppHandle app, CaptureServices services)
     : m_app(std::move(app)), m_services(std::move(services)) {
   if (m_services.clock == nullptr) core::panic("the Recorder needs a clock");
   m_state = RecorderState::cleared(m_services.clock->now());
+  m_shown_payload = snapshot_json(snapshot());  // what setup's first tray menu shows, as publication 0
 }
 
 RecorderSnapshot Recorder::snapshot() const {
@@ -24,11 +25,17 @@ std::pair<RecorderSnapshot, std::uint64_t> Recorder::snapshot_for_publication() 
           ++m_publications};
 }
 
-bool Recorder::claim_publication(std::uint64_t sequence) {
+bool Recorder::claim_publication(std::uint64_t sequence, const core::json::Value& payload) {
   std::lock_guard lock(m_shown_mutex);
   if (sequence <= m_shown_publication) return false;
   m_shown_publication = sequence;
+  m_shown_payload = payload;
   return true;
+}
+
+core::json::Value Recorder::shown_state() const {
+  std::lock_guard lock(m_shown_mutex);
+  return m_shown_payload;
 }
 
 void Recorder::hold_off(std::uint64_t milliseconds) {

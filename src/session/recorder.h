@@ -92,6 +92,10 @@ class Recorder {
   // own snapshot, so it never shows an older state than the one it was called after; a publication
   // that loses the race to a newer one is dropped instead of overwriting it.
   void publish_state();
+  // The state as last shown by a publication ("app:state"'s payload), or the idle state from before
+  // the first one: what a page that starts listening is told, so that it never goes back behind a
+  // publication it has already heard.
+  core::json::Value shown_state() const;
 
   const framework::AppHandle& app() const { return m_app; }
   const CaptureServices& services() const { return m_services; }
@@ -127,16 +131,18 @@ class Recorder {
 
   // A snapshot with the number that orders it among publications, taken under one holding of the lock.
   std::pair<RecorderSnapshot, std::uint64_t> snapshot_for_publication();
-  // Claims the right to show the publication numbered `sequence`; false when a newer one is shown.
-  bool claim_publication(std::uint64_t sequence);
+  // Claims the right to show the publication numbered `sequence` with `payload`; false when a newer
+  // one is shown.
+  bool claim_publication(std::uint64_t sequence, const core::json::Value& payload);
 
   const framework::AppHandle m_app;
   const CaptureServices m_services;
   mutable std::mutex m_mutex;
   RecorderState m_state;             // Guarded by m_mutex.
   std::uint64_t m_publications = 0;  // Guarded by m_mutex: numbers snapshots taken for publication.
-  std::mutex m_shown_mutex;
+  mutable std::mutex m_shown_mutex;
   std::uint64_t m_shown_publication = 0;  // Guarded by m_shown_mutex.
+  core::json::Value m_shown_payload;      // Guarded by m_shown_mutex: the claimed publication's payload.
   UploadsChanged m_uploads_changed;       // raised after every recorded upload result
   std::mutex m_kept_mutex;
   std::unique_ptr<system::KeptWindowContents> m_kept_contents;  // Guarded by m_kept_mutex.

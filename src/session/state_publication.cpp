@@ -1,5 +1,7 @@
 #include "session/state_publication.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -44,14 +46,25 @@ void Recorder::publish_state() {
   core::json::Value payload = snapshot_json(snapshot);
   // The main thread carries out one publication at a time, so claiming and showing cannot interleave
   // with another publication; one whose snapshot is older than what is shown already is dropped, or a
-  // slow thread would put a stale menu and count back.
+  // slow thread would put a stale menu and count back. The claimed payload is also what a page that
+  // starts listening later is told, so that page never goes back either.
   auto show = [this, snapshot = std::move(snapshot), payload = std::move(payload), sequence]() mutable {
-    if (!claim_publication(sequence)) return;
+    if (!claim_publication(sequence, payload)) return;
     if (auto tray = find_tray(m_app)) show_in_tray(*tray, snapshot);
     (void)m_app.emit(state_event, std::move(payload));  // the next publication carries the whole state again
   };
   // After the main loop has ended there is nobody left to show anything to.
   (void)m_app.run_on_main(std::move(show));
+}
+
+void tell_new_state_listeners(const framework::AppHandle& app, const std::shared_ptr<Recorder>& recorder) {
+  // Weak: the application keeps the source for its whole life, and the Recorder holds the application.
+  std::weak_ptr<Recorder> weak_recorder = recorder;
+  app.tell_new_page_listeners(state_event, [weak_recorder]() -> std::optional<core::json::Value> {
+    auto alive = weak_recorder.lock();
+    if (!alive) return std::nullopt;
+    return alive->shown_state();
+  });
 }
 
 }  // namespace tarnwick::session

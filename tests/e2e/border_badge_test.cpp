@@ -62,8 +62,8 @@ TEST_F(FullDisplayBorder, ItsBadgeCountsTheStepOnScreenAndForScreenReaders) {
   CaptureRoad road(*desktop);
   auto capturing = road.start_full_display();
   ASSERT_TRUE(capturing) << capturing.error().message;
-  // The page follows the state from the moment it listens and asks for none at start: a step taken
-  // while it is still loading would stay untold until the next one.
+  // Once the page has come up the step below reaches it as a publication; one taken while it still
+  // loaded would reach it as the state it is told when it starts listening.
   ASSERT_TRUE(eventually([&] { return border_says(desktop->page(), "REC"); }, 20s))
       << "the border's page did not come up:\n"
       << desktop->page().describe();

@@ -183,6 +183,60 @@ TEST(Bridge, APageEndsOnlyItsOwnSubscriptions) {
   EXPECT_EQ(test.backend->window("border")->scripts.size(), 1u);
 }
 
+TEST(Bridge, APageThatStartsListeningIsToldTheCurrentPayloadAloneAndOnce) {
+  auto context = bridge_testing::bridge_context();
+  context.authority = std::make_shared<testing_support::AllowFrameworkCommands>();  // every window may listen
+  auto test = BridgeApp::build({}, std::move(context));
+  test.open("main");
+  test.open("border");
+  ASSERT_TRUE(test.call("main", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 3}}));
+  EXPECT_TRUE(test.backend->window("main")->scripts.empty()) << "an event without a source tells nothing";
+  int program_heard = 0;
+  test.handle().listen("app:state", [&](const Value&) { ++program_heard; });
+
+  int asked = 0;
+  const Value current{{"phase", "recording"}, {"stepCount", 1}};
+  test.handle().tell_new_page_listeners("app:state", [&]() -> std::optional<Value> {
+    ++asked;
+    return current;
+  });
+  ASSERT_TRUE(test.call("border", "plugin:event|listen", Value{{"event", "app:error"}, {"handler", 4}}));
+  ASSERT_TRUE(test.call("border", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 5}}));
+
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(test.backend->window("border")->scripts,
+            std::vector<std::string>{detail::event_dispatch_script("app:state", 5, current)});
+  EXPECT_TRUE(test.backend->window("main")->scripts.empty()) << "the window already listening hears nothing extra";
+  EXPECT_EQ(program_heard, 0);
+
+  // A later source replaces the first; one with nothing to tell sends nothing.
+  test.handle().tell_new_page_listeners("app:state", [] { return std::optional<Value>(); });
+  test.backend->reload_page("main");
+  ASSERT_TRUE(test.call("main", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}}));
+  EXPECT_TRUE(test.backend->window("main")->scripts.empty());
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(Bridge, TheCurrentPayloadFollowsTheListensAnswerAndSkipsAListenerGoneMeanwhile) {
+  auto test = BridgeApp::build();
+  test.open("main");
+  test.handle().tell_new_page_listeners("app:state", [] { return std::optional<Value>(Value{{"stepCount", 2}}); });
+  const std::string listen = R"({"cmd":"plugin:event|listen","args":{"event":"app:state","handler":7}})";
+  for (const bool page_replaced : {false, true}) {
+    SCOPED_TRACE(page_replaced ? "the page is replaced before the payload goes out" : "the page stays");
+    test.backend->window("main")->scripts.clear();
+    bool answered = false;
+    test.handle().core()->on_page_message(
+        "main", test.backend->window("main")->url, listen,
+        InvokeReply([&](const core::Result<Value>& answer) { answered = answer.has_value(); }));
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(test.backend->window("main")->scripts.empty()) << "told only once the answer is on its way";
+    if (page_replaced) test.backend->reload_page("main");
+    test.backend->drain();
+    EXPECT_EQ(test.backend->window("main")->scripts.size(), page_replaced ? 0u : 1u);
+  }
+}
+
 TEST(Bridge, ANewPageDoesNotInheritTheOldPagesSubscriptions) {
   auto test = BridgeApp::build();
   test.open("main");
