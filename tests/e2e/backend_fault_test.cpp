@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "tests/e2e/backend_faults.h"
 #include "tests/e2e/capture_road.h"
-#include "tests/e2e/desktop_input.h"
 #include "tests/e2e/signed_in_desktop.h"
-#include "tests/e2e/signed_in_test.h"
 #include "tests/support/eventually.h"
-#include "tests/support/spawned_process.h"
-#include "tests/support/test_desktop.h"
 
 namespace tarnwick::test {
 namespace {
@@ -24,66 +21,8 @@ using namespace std::chrono_literals;
 using dev_backend::BackendFunction;
 using dev_backend::FunctionAnswer;
 
-constexpr auto page_limit = 30s;
-constexpr const char* guide_title = "A guide through faults";
 constexpr const char* nothing_uploaded_text =
     "No screenshots could be uploaded. Check your network connection and try again.";
-
-// The text of the first showing element that starts with `prefix`.
-std::optional<std::string> shown_text(const PageReader& page, std::string_view prefix) {
-  for (const PageElement& element : page.elements()) {
-    if (!element.showing) continue;
-    if (element.text.starts_with(prefix)) return element.text;
-    if (element.name.starts_with(prefix)) return element.name;
-  }
-  return std::nullopt;
-}
-
-class BackendFaults : public SignedInWithFixtureTest {
- protected:
-  // Whether each click waits until the back end holds its image.
-  enum class Uploads { Awaited, NotAwaited };
-
-  // Two steps (or more, see CaptureRoad::click_step_without_upload) on the fixture's controls, then
-  // Super+Alt+4 and "Create guide"; `steps` is how many.
-  void record_two_steps_and_save(Uploads uploads, const std::function<void()>& before_save = {},
-                                 std::size_t* steps = nullptr) {
-    CaptureRoad road(*desktop);
-    auto capturing = road.start_full_display();
-    ASSERT_TRUE(capturing) << capturing.error().message;
-    for (const char* control : {"button", "checkbox"}) {
-      auto box = fixture->control(control);
-      ASSERT_TRUE(box) << control;
-      auto clicked = uploads == Uploads::Awaited ? road.click_step(box->center_x(), box->center_y())
-                                                 : road.click_step_without_upload(box->center_x(), box->center_y());
-      ASSERT_TRUE(clicked) << clicked.error().message;
-    }
-    if (before_save) before_save();
-    if (steps) *steps = road.steps();
-    auto asked = road.ask_to_save();
-    ASSERT_TRUE(asked) << asked.error().message;
-    auto sent = road.create_guide(guide_title);
-    ASSERT_TRUE(sent) << sent.error().message;
-  }
-
-  // Stops the back end and waits until it has closed the connections it kept open, so that nothing
-  // answers any more.
-  void take_backend_down() {
-    desktop->backend().stop();
-    desktop->backend().wait();
-  }
-
-  // Waits for the notice that starts with `prefix`; answers its whole text.
-  std::string wait_for_notice(std::string_view prefix) {
-    std::optional<std::string> text;
-    EXPECT_TRUE(eventually([&] { return (text = shown_text(desktop->page(), prefix)).has_value(); }, page_limit))
-        << "no \"" << prefix << "\" on the page:\n"
-        << desktop->page().describe();
-    // What the user read, kept in the test report.
-    RecordProperty("notice", text.value_or(""));
-    return text.value_or("");
-  }
-};
 
 struct UploadFault {
   const char* name;

@@ -181,6 +181,9 @@ class DevBackend::State {
 
   int port() const { return m_port; }
   long manifest_requests() const { return m_manifest_requests; }
+  long function_requests(BackendFunction function) const {
+    return function == BackendFunction::UploadImage ? m_upload_requests : m_creation_requests;
+  }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
  private:
@@ -398,6 +401,7 @@ class DevBackend::State {
   }
 
   void upload(const httplib::Request& request, httplib::Response& response) {
+    ++m_upload_requests;
     wait_while_stalled();
     if (answered_fault(BackendFunction::UploadImage, response)) return;
     if (injected_upload_failure()) return answer_error(response, 500, "injected_failure");
@@ -421,6 +425,7 @@ class DevBackend::State {
   }
 
   void create_guide(const httplib::Request& request, httplib::Response& response) {
+    ++m_creation_requests;
     wait_while_stalled();
     if (answered_fault(BackendFunction::CreateGuide, response)) return;
     if (!bearer_uid(request)) return answer_error(response, 401, "unauthenticated");
@@ -477,6 +482,8 @@ class DevBackend::State {
   long m_upload_count = 0;                                       // Guarded by m_mutex.
   std::map<BackendFunction, FunctionAnswer> m_function_answers;  // Guarded by m_mutex.
   std::atomic<long> m_manifest_requests = 0;
+  std::atomic<long> m_upload_requests = 0;    // as they arrive, stalled ones included
+  std::atomic<long> m_creation_requests = 0;  // the same
 
   std::mutex m_stall_mutex;
   std::condition_variable m_stall_changed;
@@ -512,5 +519,6 @@ void DevBackend::set_function_answer(BackendFunction function, FunctionAnswer an
   m_state->set_function_answer(function, answer);
 }
 long DevBackend::manifest_requests() const { return m_state->manifest_requests(); }
+long DevBackend::function_requests(BackendFunction function) const { return m_state->function_requests(function); }
 
 }  // namespace tarnwick::dev_backend

@@ -60,6 +60,9 @@ class DevBackend {
   void set_function_answer(BackendFunction function, FunctionAnswer answer);
   // How often the update manifest was asked for, so that a test knows when a program's check has run.
   long manifest_requests() const;
+  // How many requests `function` has received, stalled ones included, so that a test knows when a
+  // program has tried again.
+  long function_requests(BackendFunction function) const;
 
   class State;
 
