@@ -1,5 +1,6 @@
 #include "system/linux/dbus_permission_probe.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,6 +49,19 @@ core::Result<std::string> accessibility_bus_address(GDBusConnection* session, St
   return std::string(address ? address : "");
 }
 
+// The unique name of the connection that owns `name`, none when nobody does.
+std::optional<std::string> name_owner(GDBusConnection* session, const char* name) {
+  GError* raw_error = nullptr;
+  GVariantPtr reply(g_dbus_connection_call_sync(
+      session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, bus_timeout_ms, nullptr, &raw_error));
+  GErrorPtr error(raw_error);
+  if (!reply) return std::nullopt;
+  const gchar* owner = nullptr;
+  g_variant_get(reply.get(), "(&s)", &owner);
+  return std::string(owner ? owner : "");
+}
+
 // One round trip to the bus daemon itself: a kept connection is only as good as its last answer.
 bool bus_answers(GDBusConnection* bus) {
   GError* raw_error = nullptr;
@@ -84,6 +98,8 @@ DbusPermissionProbe::ConnectionPtr DbusPermissionProbe::session_connection() {
     // Another thread may have connected meanwhile; either connection serves.
     if (is_open(m_session.get())) return retain_gobject(m_session.get());
     closed = std::exchange(m_session, retain_gobject(opened.get()));
+    m_launcher.clear();
+    m_launcher_address.clear();
   }
   return opened;
 }
@@ -109,12 +125,30 @@ DbusPermissionProbe::ConnectionPtr DbusPermissionProbe::accessibility_connection
   return opened;
 }
 
+// The launcher answers one address for its whole life, so it is asked again only when another
+// connection owns its name; who owns it the session bus daemon answers without waking the launcher.
 bool DbusPermissionProbe::accessibility_granted() {
   ConnectionPtr session = session_connection();
   if (!session) return false;
-  auto address = accessibility_bus_address(session.get(), StartBus::No);
-  if (!address) return false;
-  ConnectionPtr bus = accessibility_connection(*address);
+  std::optional<std::string> launcher = name_owner(session.get(), "org.a11y.Bus");
+  if (!launcher) return false;
+  std::string address;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_session.get() == session.get() && m_launcher == *launcher) address = m_launcher_address;
+  }
+  if (address.empty()) {
+    auto asked = accessibility_bus_address(session.get(), StartBus::No);
+    if (!asked) return false;
+    address = std::move(*asked);
+    std::lock_guard lock(m_mutex);
+    // Unique names are unique only on one bus daemon: the pair is kept for this session connection.
+    if (m_session.get() == session.get()) {
+      m_launcher = *launcher;
+      m_launcher_address = address;
+    }
+  }
+  ConnectionPtr bus = accessibility_connection(address);
   return bus && bus_answers(bus.get());
 }
 

@@ -2,7 +2,8 @@
 // Permissions as Linux has them: accessibility is the session bus and the accessibility bus both
 // answering; screen recording is the X display letting us read its pixels. Thread-safe. The two bus
 // connections are kept between questions and made again when one has closed or the accessibility
-// bus has moved, so each question costs two calls; a missing service answers false.
+// bus has moved, so a question costs two calls, each answered by a bus daemon itself; a missing
+// service answers false.
 
 #include <gio/gio.h>
 
@@ -41,6 +42,9 @@ class DbusPermissionProbe final : public PermissionProbe {
   ConnectionPtr m_session;              // Guarded by m_mutex.
   ConnectionPtr m_accessibility;        // Guarded by m_mutex.
   std::string m_accessibility_address;  // Guarded by m_mutex; what m_accessibility is connected to.
+  // The accessibility bus launcher's unique name on m_session and the address it answered.
+  std::string m_launcher;          // Guarded by m_mutex.
+  std::string m_launcher_address;  // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::linux_impl
