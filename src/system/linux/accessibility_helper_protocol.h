@@ -21,7 +21,7 @@ enum class Operation : std::uint8_t {
   Begin = 1,    // -> u8 status (BeginStatus)
   End = 2,      // no answer: the helper forgets the session's elements
   Application,  // i32 pid -> element
-  ElementAt,    // element application, f64 x, f64 y -> element
+  ElementAt,    // element application, f64 x, f64 y -> element [, its AXRole and AXTitle values]
   Attributes,   // element, u32 count, count x string name -> count x value
   ToolkitName,  // element application -> string
   ChildCount,   // element -> u32 count

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/linux/accessibility_helper_protocol.h"
@@ -54,7 +55,14 @@ class Server {
         const Element application = element_of(in.u32());
         const double x = in.f64();
         const double y = in.f64();
-        out.u32(id_of(m_session && !in.failed() ? m_session->element_at_position(application, x, y) : nullptr));
+        const Element hit = m_session && !in.failed() ? m_session->element_at_position(application, x, y) : nullptr;
+        const ElementId id = id_of(hit);
+        out.u32(id);
+        // The description reads the hit element's role and title first thing: they come with it.
+        if (id != 0) {
+          for (std::string_view name : {ax::kRole, ax::kTitle})
+            write_value(out, m_session->attribute(hit, name), [this](const Element& each) { return id_of(each); });
+        }
         break;
       }
       case Operation::BeginKnownReady: {
@@ -110,7 +118,7 @@ class Server {
       out.u8(static_cast<std::uint8_t>(BeginStatus::NoBus));
       return m_bus != AtspiBusState::Broken;
     }
-    m_session = make_atspi_session(m_display.get(), m_process_ids);
+    m_session = make_atspi_session(m_display.get(), m_known);
     out.u8(static_cast<std::uint8_t>(BeginStatus::Ready));
     return true;
   }
@@ -127,7 +135,7 @@ class Server {
   GMainLoop* m_loop;
   DisplayPtr m_display;
   AtspiBusState m_bus = AtspiBusState::NoBus;
-  ProcessIds m_process_ids;
+  KnownApplications m_known;
   std::unique_ptr<AccessibilitySession> m_session;
   std::vector<Element> m_elements;  // the session's elements; an element's id is its place + 1
 };

@@ -72,15 +72,29 @@ class RemoteSession final : public AccessibilitySession {
     return element_answer(Writer().u8(static_cast<std::uint8_t>(Operation::Application)).i32(pid));
   }
 
+  // The hit element comes with its role and title, which are kept for the rest of the run.
   Element element_at_position(const Element& application, double x, double y) override {
-    return element_answer(
-        Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y));
+    auto answer =
+        exchange(Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y));
+    if (!answer) return nullptr;
+    Reader in(*answer);
+    const ElementId id = in.u32();
+    if (in.failed() || id == 0) return nullptr;
+    const auto element_of_id = [this](ElementId each) { return element_of(each); };
+    AxValue role = read_value(in, element_of_id);
+    AxValue title = read_value(in, element_of_id);
+    if (!in.failed()) {
+      m_roles.emplace(id, std::move(role));
+      m_titles.emplace(id, std::move(title));
+    }
+    return element_of(id);
   }
 
   // The description rules read an element's title right after its role, so the two come in one
   // exchange; the title is kept for the rest of the run.
   AxValue attribute(const Element& element, std::string_view name) override {
     const ElementId id = id_of(element);
+    if (auto kept = m_roles.find(id); name == ax::kRole && kept != m_roles.end()) return kept->second;
     if (auto kept = m_titles.find(id); name == ax::kTitle && kept != m_titles.end()) return kept->second;
     const bool with_title = name == ax::kRole && id != 0;
     Writer request;
@@ -157,6 +171,7 @@ class RemoteSession final : public AccessibilitySession {
   int m_socket;
   std::uint64_t m_run;
   bool m_broken = false;
+  std::map<ElementId, AxValue> m_roles;
   std::map<ElementId, AxValue> m_titles;
 };
 

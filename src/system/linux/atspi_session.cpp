@@ -60,10 +60,19 @@ bool contains(const AtspiRect& rect, int x, int y) {
 
 class AtspiSession final : public AccessibilitySession {
  public:
-  AtspiSession(_XDisplay* display, ProcessIds& process_ids)
-      : m_display(display), m_process_ids(process_ids), m_layout(display ? read_layout(display) : ScreenLayout{}) {}
+  AtspiSession(_XDisplay* display, KnownApplications& known)
+      : m_display(display), m_known(known), m_layout(display ? read_layout(display) : ScreenLayout{}) {}
 
+  // The application found for the process before, while its connection still belongs to that process
+  // (one call to the bus daemon instead of a walk over the desktop's applications); else the walk.
   Element application(std::int32_t pid) override {
+    if (auto known = m_known.by_process.find(pid); known != m_known.by_process.end()) {
+      AtspiAccessible* app = raw(known->second);
+      const auto owner = static_cast<std::int32_t>(guarded(
+          app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
+      if (owner == pid) return known->second;
+      m_known.by_process.erase(known);
+    }
     GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
     if (!desktop) return nullptr;
     const int count = guarded(
@@ -71,7 +80,11 @@ class AtspiSession final : public AccessibilitySession {
     for (int i = 0; i < count; ++i) {
       GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
       if (!app) continue;
-      if (process_id_of(app.get()) == pid) return wrap(std::move(app));
+      if (process_id_of(app.get()) == pid) {
+        Element found = wrap(std::move(app));
+        m_known.by_process[pid] = found;
+        return found;
+      }
     }
     return nullptr;
   }
@@ -137,11 +150,11 @@ class AtspiSession final : public AccessibilitySession {
   std::int32_t process_id_of(AtspiAccessible* app) {
     const AtspiApplication* owner = ATSPI_OBJECT(app)->app;
     const std::string bus_name = owner && owner->bus_name ? owner->bus_name : "";
-    if (auto known = m_process_ids.find(bus_name); !bus_name.empty() && known != m_process_ids.end())
+    if (auto known = m_known.process_ids.find(bus_name); !bus_name.empty() && known != m_known.process_ids.end())
       return known->second;
     const auto pid = static_cast<std::int32_t>(guarded(
         app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
-    if (pid > 0 && !bus_name.empty()) m_process_ids.emplace(bus_name, pid);
+    if (pid > 0 && !bus_name.empty()) m_known.process_ids.emplace(bus_name, pid);
     return pid;
   }
 
@@ -170,9 +183,14 @@ class AtspiSession final : public AccessibilitySession {
         static_cast<AtspiAccessible*>(nullptr)));
   }
 
+  // The descent and the description rules ask an element's role several times in one look-up; a
+  // failed question is asked again.
   AtspiRole role_of(AtspiAccessible* object) {
-    return guarded(
+    if (auto known = m_roles.find(object); known != m_roles.end()) return known->second.value;
+    const AtspiRole role = guarded(
         object, [&](GError** e) { return atspi_accessible_get_role(object, e); }, ATSPI_ROLE_INVALID);
+    if (role != ATSPI_ROLE_INVALID) m_roles.emplace(object, Known<AtspiRole>{retain_gobject(object), role});
+    return role;
   }
 
   // Extents in root pixels, also for applications that only know window-relative positions.
@@ -357,7 +375,9 @@ class AtspiSession final : public AccessibilitySession {
       if (!next || is_caption_of(current.get(), next.get())) break;
       current = std::move(next);
     }
-    // Some toolkits (GTK 4) answer the innermost label at once, past the control it belongs to.
+    // Some toolkits (GTK 4) answer the innermost label at once, past the control it belongs to. Only a
+    // caption can be one, so the parent is not asked about anything else.
+    if (!is_caption_role(role_of(current.get()))) return current;
     GObjectPtr<AtspiAccessible> parent = adopt_gobject(guarded(
         current.get(), [&](GError** e) { return atspi_accessible_get_parent(current.get(), e); },
         static_cast<AtspiAccessible*>(nullptr)));
@@ -402,15 +422,7 @@ class AtspiSession final : public AccessibilitySession {
   // what was clicked, as other desktops report it, so the descent stops at a named control. A link is
   // not among them: a text inside a link is an element of its own, described as such.
   bool is_caption_of(AtspiAccessible* control, AtspiAccessible* inner) {
-    switch (role_of(inner)) {
-      case ATSPI_ROLE_LABEL:
-      case ATSPI_ROLE_STATIC:
-      case ATSPI_ROLE_IMAGE:
-      case ATSPI_ROLE_ICON:
-        break;
-      default:
-        return false;
-    }
+    if (!is_caption_role(role_of(inner))) return false;
     switch (role_of(control)) {
       case ATSPI_ROLE_PAGE_TAB:
       case ATSPI_ROLE_PUSH_BUTTON:
@@ -430,6 +442,10 @@ class AtspiSession final : public AccessibilitySession {
     return text && !text->empty();
   }
 
+  static bool is_caption_role(AtspiRole role) {
+    return role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC || role == ATSPI_ROLE_IMAGE || role == ATSPI_ROLE_ICON;
+  }
+
   using StringGetter = gchar* (*)(AtspiAccessible*, GError**);
   AxValue string_of(AtspiAccessible* object, StringGetter getter) {
     GCharPtr text(guarded(
@@ -438,9 +454,19 @@ class AtspiSession final : public AccessibilitySession {
     return std::string(text.get());
   }
 
+  // The descent reads a control's title to tell its caption, and the description rules read it again.
+  // Only a title found is kept: an absent one may come from a failed question, which is asked again.
+  AxValue title_of(AtspiAccessible* object) {
+    if (auto known = m_titles.find(object); known != m_titles.end()) return known->second.value;
+    AxValue title = read_title(object);
+    if (!std::holds_alternative<std::monostate>(title))
+      m_titles.emplace(object, Known<AxValue>{retain_gobject(object), title});
+    return title;
+  }
+
   // The accessible name, else the name of the label it is labelled by (an entry next to its label).
   // GTK 4 names unlabelled widgets after their class ("GtkEntry"): that is no name.
-  AxValue title_of(AtspiAccessible* object) {
+  AxValue read_title(AtspiAccessible* object) {
     AxValue name = string_of(object, atspi_accessible_get_name);
     if (auto* text = std::get_if<std::string>(&name); text && !text->empty() && !is_class_name(*text))
       return shown_caption(object, std::move(*text));
@@ -591,17 +617,26 @@ class AtspiSession final : public AccessibilitySession {
   }
 
   _XDisplay* m_display;
-  ProcessIds& m_process_ids;
+  KnownApplications& m_known;
   ScreenLayout m_layout;
   std::set<AtspiApplication*> m_stalled;
+  // What one look-up read about an element, kept for the session; the reference keeps the object, and
+  // so its address, alive.
+  template <typename T>
+  struct Known {
+    GObjectPtr<AtspiAccessible> object;
+    T value;
+  };
+  std::map<AtspiAccessible*, Known<AtspiRole>> m_roles;
+  std::map<AtspiAccessible*, Known<AxValue>> m_titles;
   // Applications that know only window-relative positions: where their window's origin lies.
   std::map<AtspiApplication*, std::pair<int, int>> m_window_origins;
 };
 
 }  // namespace
 
-std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, ProcessIds& process_ids) {
-  return std::make_unique<AtspiSession>(display, process_ids);
+std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known) {
+  return std::make_unique<AtspiSession>(display, known);
 }
 
 }  // namespace tarnwick::system::linux_impl

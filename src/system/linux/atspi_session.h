@@ -16,13 +16,17 @@ struct _XDisplay;
 
 namespace tarnwick::system::linux_impl {
 
-// Process ids of applications by their bus connection's unique name, kept across sessions.
-using ProcessIds = std::map<std::string, std::int32_t>;
+// What the helper keeps across sessions: process ids of applications by their bus connection's unique
+// name, and the application element last found for each process.
+struct KnownApplications {
+  std::map<std::string, std::int32_t> process_ids;
+  std::map<std::int32_t, Element> by_process;
+};
 
-// One session: positions are read against the screen layout at its start, and an application that
-// timed out in it is not asked again. `display` (the helper's own X connection, may be null) places
-// windows of toolkits that only know window-relative positions, and tells whether a menu may be open
-// under the point.
-std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, ProcessIds& process_ids);
+// One session: positions are read against the screen layout at its start, an element's role and
+// title are read once, and an application that timed out in it is not asked again. `display` (the helper's own X
+// connection, may be null) places windows of toolkits that only know window-relative positions, and tells whether a
+// menu may be open under the point.
+std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known);
 
 }  // namespace tarnwick::system::linux_impl
