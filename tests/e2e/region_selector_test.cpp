@@ -4,6 +4,7 @@
 // confirmed starts a capture.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/capture_road.h"
 #include "tests/e2e/desktop_input.h"
@@ -129,6 +131,14 @@ TEST_P(RegionSelectorOnScreen, CoversTheDisplayShowsTheScreenBeneathDimmedAndSta
   })) << "the main window did not move:\n"
       << desktop->page().describe() << describe_windows();
 
+  // The fixture draws itself again only once the main window has hidden, as a busy application does a
+  // moment later: the selector must wait for it, not show what the main window left on the screen.
+  ASSERT_EQ(kill(fixture->pid(), SIGSTOP), 0);
+  std::thread resume([&] {
+    eventually([] { return !main_window_viewable(); }, selector_limit);
+    kill(fixture->pid(), SIGCONT);
+  });
+
   CaptureRoad road(*desktop);
   auto started = road.start_region({44, 84, 520, 100}, [&]() -> core::Result<void> {
     std::optional<WindowView> selector;
@@ -154,6 +164,7 @@ TEST_P(RegionSelectorOnScreen, CoversTheDisplayShowsTheScreenBeneathDimmedAndSta
                          " of the fixture's pixels as dimmed, correlation " + std::to_string(correlated));
     return core::ok();
   });
+  resume.join();
   ASSERT_TRUE(started) << started.error().message;
 }
 
