@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,12 +63,31 @@ system::Point pointer_location(const ShellServices& services) {
   return {x, y};
 }
 
+// How long the windows beneath the main window may take to draw themselves again once it hides; one
+// that takes longer shows in the backdrop as the main window left it.
+constexpr auto redraw_limit = std::chrono::seconds(1);
+
+// Made before the main window hides, so that no redraw after the hide is missed; none when the main
+// window has no place on the screen the server can watch.
+std::unique_ptr<system::UncoverWatch> watch_main_window_leaving(const framework::AppHandle& app,
+                                                                const ShellServices& services) {
+  auto main = app.get_window(overlay::main_window_label);
+  if (!main) return nullptr;
+  auto id = main->native_id();
+  if (!id) return nullptr;
+  auto watch = services.system.capture->watch_uncovering(*id);
+  return watch ? std::move(*watch) : nullptr;
+}
+
 // What lies on the display now, for desktops that cannot show it through the transparent window.
-// Taken once the main window has been hidden; none when the grab fails (the page then dims black).
+// Taken once the main window has gone from the screen; none when the grab fails (the page then dims
+// black).
 std::shared_ptr<const framework::Image> display_backdrop(const framework::AppHandle& app, const ShellServices& services,
-                                                         std::uint32_t display_id) {
-  // The hide is queued for the main thread: wait until it has run.
+                                                         std::uint32_t display_id, system::UncoverWatch* main_leaving) {
+  // The hide is queued for the main thread: wait until it has run, then until the windows it uncovered
+  // have drawn themselves (until then the screen still shows the main window there).
   (void)app.run_on_main([] {});
+  if (main_leaving) (void)main_leaving->wait_until_redrawn(redraw_limit);
   auto grabbed = platform::capture_display(*services.system.displays, *services.system.capture, display_id);
   if (!grabbed) return nullptr;
   auto image = std::make_shared<framework::Image>();
@@ -125,9 +145,10 @@ core::Result<void> open_region_selector(const framework::AppHandle& app, const S
   }
   set_selector_display(display->id);
 
+  const auto main_leaving = watch_main_window_leaving(app, services);
   overlay::hide_main_show_border(app);
   framework::WindowSettings settings = selector_window_settings(*display);
-  settings.backdrop = display_backdrop(app, services, display->id);
+  settings.backdrop = display_backdrop(app, services, display->id, main_leaving.get());
   auto created = app.create_window(std::move(settings));
   if (!created) {
     overlay::show_main_window(app);

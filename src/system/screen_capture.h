@@ -8,7 +8,11 @@
 // those windows cover again from the windows beneath them. That needs every window's contents kept
 // off screen too, from before the windows to leave out appear: hold a `KeptWindowContents` for as long
 // as a recording runs.
+//
+// Without a compositing manager a window taken off the screen leaves its pixels there until the windows
+// beneath draw themselves again: a grab meant to show the screen beneath it waits for an `UncoverWatch`.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,6 +35,15 @@ class KeptWindowContents {
   virtual ~KeptWindowContents() = default;
 };
 
+// Made before a window is taken off the screen, on the thread that will wait.
+class UncoverWatch {
+ public:
+  virtual ~UncoverWatch() = default;
+  // Whether everything the window covered has been drawn again since it went (at once when it was not
+  // on screen); false when `limit` passed first.
+  virtual bool wait_until_redrawn(std::chrono::milliseconds limit) = 0;
+};
+
 class ScreenCapture {
  public:
   virtual ~ScreenCapture() = default;
@@ -45,6 +58,10 @@ class ScreenCapture {
 
   // Starts keeping window contents; nesting is fine. Unavailable where the server cannot do it.
   virtual core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() = 0;
+
+  // Watches the place of `window` (a native id) on the screen. Unavailable where the server does not
+  // report drawing.
+  virtual core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t window) = 0;
 };
 
 }  // namespace tarnwick::system

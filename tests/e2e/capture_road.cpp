@@ -102,7 +102,7 @@ core::Result<void> CaptureRoad::start_full_display() {
   return wait_for_border();
 }
 
-core::Result<void> CaptureRoad::start_from_selector(const std::function<bool()>& choose) {
+core::Result<void> CaptureRoad::start_from_selector(const std::function<core::Result<void>()>& choose) {
   const PageReader& page = m_desktop.page();
   std::optional<PageElement> tile;
   if (!eventually(
@@ -113,7 +113,7 @@ core::Result<void> CaptureRoad::start_from_selector(const std::function<bool()>&
   // The hints show once the selector covers the display and its page has its windows and regions.
   if (!eventually([&] { return shows_text(page, "Drag to select an area"); }, page_limit))
     return core::Error("the region selector did not open:\n" + page.describe() + describe_windows());
-  if (!choose()) return core::Error("xdotool did not choose on the selector");
+  if (auto chosen = choose(); !chosen) return chosen;
   std::optional<PageElement> start;
   if (!eventually([&] { return (start = page.find("push button", "Start recording")).has_value(); }, page_limit))
     return core::Error("the selector offers no \"Start recording\":\n" + page.describe());
@@ -121,12 +121,21 @@ core::Result<void> CaptureRoad::start_from_selector(const std::function<bool()>&
   return wait_for_border();
 }
 
-core::Result<void> CaptureRoad::start_region(ScreenBox area) {
-  return start_from_selector([area] { return drag_between(area.x, area.y, area.x + area.w, area.y + area.h); });
+core::Result<void> CaptureRoad::start_region(ScreenBox area, const std::function<core::Result<void>()>& while_open) {
+  return start_from_selector([&]() -> core::Result<void> {
+    if (while_open) {
+      if (auto looked = while_open(); !looked) return looked;
+    }
+    if (!drag_between(area.x, area.y, area.x + area.w, area.y + area.h)) return core::Error("xdotool did not drag");
+    return core::ok();
+  });
 }
 
 core::Result<void> CaptureRoad::start_window(int x, int y) {
-  return start_from_selector([x, y] { return click_at(x, y); });
+  return start_from_selector([x, y]() -> core::Result<void> {
+    if (!click_at(x, y)) return core::Error("xdotool did not click");
+    return core::ok();
+  });
 }
 
 core::Result<void> CaptureRoad::click_step(int x, int y) {

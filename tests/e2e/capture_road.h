@@ -40,7 +40,8 @@ class CaptureRoad {
   // Super+Alt+3: a capture of the display under the pointer, once the countdown has passed.
   core::Result<void> start_full_display();
   // The home page's "Select area or window", `area` dragged out on the selector, "Start recording".
-  core::Result<void> start_region(ScreenBox area);
+  // `while_open`, when given, first looks at the open selector; its error ends the road there.
+  core::Result<void> start_region(ScreenBox area, const std::function<core::Result<void>()>& while_open = {});
   // The same, with a click on the selector where another program's window lies.
   core::Result<void> start_window(int x, int y);
 
@@ -58,7 +59,7 @@ class CaptureRoad {
   std::size_t steps() const { return m_steps; }
 
  private:
-  core::Result<void> start_from_selector(const std::function<bool()>& choose);
+  core::Result<void> start_from_selector(const std::function<core::Result<void>()>& choose);
   core::Result<void> wait_for_border();
 
   SignedInDesktop& m_desktop;

@@ -62,6 +62,11 @@ class FakeScreenCapture final : public ScreenCapture {
     return grab(area, keeping ? left_out : std::vector<std::uint64_t>{});
   }
 
+  // The fake screen has nothing to redraw: every watch is satisfied at once.
+  core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t) override {
+    return std::unique_ptr<UncoverWatch>(std::make_unique<RedrawnWatch>());
+  }
+
   core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() override {
     std::lock_guard guard(m_state->mutex);
     ++m_state->keepers;
@@ -81,6 +86,10 @@ class FakeScreenCapture final : public ScreenCapture {
     std::vector<ScriptedWindow> windows;       // Guarded by mutex.
     std::vector<std::uint64_t> last_left_out;  // Guarded by mutex.
     int keepers = 0;                           // Guarded by mutex.
+  };
+  class RedrawnWatch final : public UncoverWatch {
+   public:
+    bool wait_until_redrawn(std::chrono::milliseconds) override { return true; }
   };
   class Keeper final : public KeptWindowContents {
    public:

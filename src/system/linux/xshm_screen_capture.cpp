@@ -12,6 +12,7 @@
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_image_conversion.h"
 #include "system/linux/xcomposite_repaint.h"
+#include "system/linux/xdamage_uncover_watch.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -158,6 +159,10 @@ core::Result<std::unique_ptr<KeptWindowContents>> XShmScreenCapture::keep_window
   }
   ++m_redirection->keepers;
   return std::unique_ptr<KeptWindowContents>(std::make_unique<RedirectionKeeper>(m_redirection));
+}
+
+core::Result<std::unique_ptr<UncoverWatch>> XShmScreenCapture::watch_uncovering(std::uint64_t window) {
+  return make_xdamage_uncover_watch(window);
 }
 
 core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) { return grab(area, nullptr); }

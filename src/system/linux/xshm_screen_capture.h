@@ -24,6 +24,7 @@ class XShmScreenCapture final : public ScreenCapture {
   core::Result<RgbaImage> capture(PixelRect area) override;
   core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) override;
   core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() override;
+  core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t window) override;
 
   struct Connection;   // one thread's display, shared-memory segment and capability flags
   struct Redirection;  // the connection that keeps window contents, and how many keepers it has

@@ -1,6 +1,7 @@
 // Screen capture on a real X server: the pixels must be what the server shows (checked against a window
 // of a known colour and against a plain XGetImage of the same area), areas past the edge are clamped,
-// and requests the server cannot serve are errors, never the end of the process.
+// and requests the server cannot serve are errors, never the end of the process. A watch on a window's
+// place tells when what the window covered has been drawn again after it went.
 
 #include "system/linux/xshm_screen_capture.h"
 
@@ -143,6 +144,46 @@ TEST_F(XShmScreenCaptureTest, ProtocolErrorsAreValuesNotTheEndOfTheProcess) {
   ASSERT_FALSE(checked);
   EXPECT_NE(checked.error().message.find("XGetImage of a bogus window failed"), std::string::npos);
   EXPECT_TRUE(trap.check("a clean round trip"));
+}
+
+TEST_F(XShmScreenCaptureTest, AWindowsPlaceCountsAsRedrawnOnlyOnceWhatItUncoveredIsDrawnAgain) {
+  XShmScreenCapture capture;
+  wait_for_swatch(capture);
+  // Beneath the swatch, a window with no background: the server leaves the swatch's pixels on it until
+  // it draws itself, as toolkit windows do.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixmap = 0;  // None
+  const Window beneath =
+      XCreateWindow(display.get(), DefaultRootWindow(display.get()), swatch.x, swatch.y, swatch.w, swatch.h, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
+  XMapWindow(display.get(), beneath);
+  XRaiseWindow(display.get(), window);
+  XSync(display.get(), False);
+
+  // A window that is not on screen covers nothing.
+  const Window unmapped = XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 50, 50, 0, 0, 0);
+  auto nothing = capture.watch_uncovering(unmapped);
+  ASSERT_TRUE(nothing) << nothing.error().message;
+  EXPECT_TRUE((*nothing)->wait_until_redrawn(0ms));
+  XDestroyWindow(display.get(), unmapped);
+
+  auto watch = capture.watch_uncovering(window);
+  ASSERT_TRUE(watch) << watch.error().message;
+  XUnmapWindow(display.get(), window);
+  XSync(display.get(), False);
+  EXPECT_FALSE((*watch)->wait_until_redrawn(300ms)) << "nothing has drawn the uncovered place yet";
+
+  GC gc = XCreateGC(display.get(), beneath, 0, nullptr);
+  XSetForeground(display.get(), gc, 0x00ff00);
+  XFillRectangle(display.get(), beneath, gc, 0, 0, swatch.w, swatch.h / 2);
+  XSync(display.get(), False);
+  EXPECT_FALSE((*watch)->wait_until_redrawn(300ms)) << "half of the place is still the swatch's";
+  XFillRectangle(display.get(), beneath, gc, 0, swatch.h / 2, swatch.w, swatch.h - swatch.h / 2);
+  XSync(display.get(), False);
+  EXPECT_TRUE((*watch)->wait_until_redrawn(10s));
+  XFreeGC(display.get(), gc);
+  XDestroyWindow(display.get(), beneath);
 }
 
 }  // namespace
