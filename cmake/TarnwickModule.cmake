@@ -14,7 +14,10 @@ if(TARNWICK_SANITIZE AND TARNWICK_TSAN)
 endif()
 if(TARNWICK_SANITIZE)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
+  # Static runtimes: GCC's shared ASan and UBSan runtimes share one report-path setting between them,
+  # so a UBSan report would ignore log_path and go to standard error, where the output of a program
+  # that a test starts is not always kept.
+  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -static-libasan -static-libubsan)
 endif()
 if(TARNWICK_TSAN)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)

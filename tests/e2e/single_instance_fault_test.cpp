@@ -11,11 +11,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/file_descriptor.h"
 #include "tests/e2e/desktop_input.h"
 #include "tests/e2e/program_under_test.h"
 #include "tests/support/eventually.h"
+#include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
 namespace tarnwick::test {
@@ -40,6 +44,16 @@ struct SocketPathCleaner {
     std::filesystem::remove(instance_socket(), ignored);
   }
 };
+
+// Another user's process at the socket. LeakSanitizer is off in it: its leak check stops the threads
+// with ptrace, which a process whose effective user is not its real one may not use, so the check
+// would die at exit; the peer is a test helper whose leaks nobody needs.
+core::Result<std::unique_ptr<SpawnedProcess>> start_other_user_peer(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), TARNWICK_OTHER_USER_PEER);
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string inherited = options != nullptr && *options != '\0' ? std::string(options) + ":" : "";
+  return SpawnedProcess::start(arguments, {"ASAN_OPTIONS=" + inherited + "detect_leaks=0"});
+}
 
 bool reported(const ProgramHome& home, const std::string& text) {
   return eventually([&] { return home.program_errors().find(text) != std::string::npos; });
@@ -80,7 +94,7 @@ TEST_F(SingleInstanceFaults, ASocketFileOfAnotherUserIsLeftAloneAndTheProgramRun
 }
 
 TEST_F(SingleInstanceFaults, ALaunchIsNotHandedToAListenerOfAnotherUser) {
-  auto listener = SpawnedProcess::start({TARNWICK_OTHER_USER_PEER, "listen", instance_socket().string()});
+  auto listener = start_other_user_peer({"listen", instance_socket().string()});
   ASSERT_TRUE(listener) << listener.error().message;
   ASSERT_TRUE((*listener)->wait_for("listening", 10s));
 
@@ -103,8 +117,7 @@ TEST_F(SingleInstanceFaults, ALaunchFromAnotherUserIsRefusedAndTheOwnUsersStillA
   ASSERT_TRUE(request_close(window->id));
   ASSERT_TRUE(eventually([] { return !main_window_viewable(); })) << "the main window did not hide";
 
-  auto stranger =
-      SpawnedProcess::start({TARNWICK_OTHER_USER_PEER, "connect", instance_socket().string(), "tarnwick://record"});
+  auto stranger = start_other_user_peer({"connect", instance_socket().string(), "tarnwick://record"});
   ASSERT_TRUE(stranger) << stranger.error().message;
   auto answer = (*stranger)->read_line(20s);
   ASSERT_TRUE(answer) << answer.error().message;
