@@ -64,14 +64,15 @@ function(tarnwick_add_test_suite name)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
                                           tarnwick_warnings tarnwick_sanitizers)
   target_link_options(${target} PRIVATE -rdynamic)
-  # Tests on the shared test desktop (pointer, keyboard grabs, window stacking) must not overlap.
-  set(serial FALSE)
+  # Tests on the shared test desktop (pointer, keyboard grabs, window stacking) must not overlap each
+  # other; unit suites and tests on desktops of their own may run beside them.
+  set(desktop_lock "")
   if("linux" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
-    set(serial TRUE)
+    set(desktop_lock RESOURCE_LOCK shared_test_desktop)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial}
+    PROPERTIES LABELS "${ARG_LABELS}" ${desktop_lock}
     DISCOVERY_TIMEOUT 60)
   # `tarnwick_unit_tests` builds just what `ctest -L unit` runs (the sanitizer passes need no more).
   if("unit" IN_LIST ARG_LABELS)
