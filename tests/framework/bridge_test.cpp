@@ -14,6 +14,16 @@ namespace {
 using bridge_testing::BridgeApp;
 using core::json::Value;
 
+// The main and border windows open, both allowed to call the framework's event commands.
+BridgeApp main_and_border_may_listen() {
+  auto context = bridge_testing::bridge_context();
+  context.authority = std::make_shared<testing_support::AllowFrameworkCommands>();
+  auto test = BridgeApp::build({}, std::move(context));
+  test.open("main");
+  test.open("border");
+  return test;
+}
+
 // A plugin with one command, "plugin:sample|ping".
 class SamplePlugin final : public Plugin {
  public:
@@ -159,11 +169,7 @@ TEST(Bridge, EventsReachListeningPagesAndProgramListenersFromAnyThread) {
 }
 
 TEST(Bridge, APageEndsOnlyItsOwnSubscriptions) {
-  auto context = bridge_testing::bridge_context();
-  context.authority = std::make_shared<testing_support::AllowFrameworkCommands>();  // every window may listen
-  auto test = BridgeApp::build({}, std::move(context));
-  test.open("main");
-  test.open("border");
+  auto test = main_and_border_may_listen();
   int program_heard = 0;
   const EventId program_listener = test.handle().listen("app:state", [&](const Value&) { ++program_heard; });
   auto border_listener = test.call("border", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 1}});
@@ -184,11 +190,7 @@ TEST(Bridge, APageEndsOnlyItsOwnSubscriptions) {
 }
 
 TEST(Bridge, APageThatStartsListeningIsToldTheCurrentPayloadAloneAndOnce) {
-  auto context = bridge_testing::bridge_context();
-  context.authority = std::make_shared<testing_support::AllowFrameworkCommands>();  // every window may listen
-  auto test = BridgeApp::build({}, std::move(context));
-  test.open("main");
-  test.open("border");
+  auto test = main_and_border_may_listen();
   ASSERT_TRUE(test.call("main", "plugin:event|listen", Value{{"event", "app:state"}, {"handler", 3}}));
   EXPECT_TRUE(test.backend->window("main")->scripts.empty()) << "an event without a source tells nothing";
   int program_heard = 0;
