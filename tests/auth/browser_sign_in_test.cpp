@@ -144,6 +144,8 @@ TEST_F(BrowserSignIn, ExchangeAndIdentityFailuresAnswerTheirMessages) {
     int identity_status;
     std::string identity_body;
     std::string message;  // a message ending in ": " is a prefix
+    // Long enough for a loaded or sanitized run to reach the body cap where the case needs it.
+    std::chrono::milliseconds time_out = 2s;
   };
   const std::string huge = "{\"customToken\":\"" + std::string(17 * 1024 * 1024, 'x') + "\"}";
   const Case cases[] = {
@@ -167,7 +169,7 @@ TEST_F(BrowserSignIn, ExchangeAndIdentityFailuresAnswerTheirMessages) {
       {"not JSON", 200, "customToken=x", 200, identity_ok, "Unexpected sign-in response: "},
       {"token not a string", 200, R"({"customToken":5})", 200, identity_ok, "Unexpected sign-in response: "},
       {"trailing text", 200, R"({"customToken":"t"} {})", 200, identity_ok, "Unexpected sign-in response: "},
-      {"huge body", 200, huge, 200, identity_ok, "Unexpected sign-in response: "},
+      {"huge body", 200, huge, 200, identity_ok, "Unexpected sign-in response: ", 60s},
       {"identity 400", 200, exchange_ok, 400, R"({"error":{"message":"INVALID_CUSTOM_TOKEN"}})",
        "Google rejected the sign-in token."},
       {"identity 599", 200, exchange_ok, 599, identity_ok, "Google rejected the sign-in token."},
@@ -177,6 +179,7 @@ TEST_F(BrowserSignIn, ExchangeAndIdentityFailuresAnswerTheirMessages) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
+    http->set_cap(test.time_out);
     web.respond_with(test.exchange_status, test.exchange_body);
     identity.respond_with(test.identity_status, test.identity_body);
     set_stored_record("previous");

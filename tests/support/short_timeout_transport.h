@@ -18,13 +18,19 @@ class ShortTimeoutTransport final : public system::HttpTransport {
       : m_inner(std::move(inner)), m_cap(cap) {}
 
   core::Result<std::shared_ptr<system::HttpClient>> make_client(const system::HttpClientOptions& options) override {
+    system::HttpClientOptions capped = options;
     {
       std::lock_guard lock(m_mutex);
       m_requested.push_back(options.total_timeout);
+      if (capped.total_timeout > m_cap) capped.total_timeout = m_cap;
     }
-    system::HttpClientOptions capped = options;
-    if (capped.total_timeout > m_cap) capped.total_timeout = m_cap;
     return m_inner->make_client(capped);
+  }
+
+  // For the clients made from now on.
+  void set_cap(std::chrono::milliseconds cap) {
+    std::lock_guard lock(m_mutex);
+    m_cap = cap;
   }
 
   std::vector<std::chrono::milliseconds> requested_timeouts() const {
@@ -34,8 +40,8 @@ class ShortTimeoutTransport final : public system::HttpTransport {
 
  private:
   const std::shared_ptr<system::HttpTransport> m_inner;
-  const std::chrono::milliseconds m_cap;
   mutable std::mutex m_mutex;
+  std::chrono::milliseconds m_cap;                     // Guarded by m_mutex.
   std::vector<std::chrono::milliseconds> m_requested;  // Guarded by m_mutex.
 };
 
