@@ -30,6 +30,14 @@ class StatePublication : public RecorderTest {
     }
     return ids;
   }
+  // Starts a publication on another thread and returns once it has taken its snapshot and waits for
+  // the main thread.
+  std::thread publish_from_another_thread() {
+    const std::size_t queued = test.backend->pending();
+    std::thread late([this] { recorder->publish_state(); });
+    while (test.backend->pending() == queued) std::this_thread::yield();
+    return late;
+  }
 };
 
 TEST_F(StatePublication, TheTrayFollowsTheCaptureAndComesBackToIdle) {
@@ -80,8 +88,7 @@ TEST_F(StatePublication, AnOlderPublicationNeverOverwritesANewerOne) {
   start_display_capture();
   // A publication from another thread takes its snapshot (recording, 0 steps) and waits for the main
   // thread; meanwhile the main thread pauses and shows that.
-  std::thread late([&] { recorder->publish_state(); });
-  while (test.backend->pending() == 0) std::this_thread::yield();
+  std::thread late = publish_from_another_thread();
   recorder->pause();
   events.clear();
   test.backend->drain();
@@ -152,9 +159,7 @@ TEST_F(StatePublication, APageThatListensLateNeverGoesBackBehindWhatItWasTold) {
     start_display_capture();
     std::optional<LatePage> page;
     if (listens_first) page.emplace(test);
-    const std::size_t queued = test.backend->pending();
-    std::thread late([&] { recorder->publish_state(); });
-    while (test.backend->pending() == queued) std::this_thread::yield();
+    std::thread late = publish_from_another_thread();
     recorder->pause();
     if (!listens_first) page.emplace(test);
     test.backend->drain();
@@ -177,9 +182,7 @@ TEST_F(StatePublication, APageThatListensLateIsNotToldAStepAheadOfAPublicationSt
     std::optional<LatePage> page;
     if (listens_first) page.emplace(test);
     record_step(10, 10, "Click on 'Save'");
-    const std::size_t queued = test.backend->pending();
-    std::thread late([&] { recorder->publish_state(); });
-    while (test.backend->pending() == queued) std::this_thread::yield();
+    std::thread late = publish_from_another_thread();
     record_step(20, 20, "Click on 'Open'");
     if (!listens_first) page.emplace(test);
     test.backend->drain();
