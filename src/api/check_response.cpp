@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "core/utf8.h"
 #include "system/http_transport.h"
+#include "system/text_encoding.h"
 
 namespace tarnwick::api {
 namespace {
@@ -68,18 +69,6 @@ constexpr std::pair<int, std::string_view> phrases[] = {
     {511, "Network Authentication Required"},
 };
 
-// windows-1252's bytes 0x80-0x9F; the rest of the range is Latin-1.
-constexpr char16_t windows_1252_high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// The labels by which the web's encoding standard names windows-1252 (Latin-1 and ASCII included).
-constexpr std::string_view windows_1252_labels[] = {
-    "ansi_x3.4-1968", "ascii",        "cp1252",   "cp819",      "csisolatin1",     "ibm819", "iso-8859-1",
-    "iso-ir-100",     "iso8859-1",    "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1",     "latin1",
-    "us-ascii",       "windows-1252", "x-cp1252"};
-
 std::string lower_trimmed(std::string_view text) { return core::text::ascii_lower(core::text::trim(text, " \t\"")); }
 
 std::string charset_of(std::string_view content_type) {
@@ -95,19 +84,6 @@ std::string charset_of(std::string_view content_type) {
   return {};
 }
 
-std::string decode_windows_1252(std::string_view body) {
-  std::string out;
-  out.reserve(body.size());
-  for (const char c : body) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte <= 0x9F)
-      core::utf8::append(out, windows_1252_high[byte - 0x80]);
-    else
-      core::utf8::append(out, byte);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string status_text(int status) {
@@ -118,10 +94,7 @@ std::string status_text(int status) {
 }
 
 std::string decode_body_text(std::string_view body, std::string_view content_type) {
-  const std::string charset = charset_of(content_type);
-  if (std::find(std::begin(windows_1252_labels), std::end(windows_1252_labels), charset) !=
-      std::end(windows_1252_labels))
-    return decode_windows_1252(body);
+  if (auto text = system::decode_labelled_text(body, charset_of(content_type))) return std::move(*text);
   return core::utf8::decode_lossy(body);
 }
 

@@ -3,18 +3,18 @@
 namespace tarnwick::core::text {
 namespace {
 
+bool is_ascii_alphanumeric(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
+}
+
+}  // namespace
+
 int hex_value(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
   if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
   if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
   return -1;
 }
-
-bool is_ascii_alphanumeric(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
-}
-
-}  // namespace
 
 std::string ascii_lower(std::string_view text) {
   std::string result(text);

@@ -10,6 +10,8 @@ namespace tarnwick::core::text {
 inline constexpr std::string_view ascii_whitespace = " \t\n\v\f\r";
 
 std::string ascii_lower(std::string_view text);
+// The value of an ASCII hexadecimal digit (either case), or -1 for any other character.
+int hex_value(char digit);
 // `text` without the leading and trailing characters that are among `characters`.
 std::string_view trim(std::string_view text, std::string_view characters = ascii_whitespace);
 

@@ -1,27 +1,18 @@
 #include "deeplink/deep_link_parts.h"
 
+#include <algorithm>
+
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace tarnwick::deeplink {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string read_action(std::string_view link) {
   const auto separator = link.find("://");
   std::string_view rest = separator == std::string_view::npos ? link : link.substr(separator + 3);
-  rest = rest.substr(0, rest.find_first_of("/?"));
-  std::string action(rest);
-  for (char& c : action) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return action;
+  return core::text::ascii_lower(rest.substr(0, rest.find_first_of("/?")));
 }
 
 }  // namespace
@@ -34,20 +25,10 @@ std::optional<std::string> DeepLinkParts::first(std::string_view key) const {
 }
 
 std::string decode_query_value(std::string_view value) {
-  std::string bytes;
-  bytes.reserve(value.size());
-  for (std::size_t at = 0; at < value.size(); ++at) {
-    const char c = value[at];
-    if (c == '+') {
-      bytes.push_back(' ');
-    } else if (c == '%' && at + 2 < value.size() && hex_digit(value[at + 1]) >= 0 && hex_digit(value[at + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hex_digit(value[at + 1]) * 16 + hex_digit(value[at + 2])));
-      at += 2;
-    } else {
-      bytes.push_back(c);
-    }
-  }
-  return core::utf8::decode_lossy(bytes);
+  // "+" first, so that an encoded "%2B" stays a plus.
+  std::string spaced(value);
+  std::replace(spaced.begin(), spaced.end(), '+', ' ');
+  return core::utf8::decode_lossy(core::text::percent_decode(spaced));
 }
 
 DeepLinkParts read_deep_link_parts(std::string_view link) {

@@ -48,6 +48,8 @@ void create_border(const framework::AppHandle& app, PendingBorder request) {
   overlay.frame = border_frame(area);
   overlay.shape = border_shape(overlay.frame, framed);
   auto built = app.run_on_main([app, overlay, generation] {
+    // A discard or a newer border since this one was asked for: its close may already have run.
+    if (border_generation().load() != generation) return false;
     auto window = open_overlay_window(app, overlay);
     if (!window) return false;
     store_border_window_number(*window, generation);

@@ -32,21 +32,23 @@ core::Result<void> Recorder::start(const platform::CaptureTarget& target) {
   if (!accessibility || !screen_recording) return core::Error(missing_permissions);
   auto region = platform::resolve_capture_region(*m_services.displays, *m_services.windows, target);
   if (!region) return region.error();
-  auto session_id = new_hyphenated_uuid(*m_services.crypto);
-  if (!session_id) return session_id.error();
 
   const core::MonotonicInstant now = clock().now();
-  const bool started = with_state([&](RecorderState& state) {
-    if (state.phase != RecorderPhase::Idle) return false;
+  auto started = with_state([&](RecorderState& state) -> core::Result<void> {
+    if (state.phase != RecorderPhase::Idle) return core::Error(capture_already_running);
+    // Made only for a capture that begins, so a running one is reported as such whatever the random
+    // source does.
+    auto session_id = new_hyphenated_uuid(*m_services.crypto);
+    if (!session_id) return session_id.error();
     state = RecorderState::cleared(now);
     state.phase = RecorderPhase::Recording;
     state.session_id = std::move(*session_id);
     state.target = target;
     state.hold_off_until = now + start_hold_off;
     clear_record_armed();
-    return true;
+    return core::ok();
   });
-  if (!started) return core::Error(capture_already_running);
+  if (!started) return started.error();
 
   if (m_services.app_accessibility) activate_running_browsers(*m_services.windows, *m_services.app_accessibility);
   overlay::hide_main_show_border(m_app);

@@ -36,8 +36,11 @@ TEST(BuildAppContext, AssemblesTheBuiltInConfiguration) {
   const auto& updater = config.plugins["updater"];
   ASSERT_EQ(updater["endpoints"].size(), 1u);
   const std::string endpoint = updater["endpoints"][0];
-  EXPECT_EQ(endpoint.rfind("https://", 0), 0u);
-  EXPECT_EQ(endpoint.substr(endpoint.size() - 12), "/latest.json");
+  ASSERT_EQ(endpoint.rfind("https://", 0), 0u);
+  const std::size_t path = endpoint.find('/', 8);
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_GT(path, 8u) << "a download host";
+  EXPECT_EQ(endpoint.substr(path), "/latest.json") << endpoint;
   EXPECT_EQ(updater["pubkey"].get<std::string>().size(), 152u);
 
   EXPECT_EQ(context.package.name, "Tarnwick Desktop");

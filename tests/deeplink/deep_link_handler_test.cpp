@@ -12,7 +12,7 @@
 #include "core/manual_clock.h"
 #include "session/record_armed.h"
 #include "system/fake/fake_services.h"
-#include "system/linux/curl_url_parser.h"
+#include "system/whatwg_url_parser.h"
 #include "tests/framework/bridge_test_app.h"
 
 namespace tarnwick::deeplink {
@@ -79,7 +79,7 @@ struct DeepLinkHandler : ::testing::Test {
   core::ManualClock clock;
   DeepLinkServices services{std::make_shared<auth::Account>(auth::AccountServices{
                                 fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock}),
-                            std::make_shared<core::Runtime>(), std::make_shared<system::linux_impl::CurlUrlParser>()};
+                            std::make_shared<core::Runtime>(), std::make_shared<system::WhatwgUrlParser>()};
   EventLog events{app};
 };
 
@@ -121,6 +121,35 @@ TEST_F(DeepLinkHandler, AMalformedPayloadOrLinkDropsTheWholeEvent) {
   EXPECT_FALSE(session::record_armed());
   EXPECT_TRUE(events.lines().empty());
   EXPECT_EQ(main_window_shows(), 0u);
+}
+
+// Links are followed in the form the URL parser writes: an empty host is an empty action whatever the
+// path says, and a blank or a tab in the query leaves the link readable.
+TEST_F(DeepLinkHandler, LinksAreFollowedInTheirNormalisedForm) {
+  struct Case {
+    const char* link;
+    bool armed;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"tarnwick:///auth?state=x", false, {}},
+      {"tarnwick:///record", false, {}},
+      {"tarnwick://record?note=a b", true, {"app:record-armed {}"}},
+      {"tarnwick://record?note=a\tb", true, {"app:record-armed {}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    session::clear_record_armed();
+    const std::size_t shows_before = main_window_shows();
+    const std::size_t events_before = events.lines().size();
+    handle(Value::array({c.link}));
+    EXPECT_EQ(session::record_armed(), c.armed);
+    EXPECT_EQ(main_window_shows(), shows_before + 1);
+    const auto lines = events.lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(events_before), lines.end()),
+              c.events);
+  }
+  EXPECT_FALSE(services.account->pending_sign_in().has_record());
 }
 
 TEST_F(DeepLinkHandler, OtherActionsOnlyBringTheMainWindowForward) {

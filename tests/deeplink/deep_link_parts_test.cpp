@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system/linux/curl_url_parser.h"
+#include "system/whatwg_url_parser.h"
 
 namespace tarnwick::deeplink {
 namespace {
@@ -34,8 +34,16 @@ TEST(DeepLinkParts, ActionsAndStatesOfTheLinksTheBrowserSends) {
       {"tarnwick://auth?&&state=a=b&", "auth", "a=b"},
       {"tarnwick://other", "other", std::nullopt},
       {"tarnwick://", "", std::nullopt},
+      // An empty host: the action is empty, whatever the path says.
+      {"tarnwick:///auth?state=x", "", "x"},
+      {"tarnwick:///record", "", std::nullopt},
+      // Blanks in the query are percent-encoded, tabs and newlines dropped, outer blanks trimmed.
+      {"tarnwick://auth?state=a b", "auth", "a b"},
+      {"tarnwick://auth?state=a\tb", "auth", "ab"},
+      {" tarnwick://auth?state=a\nb\r\n", "auth", "ab"},
+      {"TARNWICK://record", "record", std::nullopt},
   };
-  const system::linux_impl::CurlUrlParser urls;
+  const system::WhatwgUrlParser urls;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
     auto normalised = urls.normalise(c.link);
@@ -53,8 +61,8 @@ TEST(DeepLinkParts, TextWithoutSchemeSeparatorIsOneActionUpToTheQuery) {
 }
 
 TEST(DeepLinkParts, TheParserRefusesWhatIsNoAddress) {
-  const system::linux_impl::CurlUrlParser urls;
-  for (const char* text : {"not a url", "", "tarnwick://auth?state=a b", "://x"}) {
+  const system::WhatwgUrlParser urls;
+  for (const char* text : {"not a url", "", "://x", "tarnwick://a b", "tarnwick://h:99999", "tarnwick://[::1"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(urls.normalise(text));
   }

@@ -24,7 +24,7 @@
 #include "framework/plugins/deep_link/deep_link.h"
 #include "session/record_armed.h"
 #include "system/fake/fake_services.h"
-#include "system/linux/curl_url_parser.h"
+#include "system/whatwg_url_parser.h"
 #include "tests/framework/one_file_assets.h"
 
 namespace {
@@ -71,7 +71,7 @@ struct LinkRoad {
 
     services = {std::make_shared<auth::Account>(auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener,
                                                                       fakes.environment, nullptr, &clock}),
-                std::make_shared<core::Runtime>(2), std::make_shared<system::linux_impl::CurlUrlParser>()};
+                std::make_shared<core::Runtime>(2), std::make_shared<system::WhatwgUrlParser>()};
     auto app_handle = handle();
     plugin->on_open_url(app_handle, [app_handle, links = services](const core::json::Value& payload) {
       deeplink::handle_deep_link(app_handle, links, payload);

@@ -134,6 +134,22 @@ TEST_F(Border, FromAnotherThreadTheBorderIsBuiltOnTheMainThread) {
   EXPECT_FALSE(exists("border"));
 }
 
+TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
+  request(platform::WindowTarget{42, area});
+  std::thread countdown([app = app] { show_border(app); });
+  // The countdown's thread has queued its clean-up and the build, and waits for the main thread.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (test.backend->pending() < 2 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+  ASSERT_EQ(test.backend->pending(), 2u);
+
+  hide_border(app);  // the capture is discarded from the tray, on the main thread, before the build runs
+  test.backend->drain();
+  countdown.join();
+  EXPECT_FALSE(exists("border"));
+  EXPECT_EQ(border_window_number().load(), 0);
+  EXPECT_TRUE(sleepers(0)) << "no tracker for a border that was discarded";
+}
+
 TEST_F(Border, AFailedBuildShowsNothingAndKeepsTheNumberAtZero) {
   request(platform::WindowTarget{42, area});
   test.backend->fail_next_window_creation("no window for you");

@@ -30,14 +30,17 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     bool screen_recording;
     bool display_present;
     bool already_running;
+    bool random_source_fails;
     const char* error;
   };
   const Case cases[] = {
-      {"signed out, no permissions, no display, running", false, false, false, false, true, "not_signed_in"},
-      {"no accessibility while running", true, false, true, true, true, "missing_permissions"},
-      {"no screen recording", true, true, false, false, false, "missing_permissions"},
-      {"display gone while running", true, true, true, false, true, "Display not found"},
-      {"already running", true, true, true, true, true, "A capture is already running"},
+      {"signed out, no permissions, no display, running", false, false, false, false, true, true, "not_signed_in"},
+      {"no accessibility while running", true, false, true, true, true, true, "missing_permissions"},
+      {"no screen recording", true, true, false, false, false, false, "missing_permissions"},
+      {"display gone while running", true, true, true, false, true, true, "Display not found"},
+      {"already running", true, true, true, true, true, false, "A capture is already running"},
+      {"already running, no randomness", true, true, true, true, true, true, "A capture is already running"},
+      {"no randomness", true, true, true, true, false, true, "no randomness"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,6 +54,7 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     fakes.permissions->set_accessibility(c.accessibility);
     fakes.permissions->set_screen_recording(c.screen_recording);
     if (!c.display_present) fakes.displays->set_displays({});
+    crypto->fail = c.random_source_fails;
     arm_record();
     const RecorderSnapshot before = recorder->snapshot();
     events.clear();
@@ -63,6 +67,7 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     EXPECT_TRUE(record_armed()) << "only a successful start disarms";
     EXPECT_EQ(app.get_window("countdown").has_value(), c.already_running) << "only the running capture's";
     EXPECT_EQ(fakes.capture->keepers(), c.already_running ? 1 : 0);
+    crypto->fail = false;
   }
 }
 

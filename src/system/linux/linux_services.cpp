@@ -2,7 +2,6 @@
 
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/curl_http_transport.h"
-#include "system/linux/curl_url_parser.h"
 #include "system/linux/dbus_permission_probe.h"
 #include "system/linux/libsecret_store.h"
 #include "system/linux/openssl_crypto.h"
@@ -15,6 +14,7 @@
 #include "system/linux/xdg_url_opener.h"
 #include "system/linux/xrecord_click_source.h"
 #include "system/linux/xshm_screen_capture.h"
+#include "system/whatwg_url_parser.h"
 
 namespace tarnwick::system::linux_impl {
 
@@ -33,7 +33,7 @@ Services make_linux_services() {
   services.accessibility = std::make_shared<AtspiAccessibility>();
   services.pointer = std::make_shared<X11PointerPosition>();
   services.processes = std::make_shared<PosixProcesses>();
-  services.urls = std::make_shared<CurlUrlParser>();
+  services.urls = std::make_shared<WhatwgUrlParser>();
   services.desktop_settings = std::make_shared<ProgramDesktopSettings>(services.processes);
   return services;
 }

@@ -61,6 +61,19 @@ describe("start-up", () => {
     expect(shownPage()).toBe("home");
   });
 
+  it("stays on the loading view when the snapshot fails at start, whatever contexts arrive", async () => {
+    backend.errors = { snapshot: "busy" };
+    await mount();
+    expect(shownPage()).toBe("loading");
+    act(() => window.dispatchEvent(new Event("focus")));
+    act(() => backend.emit("app:state", snapshotOf("idle")));
+    await settled();
+    expect(backend.argsOf("home_context").length).toBe(3);
+    expect(shownPage()).toBe("loading");
+    act(() => backend.emit("app:save-requested", null));
+    expect(shownPage()).toBe("save");
+  });
+
   it("leaves the loading view on the first context that arrives after a failed start", async () => {
     backend.errors = { home_context: "busy" };
     await mount();

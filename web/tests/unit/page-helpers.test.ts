@@ -164,7 +164,8 @@ describe("the guide's short address", () => {
   it.each([
     ["https://www.tarnwick.com/g/1", "tarnwick.com/g/1"],
     ["https://app.tarnwick.com/g/1", "https://app.tarnwick.com/g/1"],
-    ["https://tarnwick.com/r?u=https://www.x.com", "https://tarnwick.com/r?u=https://www.x.com"],
+    ["https://tarnwick.com/r?u=https://www.x.com", "https://tarnwick.com/r?u=x.com"],
+    ["https://www.a.com/r?u=https://www.b.com", "a.com/r?u=https://www.b.com"],
   ])("%s → %s", (url, shown) => expect(shortAddress(url)).toBe(shown));
 });
 

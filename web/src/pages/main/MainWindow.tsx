@@ -52,9 +52,9 @@ export function MainWindow(_props: PageProps) {
   const latestSnapshot = useRef<RecorderSnapshot | null>(null);
   const pageRef = useRef<MainPage>("loading");
   pageRef.current = page;
-  // Set once the start-up answers have been handled; from then on a context answer that finds the
-  // window still loading (the start-up call failed) makes the start-up choice.
-  const startupDone = useRef(false);
+  // Set when the start-up context failed but its snapshot arrived: the next context answer that finds
+  // the window still loading then makes the start-up choice.
+  const choiceAwaitsContext = useRef(false);
   const mounted = useRef(true);
 
   const storeSnapshot = useCallback((next: RecorderSnapshot) => {
@@ -67,7 +67,7 @@ export function MainWindow(_props: PageProps) {
     const answer = await invokeCommand("home_context");
     if (mounted.current) {
       setContext(answer);
-      if (startupDone.current && pageRef.current === "loading") {
+      if (choiceAwaitsContext.current && pageRef.current === "loading") {
         setPage(startupPage(answer, latestSnapshot.current?.phase));
       }
     }
@@ -105,12 +105,13 @@ export function MainWindow(_props: PageProps) {
 
     Promise.allSettled([refreshContext(), invokeCommand("snapshot")]).then(([contextAnswer, snapshotAnswer]) => {
       if (!mounted.current) return;
-      startupDone.current = true;
-      if (snapshotAnswer.status === "fulfilled") storeSnapshot(snapshotAnswer.value);
-      // Without a snapshot the last "app:state" (if any) decides; without a context the window waits
-      // for the next successful refresh.
+      // Without the start-up snapshot the capture's phase is unknown, and the window stays loading.
+      if (snapshotAnswer.status !== "fulfilled") return;
+      storeSnapshot(snapshotAnswer.value);
       if (contextAnswer.status === "fulfilled") {
-        setPage(startupPage(contextAnswer.value, latestSnapshot.current?.phase));
+        setPage(startupPage(contextAnswer.value, snapshotAnswer.value.phase));
+      } else {
+        choiceAwaitsContext.current = true;
       }
     });
 

@@ -1,6 +1,6 @@
-// The guide's address as shown on its button: without a leading "https://www.".
-const prefix = "https://www.";
+// The guide's address as shown on its button: without its first "https://www.", wherever it stands.
+const dropped = "https://www.";
 
 export function shortAddress(url: string): string {
-  return url.startsWith(prefix) ? url.slice(prefix.length) : url;
+  return url.replace(dropped, "");
 }
