@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "framework/plugins/updater/executable_replacement.h"
+#include "system/http_address.h"
 
 namespace tarnwick::framework::updater {
 namespace {
@@ -40,6 +41,8 @@ core::Result<std::unique_ptr<UpdateService>> UpdateService::create(UpdaterSettin
   if (!key) return key.error();
   auto current = SemanticVersion::parse(settings.current_version);
   if (!current) return core::Error("the program's own version is not a semantic version");
+  if (!system::is_https_or_loopback_address(settings.endpoint))
+    return core::Error("the update endpoint is not an https address");
   return std::unique_ptr<UpdateService>(new UpdateService(std::move(settings), *key, *current, std::move(client)));
 }
 
@@ -53,11 +56,15 @@ core::Result<std::optional<ReleaseManifest>> UpdateService::check() const {
   auto manifest = parse_release_manifest(*response->body, m_settings.endpoint);
   if (!manifest) return manifest.error();
   if (manifest->semantic_version <= m_current) return std::optional<ReleaseManifest>();
+  // The signature's comment can be checked before the package is fetched: a release whose signature
+  // names another version is never offered.
+  if (auto signed_version = check_signed_version(*manifest); !signed_version) return signed_version.error();
   return std::optional<ReleaseManifest>(std::move(*manifest));
 }
 
 core::Result<std::string> UpdateService::download(const ReleaseManifest& release,
                                                   const DownloadProgress& progress) const {
+  if (auto signed_version = check_signed_version(release); !signed_version) return signed_version.error();
   auto response = fetch(*m_client, release.package_url, "update package");
   if (!response) return response.error();
   std::string package = std::move(*response->body);
@@ -71,6 +78,20 @@ core::Result<std::string> UpdateService::download(const ReleaseManifest& release
 
 core::Result<void> UpdateService::install(const std::string& verified_package) const {
   return replace_executable(m_settings.executable, verified_package);
+}
+
+core::Result<void> UpdateService::check_signed_version(const ReleaseManifest& release) const {
+  auto comment = verified_trusted_comment(release.signature, m_key);
+  if (!comment) return comment.error();
+  auto named = version_named_in(*comment);
+  if (!named) return named.error();
+  if (*named != release.version)
+    return core::Error("the update's signature is for version " + *named + ", not " + release.version);
+  auto signed_version = SemanticVersion::parse(*named);
+  if (!signed_version || *signed_version <= m_current)
+    return core::Error("the update's signature is for version " + *named + ", which is not newer than " +
+                       m_settings.current_version);
+  return core::ok();
 }
 
 }  // namespace tarnwick::framework::updater

@@ -41,7 +41,7 @@ TEST(UpdateServerTest, DevelopmentServerReleaseInstallsOverHttp) {
   std::ofstream(folder / "updates" / "tarnwick-3.1.0") << package;
   std::ofstream(folder / "updates" / "latest.json")
       << R"({"version":"3.1.0","platforms":{"linux-x86_64":{"url":")" << base << R"(tarnwick-3.1.0","signature":")"
-      << signer.sign_base64(package) << R"("}}})";
+      << signer.sign_release_base64(package, "3.1.0") << R"("}}})";
 
   auto transport = system::linux_impl::CurlHttpTransport::create();
   ASSERT_TRUE(transport);
