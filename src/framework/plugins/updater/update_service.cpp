@@ -20,15 +20,19 @@ std::optional<std::size_t> declared_length(const system::HttpResponse& response)
   return length;
 }
 
-core::Result<system::HttpResponse> fetch(system::HttpClient& client, const std::string& url, const char* what) {
+core::Result<system::HttpResponse> fetch(system::HttpClient& client, const std::string& url, const char* what,
+                                         std::stop_token stop) {
   system::HttpRequest request;
   request.method = "GET";
   request.url = url;
+  request.stop = std::move(stop);
   auto response = client.send(request);
+  if (!response && response.error().code == core::ErrorCode::Cancelled) return response.error();
   if (!response) return core::Error(std::string("could not reach the update server for the ") + what);
   if (response->status != 200)
     return core::Error(std::string("the update server answered ") + std::to_string(response->status) + " for the " +
                        what);
+  if (!response->body && response->body.error().code == core::ErrorCode::Cancelled) return response->body.error();
   if (!response->body) return core::Error(std::string("the ") + what + " did not arrive whole");
   return response;
 }
@@ -50,8 +54,8 @@ UpdateService::UpdateService(UpdaterSettings settings, MinisignPublicKey key, Se
                              std::shared_ptr<system::HttpClient> client)
     : m_settings(std::move(settings)), m_key(key), m_current(std::move(current)), m_client(std::move(client)) {}
 
-core::Result<std::optional<ReleaseManifest>> UpdateService::check() const {
-  auto response = fetch(*m_client, m_settings.endpoint, "release manifest");
+core::Result<std::optional<ReleaseManifest>> UpdateService::check(std::stop_token stop) const {
+  auto response = fetch(*m_client, m_settings.endpoint, "release manifest", std::move(stop));
   if (!response) return response.error();
   auto manifest = parse_release_manifest(*response->body, m_settings.endpoint);
   if (!manifest) return manifest.error();
@@ -62,10 +66,10 @@ core::Result<std::optional<ReleaseManifest>> UpdateService::check() const {
   return std::optional<ReleaseManifest>(std::move(*manifest));
 }
 
-core::Result<std::string> UpdateService::download(const ReleaseManifest& release,
-                                                  const DownloadProgress& progress) const {
+core::Result<std::string> UpdateService::download(const ReleaseManifest& release, const DownloadProgress& progress,
+                                                  std::stop_token stop) const {
   if (auto signed_version = check_signed_version(release); !signed_version) return signed_version.error();
-  auto response = fetch(*m_client, release.package_url, "update package");
+  auto response = fetch(*m_client, release.package_url, "update package", std::move(stop));
   if (!response) return response.error();
   std::string package = std::move(*response->body);
   auto total = declared_length(*response);
@@ -76,7 +80,7 @@ core::Result<std::string> UpdateService::download(const ReleaseManifest& release
   return package;
 }
 
-core::Result<void> UpdateService::install(const std::string& verified_package) const {
+core::Result<void> UpdateService::install(std::string_view verified_package) const {
   return replace_executable(m_settings.executable, verified_package);
 }
 

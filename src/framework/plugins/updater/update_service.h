@@ -4,14 +4,17 @@
 // the built-in key, and put the checked package in place of the program's executable. The version
 // that decides is the one the signature names (release_manifest.h), so a manifest cannot pass an older
 // signed build off as a newer one. A package is never written anywhere before its signature holds.
-// Thread-safe once built (it keeps no state).
+// Network calls end early, with a Cancelled error, once `stop` is requested. Thread-safe once built
+// (it keeps no state).
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "framework/plugins/updater/minisign.h"
@@ -39,10 +42,11 @@ class UpdateService {
 
   // No value when the release is not newer than the running version; an error when its signature
   // names another version than the manifest.
-  core::Result<std::optional<ReleaseManifest>> check() const;
+  core::Result<std::optional<ReleaseManifest>> check(std::stop_token stop = {}) const;
   // The package's bytes, only once its signature by the built-in key holds and names this release.
-  core::Result<std::string> download(const ReleaseManifest& release, const DownloadProgress& progress) const;
-  core::Result<void> install(const std::string& verified_package) const;
+  core::Result<std::string> download(const ReleaseManifest& release, const DownloadProgress& progress,
+                                     std::stop_token stop = {}) const;
+  core::Result<void> install(std::string_view verified_package) const;
 
   const std::string& current_version() const { return m_settings.current_version; }
 
