@@ -11,6 +11,10 @@ namespace tarnwick::system {
 
 bool is_absolute_http_address(std::string_view address);
 
+// An absolute https address, or an absolute http address whose host is this machine's loopback
+// ("localhost", 127.x.x.x, [::1]): plain http never leaves the machine.
+bool is_https_or_loopback_address(std::string_view address);
+
 // Success, or the failure a request to such a base reports: "URL rejected: {what} is not an absolute
 // http or https address".
 core::Result<void> check_base_address(std::string_view what, std::string_view base);

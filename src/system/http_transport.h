@@ -3,12 +3,14 @@
 // connecting, sending and receiving the whole answer) and shares its connections among every thread
 // that sends through it. Clients are thread-safe. Failures come in two kinds that callers word
 // differently: no answer at all (`send` fails) and an answer whose body did not arrive whole
-// (`HttpResponse::body` holds the error). Error texts never quote a request or an answer body.
+// (`HttpResponse::body` holds the error). A request whose `stop` is requested ends within about a
+// second with a Cancelled error of the same kind. Error texts never quote a request or an answer body.
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,7 @@ struct HttpRequest {
   std::string url;
   std::vector<HttpHeader> headers;  // in addition to the client's own (Host, Content-Length, ...)
   std::string body;
+  std::stop_token stop = {};  // lets its owner end the request early (a program that quits)
 };
 
 struct HttpResponse {

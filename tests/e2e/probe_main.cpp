@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/thread.h"
 #include "framework/app_handle.h"
+#include "system/linux/accessibility_helper_server.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ bool probe_commands(tarnwick::framework::AppHandle& app, const tarnwick::framewo
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Like the program, its own accessibility helper.
+  if (auto helper_status = tarnwick::system::linux_impl::serve_if_accessibility_helper(argc, argv))
+    return *helper_status;
   tarnwick::app::ProgramOptions options;
   options.assets = tarnwick::config::fixture_asset_table();
   options.extra_commands = probe_commands;

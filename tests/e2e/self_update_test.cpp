@@ -58,13 +58,14 @@ void publish_release(const std::filesystem::path& updates, const std::string& ba
   const std::string package_name = "tarnwick-desktop-" + version;
   const std::string package = read_file(program);
   write_file(updates / package_name, package);
-  const core::json::Value manifest = {{"version", version},
-                                      {"notes", "Fixes and improvements"},
-                                      {"pub_date", "2026-12-16T12:00:00Z"},
-                                      {"platforms",
-                                       {{"linux-x86_64",
-                                         {{"url", backend_base + "/updates/" + package_name},
-                                          {"signature", update_test_signer().sign_base64(package)}}}}}};
+  const core::json::Value manifest = {
+      {"version", version},
+      {"notes", "Fixes and improvements"},
+      {"pub_date", "2026-12-16T12:00:00Z"},
+      {"platforms",
+       {{"linux-x86_64",
+         {{"url", backend_base + "/updates/" + package_name},
+          {"signature", update_test_signer().sign_release_base64(package, version)}}}}}};
   write_file(updates / "latest.json.new", core::json::write(manifest));
   std::filesystem::rename(updates / "latest.json.new", updates / "latest.json");
 }

@@ -43,5 +43,41 @@ TEST(HttpAddress, OnlyAbsoluteHttpAddressesWithAHostPass) {
             "URL rejected: the web address is not an absolute http or https address");
 }
 
+TEST(HttpAddress, PlainHttpOnlyToLoopback) {
+  struct Case {
+    const char* address;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://updates.example/latest.json", true},
+      {"HTTPS://Updates.Example", true},
+      {"http://127.0.0.1:8080/latest.json", true},
+      {"http://127.255.3.9/", true},
+      {"http://localhost:1420/", true},
+      {"http://LOCALHOST/", true},
+      {"http://[::1]:9/", true},
+      {"http://someone@127.0.0.1/", true},
+      {"http://updates.example/latest.json", false},
+      {"http://10.0.0.1/", false},
+      {"http://128.0.0.1/", false},
+      {"http://127.0.0.1.evil.example/", false},
+      {"http://localhost.evil.example/", false},
+      {"http://127.0.0.1@evil.example/", false},
+      {"http://127.1/", false},
+      {"http://127.0.0.01/", false},
+      {"http://127.0.0.256/", false},
+      {"http://127.0.0./", false},
+      {"http://[::2]/", false},
+      {"http://[::ffff:127.0.0.1]/", false},
+      {"ftp://127.0.0.1/", false},
+      {"127.0.0.1:8080", false},
+      {"", false},
+  };
+  for (const auto& [address, allowed] : cases) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(is_https_or_loopback_address(address), allowed);
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::system

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+
+#include "system/linux/accessibility_helper_protocol.h"
 
 extern char** environ;
 
@@ -19,6 +22,12 @@ namespace {
 
 // The descriptor the helper finds its socket on.
 constexpr int kHelperSocketFd = 3;
+// How the helper shows in the process list (its executable is the program's).
+constexpr const char* kHelperProcessName = "tarnwick-accessibility-helper";
+// The helper loads the program's libraries before it answers; one that has not answered by then hangs.
+constexpr auto kGreetingPatience = std::chrono::seconds(5);
+
+core::Error unavailable(std::string message) { return core::Error(std::move(message), core::ErrorCode::Unavailable); }
 
 struct FileActions {
   FileActions() { posix_spawn_file_actions_init(&actions); }
@@ -49,7 +58,9 @@ core::Result<std::unique_ptr<AccessibilityHelperProcess>> AccessibilityHelperPro
   // dup2 onto descriptor 3 clears close-on-exec there; the program's end stays closed in the helper.
   posix_spawn_file_actions_adddup2(&files.actions, ends[1], kHelperSocketFd);
   std::string program = executable.string();
-  char* argv[] = {program.data(), nullptr};
+  std::string name = kHelperProcessName;
+  std::string helper_argument = kAccessibilityHelperArgument;
+  char* argv[] = {name.data(), helper_argument.data(), nullptr};
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, program.c_str(), &files.actions, nullptr, argv, environ);
   close(ends[1]);
@@ -59,7 +70,24 @@ core::Result<std::unique_ptr<AccessibilityHelperProcess>> AccessibilityHelperPro
     error.code = core::ErrorCode::Unavailable;
     return error;
   }
-  return std::unique_ptr<AccessibilityHelperProcess>(new AccessibilityHelperProcess(pid, ends[0]));
+  auto helper = std::unique_ptr<AccessibilityHelperProcess>(new AccessibilityHelperProcess(pid, ends[0]));
+  if (auto greeted = helper->greet(); !greeted) return greeted.error();
+  return helper;
+}
+
+core::Result<void> AccessibilityHelperProcess::greet() {
+  const auto deadline = std::chrono::steady_clock::now() + kGreetingPatience;
+  if (!helper::send_message(m_socket, helper::hello_message(helper::kProtocolVersion), deadline))
+    return unavailable("the accessibility helper ended before its first exchange");
+  auto answer = helper::receive_message(m_socket, deadline);
+  if (!answer) return unavailable("the accessibility helper did not answer its first exchange");
+  const auto version = helper::hello_version(*answer);
+  if (!version) return unavailable("the accessibility helper does not speak this program's protocol");
+  if (*version != helper::kProtocolVersion)
+    return unavailable("the accessibility helper is another version of the program (protocol " +
+                       std::to_string(*version) + ", this program speaks " + std::to_string(helper::kProtocolVersion) +
+                       ")");
+  return core::ok();
 }
 
 AccessibilityHelperProcess::~AccessibilityHelperProcess() {

@@ -187,6 +187,19 @@ AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_
   return value;
 }
 
+std::string hello_message(std::uint32_t version) {
+  return Writer().u8(static_cast<std::uint8_t>(Operation::Hello)).u32(kHelloMagic).u32(version).bytes();
+}
+
+std::optional<std::uint32_t> hello_version(std::string_view message) {
+  Reader in(message);
+  const auto operation = static_cast<Operation>(in.u8());
+  const std::uint32_t magic = in.u32();
+  const std::uint32_t version = in.u32();
+  if (in.failed() || operation != Operation::Hello || magic != kHelloMagic || message.size() != 9) return std::nullopt;
+  return version;
+}
+
 core::Result<void> send_message(int fd, std::string_view payload, std::chrono::steady_clock::time_point deadline) {
   if (payload.size() > kMaxMessage) return core::Error("accessibility message too large");
   std::string frame;

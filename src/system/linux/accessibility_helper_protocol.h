@@ -1,13 +1,18 @@
 #pragma once
 // The messages between the program and its accessibility helper process, over a stream socket: each
-// message is a 32-bit length (native byte order; both ends are built from this code) followed by that
-// many bytes. A request starts with its operation; elements travel as numbers that the helper hands
-// out during one session and forgets at its end (0 is no element). Every read is bounded by a
-// deadline, so a helper that hangs costs the caller a bounded wait, never its thread.
+// message is a 32-bit length (native byte order) followed by that many bytes. A request starts with
+// its operation; elements travel as numbers that the helper hands out during one session and forgets
+// at its end (0 is no element). Every read is bounded by a deadline, so a helper that hangs costs the
+// caller a bounded wait, never its thread.
+//
+// Both ends must be built from the same code. The helper is the program's own executable, so they
+// are; the first exchange checks it all the same (`Hello`), so that a helper of another build fails
+// at once, with a text saying so, instead of misreading every answer.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +22,15 @@
 
 namespace tarnwick::system::linux_impl::helper {
 
+// The first exchange of every connection, the same in every build: the program sends Hello with the
+// magic and its protocol version; the helper answers the same three fields with its own version, and
+// ends when the two differ. Nothing else is asked or answered before it.
+inline constexpr std::uint32_t kHelloMagic = 0x48415754;  // "TWAH"
+// Changes with any change to the messages below (operations, their fields, the value tags).
+inline constexpr std::uint32_t kProtocolVersion = 2;
+
 enum class Operation : std::uint8_t {
+  Hello = 0,    // u32 kHelloMagic, u32 version -> Hello, u32 kHelloMagic, u32 version
   Begin = 1,    // -> u8 status (BeginStatus)
   End = 2,      // no answer: the helper forgets the session's elements
   Application,  // i32 pid -> element
@@ -74,6 +87,10 @@ class Reader {
 enum class ValueTag : std::uint8_t { Absent = 0, Text, Number, Frame, Element, Elements, Url };
 void write_value(Writer& out, const AxValue& value, const std::function<ElementId(const Element&)>& id_of);
 AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_of);
+
+// A Hello message with `version`, and the version a Hello message carries (none for anything else).
+std::string hello_message(std::uint32_t version);
+std::optional<std::uint32_t> hello_version(std::string_view message);
 
 // Sends one whole message; fails when the peer has gone or `deadline` passes.
 core::Result<void> send_message(int fd, std::string_view payload, std::chrono::steady_clock::time_point deadline);

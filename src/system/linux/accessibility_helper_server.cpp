@@ -1,15 +1,21 @@
 #include "system/linux/accessibility_helper_server.h"
 
 #include <glib-unix.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "system/linux/accessibility_helper_process.h"
 #include "system/linux/accessibility_helper_protocol.h"
 #include "system/linux/atspi_bus.h"
 #include "system/linux/atspi_session.h"
@@ -34,6 +40,15 @@ class Server {
   bool handle_one() {
     auto request = receive_message(m_fd, std::chrono::steady_clock::now() + kRequestPatience);
     if (!request) return false;
+    // The first exchange tells the two builds apart, and comes before anything else.
+    if (!m_greeted) {
+      const auto version = hello_version(*request);
+      if (!version) return false;
+      m_greeted = true;
+      const bool same_build = *version == kProtocolVersion;
+      return send_message(m_fd, hello_message(kProtocolVersion), std::chrono::steady_clock::now() + kAnswerPatience) &&
+             same_build;
+    }
     Reader in(*request);
     Writer out;
     const auto operation = static_cast<Operation>(in.u8());
@@ -132,6 +147,7 @@ class Server {
   Element element_of(ElementId id) const { return id == 0 || id > m_elements.size() ? nullptr : m_elements[id - 1]; }
 
   int m_fd;
+  bool m_greeted = false;
   GMainLoop* m_loop;
   DisplayPtr m_display;
   AtspiBusState m_bus = AtspiBusState::NoBus;
@@ -148,6 +164,23 @@ gboolean on_readable(gint, GIOCondition, gpointer data) {
 }
 
 }  // namespace
+
+std::optional<int> serve_if_accessibility_helper(int argc, char** argv) {
+  if (argc != 2 || std::strcmp(argv[1], kAccessibilityHelperArgument) != 0) return std::nullopt;
+  constexpr int kSocketFd = 3;
+  struct stat socket_status {};
+  if (fstat(kSocketFd, &socket_status) != 0 || !S_ISSOCK(socket_status.st_mode)) {
+    std::fputs("the accessibility helper is started by Tarnwick Desktop only\n", stderr);
+    return 2;
+  }
+  // Never outlive the program, even when it ends without closing the socket (it is killed).
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // Started through /proc/self/exe, the kernel would name the process "exe".
+  prctl(PR_SET_NAME, "tarnwick-a11y");
+  // A write to a program that has gone reports an error instead of ending the helper.
+  signal(SIGPIPE, SIG_IGN);
+  return serve_accessibility_requests(kSocketFd);
+}
 
 int serve_accessibility_requests(int socket_fd) {
   GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,6 @@ namespace {
 using namespace helper;
 
 constexpr int kTimeoutMs = 600;
-constexpr const char* kHelperName = "tarnwick-accessibility-helper";
 // One request may take a few of the helper's 0.6 s timeouts (an application that stops answering in
 // the middle of a look-up); a helper silent for longer than this hangs, and is dropped.
 constexpr auto kAnswerDeadline = std::chrono::seconds(3);
@@ -185,16 +183,7 @@ core::Result<GObjectPtr<GDBusConnection>> session_bus() {
 
 }  // namespace
 
-std::filesystem::path helper_beside(const std::filesystem::path& executable) {
-  return executable.parent_path() / kHelperName;
-}
-
-AtspiAccessibility::AtspiAccessibility()
-    : AtspiAccessibility([] {
-        std::error_code error;
-        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        return helper_beside(error ? std::filesystem::path() : executable);
-      }()) {}
+AtspiAccessibility::AtspiAccessibility() : AtspiAccessibility(kOwnExecutable) {}
 
 AtspiAccessibility::AtspiAccessibility(std::filesystem::path helper_executable)
     : m_helper_executable(std::move(helper_executable)) {}

@@ -1,11 +1,13 @@
 #pragma once
-// Accessibility through AT-SPI, answered by the accessibility helper: a small process of ours
-// (tarnwick-accessibility-helper, beside the program's executable) that alone talks to libatspi, so
-// that no toolkit code of this process runs on a thread of ours when others read our windows, and a
-// failing accessibility library cannot end the program. One helper serves one run at a time over a
-// socket; a helper that dies or hangs past a request's deadline is killed, the rest of that run reads
-// as absent, and the next run starts a new one. No bus is an Unavailable error from `run`.
-// The desktop-wide switch is a plain D-Bus property and needs no helper. Thread-safe.
+// Accessibility through AT-SPI, answered by the accessibility helper: the program's own executable
+// started in its helper mode, a process of its own that alone talks to libatspi, so that no toolkit
+// code of this process runs on a thread of ours when others read our windows, and a failing
+// accessibility library cannot end the program. Being the running executable, the helper is always
+// this very build, also after an update has replaced the file. One helper serves one run at a time
+// over a socket; a helper that dies or hangs past a request's deadline is killed, the rest of that run
+// reads as absent, and the next run starts a new one. No bus, or a helper of another build, is an
+// Unavailable error from `run`. The desktop-wide switch is a plain D-Bus property and needs no helper.
+// Thread-safe.
 
 #include <sys/types.h>
 
@@ -23,8 +25,9 @@ class AccessibilityHelperProcess;
 
 class AtspiAccessibility final : public Accessibility {
  public:
-  // The helper beside the running executable.
+  // The running executable as the helper.
   AtspiAccessibility();
+  // Another executable with a helper mode (the build tree's helper, for tests and tools).
   explicit AtspiAccessibility(std::filesystem::path helper_executable);
   ~AtspiAccessibility() override;
   AtspiAccessibility(const AtspiAccessibility&) = delete;
@@ -44,8 +47,5 @@ class AtspiAccessibility final : public Accessibility {
   std::uint64_t m_runs = 0;     // guarded by m_mutex; tells one run's elements from another's
   bool m_helper_ready = false;  // guarded by m_mutex; m_helper answered a Begin with Ready
 };
-
-// Where the helper lies for a program at `executable`.
-std::filesystem::path helper_beside(const std::filesystem::path& executable);
 
 }  // namespace tarnwick::system::linux_impl

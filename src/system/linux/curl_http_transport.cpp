@@ -52,7 +52,14 @@ struct Transfer {
   std::string body;
   std::vector<HttpHeader> headers;
   bool body_too_large = false;
+  std::stop_token stop;
 };
+
+// curl asks this often while data flows and about once a second while it waits; non-zero aborts the
+// transfer with CURLE_ABORTED_BY_CALLBACK.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
@@ -174,6 +181,8 @@ class CurlHttpClient final : public HttpClient {
 
     Transfer transfer;
     transfer.max_body_bytes = m_options.max_body_bytes;
+    transfer.stop = request.stop;
+    if (transfer.stop.stop_requested()) return cancelled();
     std::array<char, CURL_ERROR_SIZE> error_text{};
 
     curl_easy_setopt(handle, CURLOPT_CURLU, url);
@@ -190,6 +199,11 @@ class CurlHttpClient final : public HttpClient {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &on_header);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    if (transfer.stop.stop_possible()) {
+      curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &on_progress);
+      curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+      curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
     // A request waiting on a slow peer keeps its upload buffer; the smallest one curl takes is plenty.
     curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 16L * 1024);
     if (request.method == "POST") {
@@ -208,6 +222,7 @@ class CurlHttpClient final : public HttpClient {
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
 
+    if (result == CURLE_ABORTED_BY_CALLBACK && status == 0) return cancelled();
     if (result != CURLE_OK && status == 0) return core::Error(describe(result, error_text.data()), code_of(result));
 
     HttpResponse response;
@@ -215,6 +230,8 @@ class CurlHttpClient final : public HttpClient {
     response.headers = std::move(transfer.headers);
     if (result == CURLE_OK)
       response.body = std::move(transfer.body);
+    else if (result == CURLE_ABORTED_BY_CALLBACK)
+      response.body = cancelled();
     else if (transfer.body_too_large)
       response.body =
           core::Error("the response body is larger than " + std::to_string(m_options.max_body_bytes) + " bytes");
@@ -234,6 +251,8 @@ class CurlHttpClient final : public HttpClient {
     }
     return text;
   }
+
+  static core::Error cancelled() { return core::Error("the request was cancelled", core::ErrorCode::Cancelled); }
 
   static core::ErrorCode code_of(CURLcode result) {
     return result == CURLE_OPERATION_TIMEDOUT ? core::ErrorCode::Timeout : core::ErrorCode::Generic;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <stop_token>
+
+#include "tests/support/eventually.h"
 #include "tests/support/loopback_server.h"
 
 namespace tarnwick::system::linux_impl {
@@ -123,6 +128,46 @@ TEST_F(CurlTransport, ReusesItsConnectionAcrossRequests) {
   ASSERT_TRUE(client->send(post()));
   const auto requests = server.requests();
   EXPECT_EQ(requests.at(0).remote_port, requests.at(1).remote_port);
+}
+
+// A request stopped by its owner ends soon after, with Cancelled, whether the peer stalls before its
+// answer or in the middle of the body; the client's own time-out is far away.
+TEST_F(CurlTransport, AStoppedRequestEndsWithCancelled) {
+  std::atomic<bool> answering = false;
+  server.hold();
+  server.respond([this, &answering](const httplib::Request& request, httplib::Response& response) {
+    if (request.path == "/before-answer") {
+      answering = true;
+      server.wait_while_held();
+      return;
+    }
+    response.set_content_provider(1000, "application/octet-stream",
+                                  [this, &answering](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                    sink.write("part", 4);
+                                    answering = true;
+                                    server.wait_while_held();
+                                    return false;
+                                  });
+  });
+  auto client = make({.total_timeout = std::chrono::minutes(10)});
+  for (const char* path : {"/before-answer", "/mid-body"}) {
+    SCOPED_TRACE(path);
+    answering = false;
+    std::stop_source stop;
+    auto request = post();
+    request.url = server.base_url() + path;
+    request.stop = stop.get_token();
+    auto sent = std::async(std::launch::async, [&client, request] { return client->send(request); });
+    ASSERT_TRUE(test::eventually([&] { return answering.load(); }));
+    stop.request_stop();
+    ASSERT_EQ(sent.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the request went on";
+    const auto response = sent.get();
+    const core::Error error = !response        ? response.error()
+                              : response->body ? core::Error("the body arrived whole")
+                                               : response->body.error();
+    EXPECT_EQ(error.code, core::ErrorCode::Cancelled) << error.message;
+  }
+  server.release();
 }
 
 }  // namespace

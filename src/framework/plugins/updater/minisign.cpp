@@ -49,6 +49,38 @@ std::string file_text(std::string_view text) {
 
 bool initialise_sodium() { return sodium_init() >= 0; }
 
+// A signature file's parts, with its trusted comment checked against the key.
+struct CheckedSignature {
+  bool prehashed = false;
+  std::string signature;  // the 64-byte signature over the data (or its digest)
+  std::string trusted_comment;
+};
+
+core::Result<CheckedSignature> check_signature_file(std::string_view signature, const MinisignPublicKey& key) {
+  if (!initialise_sodium()) return core::Error("the signature check is not available");
+  core::Error malformed("the update's signature is malformed");
+  std::string whole = file_text(signature);
+  auto lines = lines_of(whole);
+  if (lines.size() < 4 || lines[0].substr(0, kUntrustedPrefix.size()) != kUntrustedPrefix ||
+      lines[2].substr(0, kTrustedPrefix.size()) != kTrustedPrefix)
+    return malformed;
+  auto raw = decode_base64(lines[1]);
+  auto global = decode_base64(lines[3]);
+  if (!raw || raw->size() != 2 + 8 + 64 || !global || global->size() != 64) return malformed;
+  std::string_view algorithm = std::string_view(*raw).substr(0, 2);
+  if (algorithm != "Ed" && algorithm != "ED") return malformed;
+  if (std::memcmp(key.key_id.data(), raw->data() + 2, key.key_id.size()) != 0)
+    return core::Error("the update is signed by another key");
+
+  CheckedSignature checked{algorithm == "ED", raw->substr(10, 64), std::string(lines[2].substr(kTrustedPrefix.size()))};
+  std::string signed_comment = checked.signature + checked.trusted_comment;
+  if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
+                                  reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
+                                  key.key.data()) != 0)
+    return core::Error("the update's signature comment was altered");
+  return checked;
+}
+
 }  // namespace
 
 core::Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
@@ -71,24 +103,11 @@ core::Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text)
 }
 
 core::Result<void> verify_minisign(std::string_view data, std::string_view signature, const MinisignPublicKey& key) {
-  if (!initialise_sodium()) return core::Error("the signature check is not available");
-  core::Error malformed("the update's signature is malformed");
-  std::string whole = file_text(signature);
-  auto lines = lines_of(whole);
-  if (lines.size() < 4 || lines[0].substr(0, kUntrustedPrefix.size()) != kUntrustedPrefix ||
-      lines[2].substr(0, kTrustedPrefix.size()) != kTrustedPrefix)
-    return malformed;
-  auto raw = decode_base64(lines[1]);
-  auto global = decode_base64(lines[3]);
-  if (!raw || raw->size() != 2 + 8 + 64 || !global || global->size() != 64) return malformed;
-  std::string_view algorithm = std::string_view(*raw).substr(0, 2);
-  if (algorithm != "Ed" && algorithm != "ED") return malformed;
-  if (std::memcmp(key.key_id.data(), raw->data() + 2, key.key_id.size()) != 0)
-    return core::Error("the update is signed by another key");
-
-  auto signature_bytes = reinterpret_cast<const unsigned char*>(raw->data() + 10);
+  auto checked = check_signature_file(signature, key);
+  if (!checked) return checked.error();
+  auto signature_bytes = reinterpret_cast<const unsigned char*>(checked->signature.data());
   int verdict;
-  if (algorithm == "ED") {
+  if (checked->prehashed) {
     std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
     crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                        nullptr, 0);
@@ -98,15 +117,13 @@ core::Result<void> verify_minisign(std::string_view data, std::string_view signa
                                           data.size(), key.key.data());
   }
   if (verdict != 0) return core::Error("the update's signature does not match the package");
-
-  std::string_view trusted_comment = lines[2].substr(kTrustedPrefix.size());
-  std::string signed_comment(raw->substr(10, 64));
-  signed_comment.append(trusted_comment);
-  if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                  reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
-                                  key.key.data()) != 0)
-    return core::Error("the update's signature comment was altered");
   return core::ok();
+}
+
+core::Result<std::string> verified_trusted_comment(std::string_view signature, const MinisignPublicKey& key) {
+  auto checked = check_signature_file(signature, key);
+  if (!checked) return checked.error();
+  return std::move(checked->trusted_comment);
 }
 
 }  // namespace tarnwick::framework::updater

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -22,5 +23,9 @@ core::Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text)
 
 // Ok only when `signature` is a well-formed signature by `key` over `data`.
 core::Result<void> verify_minisign(std::string_view data, std::string_view signature, const MinisignPublicKey& key);
+
+// The trusted comment of a well-formed `signature` by `key`, once the comment's own signature holds. It
+// can be read before the data it signs has arrived; it says nothing about that data.
+core::Result<std::string> verified_trusted_comment(std::string_view signature, const MinisignPublicKey& key);
 
 }  // namespace tarnwick::framework::updater

@@ -1,8 +1,10 @@
 #include "framework/plugins/updater/release_manifest.h"
 
 #include <cctype>
+#include <optional>
 
 #include "core/json.h"
+#include "system/http_address.h"
 
 namespace tarnwick::framework::updater {
 namespace {
@@ -56,14 +58,31 @@ core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std:
   auto signature = text_field(*platform, "signature", true);
   if (!signature) return signature.error();
 
-  bool https_package = starts_with_scheme(*url, "https");
-  if (!https_package && !starts_with_scheme(*url, "http"))
+  if (!system::is_absolute_http_address(*url))
     return core::Error("the release's package address is not an http(s) address");
-  if (starts_with_scheme(endpoint_url, "https") && !https_package)
+  if (!system::is_https_or_loopback_address(*url) ||
+      (starts_with_scheme(endpoint_url, "https") && !starts_with_scheme(*url, "https")))
     return core::Error("the release's package address is not https");
   manifest.package_url = *url;
   manifest.signature = *signature;
   return manifest;
+}
+
+core::Result<std::string> version_named_in(std::string_view trusted_comment) {
+  constexpr std::string_view kField = "version:";
+  std::optional<std::string_view> named;
+  while (!trusted_comment.empty()) {
+    const auto end = trusted_comment.find_first_of(" \t");
+    const std::string_view field = trusted_comment.substr(0, end);
+    if (field.starts_with(kField)) {
+      if (named) return core::Error("the update's signature names more than one version");
+      named = field.substr(kField.size());
+    }
+    if (end == std::string_view::npos) break;
+    trusted_comment.remove_prefix(end + 1);
+  }
+  if (!named || named->empty()) return core::Error("the update's signature does not name its version");
+  return std::string(*named);
 }
 
 }  // namespace tarnwick::framework::updater

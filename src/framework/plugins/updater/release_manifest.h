@@ -13,8 +13,14 @@
 //     }
 //   }
 //
-// This program reads only its own platform key. A package served from an https endpoint must itself
-// come over https, so a plain-http address cannot slip a package past the transport's protection.
+// The manifest itself is not signed, so the version that counts is the one the signature names: its
+// trusted comment (signed with the package) holds the field "version:1.4.0" among its tab- or
+// space-separated fields, as in `minisign -S -t "timestamp:1765886400<TAB>file:tarnwick-1.4.0<TAB>version:1.4.0"`.
+// A package signed for one release can then never be offered as another.
+//
+// This program reads only its own platform key. The package comes over https, or over plain http
+// from this machine's loopback only (the development server), and a package served from an https
+// endpoint must itself come over https.
 
 #include <cstddef>
 #include <string>
@@ -40,5 +46,9 @@ struct ReleaseManifest {
 
 // `endpoint_url` is the address the manifest came from.
 core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std::string_view endpoint_url);
+
+// The version named by a signature's trusted comment (the text after "trusted comment: "); an error
+// when it names none, or more than one.
+core::Result<std::string> version_named_in(std::string_view trusted_comment);
 
 }  // namespace tarnwick::framework::updater

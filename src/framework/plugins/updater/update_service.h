@@ -1,15 +1,20 @@
 #pragma once
 // The self-update's work, without the page protocol: ask the endpoint for the release manifest, decide
 // whether it is newer than the running version, fetch the package and check its signature against
-// the built-in key, and put the checked package in place of the program's executable. A package is
-// never written anywhere before its signature holds. Thread-safe once built (it keeps no state).
+// the built-in key, and put the checked package in place of the program's executable. The version
+// that decides is the one the signature names (release_manifest.h), so a manifest cannot pass an older
+// signed build off as a newer one. A package is never written anywhere before its signature holds.
+// Network calls end early, with a Cancelled error, once `stop` is requested. Thread-safe once built
+// (it keeps no state).
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "framework/plugins/updater/minisign.h"
@@ -31,21 +36,26 @@ using DownloadProgress = std::function<void(std::size_t chunk_bytes, std::option
 
 class UpdateService {
  public:
-  // Fails when the built-in key or version is unusable.
+  // Fails when the built-in key or version is unusable, or the endpoint is plain http off this machine.
   static core::Result<std::unique_ptr<UpdateService>> create(UpdaterSettings settings,
                                                              std::shared_ptr<system::HttpClient> client);
 
-  // No value when the release is not newer than the running version.
-  core::Result<std::optional<ReleaseManifest>> check() const;
-  // The package's bytes, only once its signature by the built-in key holds.
-  core::Result<std::string> download(const ReleaseManifest& release, const DownloadProgress& progress) const;
-  core::Result<void> install(const std::string& verified_package) const;
+  // No value when the release is not newer than the running version; an error when its signature
+  // names another version than the manifest.
+  core::Result<std::optional<ReleaseManifest>> check(std::stop_token stop = {}) const;
+  // The package's bytes, only once its signature by the built-in key holds and names this release.
+  core::Result<std::string> download(const ReleaseManifest& release, const DownloadProgress& progress,
+                                     std::stop_token stop = {}) const;
+  core::Result<void> install(std::string_view verified_package) const;
 
   const std::string& current_version() const { return m_settings.current_version; }
 
  private:
   UpdateService(UpdaterSettings settings, MinisignPublicKey key, SemanticVersion current,
                 std::shared_ptr<system::HttpClient> client);
+
+  // Ok when the release's signature names the manifest's version and it is newer than ours.
+  core::Result<void> check_signed_version(const ReleaseManifest& release) const;
 
   UpdaterSettings m_settings;
   MinisignPublicKey m_key;

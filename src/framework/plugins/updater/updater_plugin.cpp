@@ -32,6 +32,7 @@ UpdaterPlugin::~UpdaterPlugin() {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
   }
+  m_stop.request_stop();
   m_wake.notify_all();
   if (m_worker.joinable()) m_worker.join();
 }
@@ -111,7 +112,7 @@ void UpdaterPlugin::work() {
 }
 
 core::Result<core::json::Value> UpdaterPlugin::check() {
-  auto found = (*m_service)->check();
+  auto found = (*m_service)->check(m_stop.get_token());
   if (!found) return found.error();
   if (!*found) return core::json::Value(nullptr);
   std::lock_guard lock(m_mutex);
@@ -122,7 +123,7 @@ core::Result<core::json::Value> UpdaterPlugin::check() {
                               {"currentVersion", (*m_service)->current_version()},
                               {"date", release.pub_date},
                               {"body", release.notes}};
-  m_updates.emplace(rid, FoundUpdate{release, std::nullopt});
+  m_updates.emplace(rid, FoundUpdate{release, nullptr});
   return record;
 }
 
@@ -146,30 +147,31 @@ core::Result<core::json::Value> UpdaterPlugin::download(std::int64_t rid, bool t
       report({{"event", "Progress"}, {"data", {{"chunkLength", chunk_bytes}}}});
     };
   }
-  auto package = (*m_service)->download(*release, progress);
+  auto package = (*m_service)->download(*release, progress, m_stop.get_token());
   if (!package) return package.error();
   if (report) report({{"event", "Finished"}});
   if (then_install) {
     if (auto installed = (*m_service)->install(*package); !installed) return installed.error();
     return core::json::Value(nullptr);
   }
+  auto kept = std::make_shared<const std::string>(std::move(*package));
   std::lock_guard lock(m_mutex);
   auto found = m_updates.find(rid);
   if (found == m_updates.end()) return no_such_update();
-  found->second.package = std::move(*package);
+  found->second.package = std::move(kept);
   return core::json::Value(nullptr);
 }
 
 core::Result<core::json::Value> UpdaterPlugin::install(std::int64_t rid) {
-  std::string package;
+  std::shared_ptr<const std::string> package;
   {
     std::lock_guard lock(m_mutex);
     auto found = m_updates.find(rid);
     if (found == m_updates.end()) return no_such_update();
     if (!found->second.package) return core::Error("the update has not been downloaded yet");
-    package = *found->second.package;
+    package = found->second.package;
   }
-  if (auto installed = (*m_service)->install(package); !installed) return installed.error();
+  if (auto installed = (*m_service)->install(*package); !installed) return installed.error();
   return core::json::Value(nullptr);
 }
 

@@ -5,8 +5,9 @@
 // does both. "download" and "download_and_install" report on the page's channel "onEvent", when given:
 // {"event": "Started", "data": {"contentLength": N or null}}, {"event": "Progress", "data":
 // {"chunkLength": N}} per piece, {"event": "Finished"} once the package is checked. Network and disk work runs on the
-// plugin's own worker thread, one job at a time, so the main thread never waits and two installs never overlap. Found
-// updates stay until `release`.
+// plugin's own worker thread, one job at a time, so the main thread never waits and two installs never overlap; the
+// plugin's end cancels a check or download in flight, so a quitting program does not wait for it. Found updates stay
+// until `release`.
 
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "core/result.h"
@@ -44,7 +46,8 @@ class UpdaterPlugin final : public Plugin {
 
   struct FoundUpdate {
     updater::ReleaseManifest release;
-    std::optional<std::string> package;  // set once downloaded and its signature holds
+    // Set once downloaded and its signature holds; shared with an install in progress, never copied.
+    std::shared_ptr<const std::string> package;
   };
 
   void run_on_worker(std::function<void()> job);
@@ -59,6 +62,7 @@ class UpdaterPlugin final : public Plugin {
   std::int64_t m_next_rid = 1;                    // Guarded by m_mutex.
   std::deque<std::function<void()>> m_jobs;       // Guarded by m_mutex.
   bool m_stopping = false;                        // Guarded by m_mutex.
+  std::stop_source m_stop;                        // ends the network call of the job in progress
   std::condition_variable m_wake;
   core::Thread m_worker;
 };

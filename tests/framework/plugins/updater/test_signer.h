@@ -56,6 +56,12 @@ class TestSigner {
                   "\ntrusted comment: " + std::string(trusted_comment) + "\n" + base64(global) + "\n");
   }
 
+  // A release's package signature: its trusted comment names the release's version, as the release
+  // signer's does.
+  std::string sign_release_base64(std::string_view data, std::string_view version) const {
+    return sign_base64(data, true, "timestamp:1\tfile:package\tversion:" + std::string(version));
+  }
+
   static std::string base64(std::string_view data) {
     std::string out(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),

@@ -75,7 +75,7 @@ class UpdateServiceTest : public ::testing::Test {
 };
 
 TEST_F(UpdateServiceTest, SignedNewerReleaseInstalls) {
-  bodies[kEndpoint] = manifest("2.0.0", signer.sign_base64(kPackage));
+  bodies[kEndpoint] = manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"));
   bodies[kPackageUrl] = kPackage;
   auto updater = service(signer);
   auto release = updater->check();
@@ -95,7 +95,7 @@ TEST_F(UpdateServiceTest, SignedNewerReleaseInstalls) {
 
 TEST_F(UpdateServiceTest, OlderOrEqualReleaseIsNoUpdate) {
   for (const char* version : {"1.0.0", "0.9.0", "1.0.0-rc.1"}) {
-    bodies[kEndpoint] = manifest(version, signer.sign_base64(kPackage));
+    bodies[kEndpoint] = manifest(version, signer.sign_release_base64(kPackage, version));
     auto release = service(signer)->check();
     ASSERT_TRUE(release) << version;
     EXPECT_FALSE(*release) << version;
@@ -110,12 +110,13 @@ TEST_F(UpdateServiceTest, BadReleasesChangeNothingAndSayWhy) {
     std::string package;
     bool truncate = false;
   } cases[] = {
-      {"tampered package", manifest("2.0.0", signer.sign_base64(kPackage)), kPackage + "rm -rf ~\n"},
-      {"signed by another key", manifest("2.0.0", stranger.sign_base64(kPackage)), kPackage},
-      {"truncated download", manifest("2.0.0", signer.sign_base64(kPackage)), kPackage, true},
+      {"tampered package", manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0")), kPackage + "rm -rf ~\n"},
+      {"signed by another key", manifest("2.0.0", stranger.sign_release_base64(kPackage, "2.0.0")), kPackage},
+      {"truncated download", manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0")), kPackage, true},
       {"malformed manifest", "{\"version\": \"2.0.0\",", kPackage},
       {"http package from an https endpoint",
-       manifest("2.0.0", signer.sign_base64(kPackage), "http://updates.test/tarnwick-2.0.0"), kPackage},
+       manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"), "http://updates.test/tarnwick-2.0.0"),
+       kPackage},
       {"manifest too large", std::string(kMaxManifestBytes + 1, ' ') + manifest("2.0.0", "x"), kPackage},
   };
   for (const auto& c : cases) {
@@ -135,6 +136,63 @@ TEST_F(UpdateServiceTest, UnreachableServerIsAnError) {
   auto release = service(signer)->check();
   ASSERT_FALSE(release);
   EXPECT_NE(release.error().message.find("404"), std::string::npos);
+}
+
+// The manifest is not signed: whoever serves it must not pass an older signed build off as a newer
+// release. The version the signature's trusted comment names decides, and a release it does not
+// name is never offered.
+TEST_F(UpdateServiceTest, ReleaseWhoseSignatureNamesAnotherVersionIsRefused) {
+  struct Case {
+    const char* what;
+    const char* trusted_comment;
+  } cases[] = {
+      {"an older build", "timestamp:1\tfile:package\tversion:0.9.0"},
+      {"the running version", "timestamp:1\tfile:package\tversion:1.0.0"},
+      {"another newer version", "timestamp:1\tfile:package\tversion:2.0.1"},
+      {"no version", "timestamp:1\tfile:package"},
+      {"two versions", "version:2.0.0 version:0.9.0"},
+      {"a version inside another field", "timestamp:1 file:version:2.0.0"},
+  };
+  bodies[kPackageUrl] = kPackage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bodies[kEndpoint] = manifest("2.0.0", signer.sign_base64(kPackage, true, c.trusted_comment));
+    auto release = service(signer)->check();
+    EXPECT_FALSE(release) << "offered";
+    EXPECT_EQ(read_file(executable), "old program");
+  }
+
+  // The download holds the package to the same rule.
+  bodies[kEndpoint] = manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"));
+  auto updater = service(signer);
+  auto release = updater->check();
+  ASSERT_TRUE(release && *release);
+  ReleaseManifest relabelled = **release;
+  relabelled.signature = signer.sign_release_base64(kPackage, "0.9.0");
+  EXPECT_FALSE(updater->download(relabelled, nullptr));
+  EXPECT_TRUE(updater->download(**release, nullptr));
+}
+
+TEST(UpdateServiceSettings, PlainHttpEndpointOnlyOnLoopback) {
+  system::fake::FakeHttpTransport transport;
+  test::TestSigner signer;
+  struct Case {
+    const char* endpoint;
+    bool usable;
+  } cases[] = {
+      {"https://updates.test/latest.json", true}, {"http://127.0.0.1:8080/updates/latest.json", true},
+      {"http://localhost/latest.json", true},     {"http://updates.test/latest.json", false},
+      {"http://10.0.0.2/latest.json", false},     {"updates.test/latest.json", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.endpoint);
+    auto made = UpdateService::create({c.endpoint, signer.public_key_base64(), "1.0.0", "/nonexistent"},
+                                      *transport.make_client({}));
+    ASSERT_EQ(static_cast<bool>(made), c.usable);
+    if (!made) {
+      EXPECT_EQ(made.error().message, "the update endpoint is not an https address");
+    }
+  }
 }
 
 }  // namespace

@@ -84,6 +84,54 @@ TEST(ReleaseManifestTest, RejectsBadManifests) {
   }
 }
 
+// Plain http only from this machine: a package from anywhere else comes over https, whatever the
+// endpoint.
+TEST(ReleaseManifestTest, PlainHttpPackageOnlyFromLoopback) {
+  struct Case {
+    const char* endpoint;
+    const char* package;
+    bool accepted;
+  } cases[] = {
+      {"http://127.0.0.1:9/latest.json", "http://127.0.0.1:9/p", true},
+      {"http://127.0.0.1:9/latest.json", "http://localhost/p", true},
+      {"http://127.0.0.1:9/latest.json", "https://downloads.example/p", true},
+      {"https://host/latest.json", "https://downloads.example/p", true},
+      {"http://127.0.0.1:9/latest.json", "http://downloads.example/p", false},
+      {"http://127.0.0.1:9/latest.json", "http://127.0.0.1.downloads.example/p", false},
+      {"https://host/latest.json", "http://127.0.0.1:9/p", false},
+      {"https://host/latest.json", "http://downloads.example/p", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.endpoint) + " -> " + c.package);
+    EXPECT_EQ(static_cast<bool>(parse_release_manifest(manifest_with(c.package), c.endpoint)), c.accepted);
+  }
+}
+
+TEST(ReleaseManifestTest, ReadsTheVersionTheTrustedCommentNames) {
+  struct Case {
+    const char* comment;
+    const char* version;  // none: refused
+  } cases[] = {
+      {"timestamp:1765886400\tfile:tarnwick-2.0.0\tversion:2.0.0", "2.0.0"},
+      {"version:2.0.0-rc.1", "2.0.0-rc.1"},
+      {"release version:3.1.0 hashed", "3.1.0"},
+      {"timestamp:1\tfile:package\thashed", nullptr},
+      {"version: 2.0.0", nullptr},
+      {"version:2.0.0\tversion:2.0.0", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    auto version = version_named_in(c.comment);
+    if (c.version) {
+      ASSERT_TRUE(version) << version.error().message;
+      EXPECT_EQ(*version, c.version);
+    } else {
+      EXPECT_FALSE(version);
+    }
+  }
+}
+
 TEST(MinisignTest, AcceptsBothFormsByTheTrustedKey) {
   test::TestSigner signer;
   auto key = parse_minisign_public_key(signer.public_key_base64());
@@ -130,6 +178,10 @@ TEST(MinisignTest, RejectsForgeriesAndDamage) {
     auto verdict = verify_minisign(c.data, c.signature, key);
     ASSERT_FALSE(verdict) << c.what;
     EXPECT_FALSE(verdict.error().message.empty()) << c.what;
+    // A damaged signature file gives no comment to trust either.
+    if (c.data == data) {
+      EXPECT_FALSE(verified_trusted_comment(c.signature, key)) << c.what;
+    }
   }
   // The trusted-comment alteration is also fine as file text (not base64).
   EXPECT_TRUE(verify_minisign(data, decoded_good, key));
@@ -154,6 +206,7 @@ TEST(MinisignTest, AcceptsSignaturesMadeByTheMinisignTool) {
     EXPECT_TRUE(verify_minisign("package bytes", test::TestSigner::base64(signature), *key)) << form;
     EXPECT_TRUE(verify_minisign("package bytes", signature, *key)) << form;
     EXPECT_FALSE(verify_minisign("package bytez", signature, *key)) << form;
+    EXPECT_EQ(verified_trusted_comment(signature, *key).value_or(""), "release 2.0.0") << form;
   }
 }
 

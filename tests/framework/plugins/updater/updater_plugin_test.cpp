@@ -37,7 +37,8 @@ class UpdaterPluginTest : public ::testing::Test {
     std::ofstream(executable) << "old program";
     std::string manifest = R"({"version":"3.1.0","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
                            R"("platforms":{"linux-x86_64":{"url":")" +
-                           std::string(kPackageUrl) + R"(","signature":")" + signer.sign_base64(kPackage) + R"("}}})";
+                           std::string(kPackageUrl) + R"(","signature":")" +
+                           signer.sign_release_base64(kPackage, "3.1.0") + R"("}}})";
     transport.answer_with([manifest](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
       if (request.url == kEndpoint) return system::HttpResponse{200, {}, manifest};
       if (request.url == kPackageUrl)
@@ -127,13 +128,14 @@ TEST_F(UpdaterPluginTest, DownloadReportsItsProgressOnThePagesChannel) {
 }
 
 TEST_F(UpdaterPluginTest, ABadPackageNeverReportsFinished) {
-  transport.answer_with([](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
+  // Signed for other bytes than the server sends.
+  const std::string signature = signer.sign_release_base64("another program", "3.1.0");
+  transport.answer_with([signature](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
     if (request.url == kEndpoint)
       return system::HttpResponse{200,
                                   {},
                                   R"({"version":"3.1.0","platforms":{"linux-x86_64":{"url":")" +
-                                      std::string(kPackageUrl) + R"(","signature":")" +
-                                      test::TestSigner().sign_base64(kPackage) + R"("}}})"};
+                                      std::string(kPackageUrl) + R"(","signature":")" + signature + R"("}}})"};
     return system::HttpResponse{200, {}, kPackage};
   });
   auto update = call("check");
