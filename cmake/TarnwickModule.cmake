@@ -5,6 +5,39 @@
 #   One GoogleTest executable `tarnwick_<name>_tests` from the folder's *_test.cpp files, registered
 #   with CTest through gtest_discover_tests.
 
+# Unity builds compile a folder's sources a few at a time in one translation unit, so the heavy headers
+# they share (the standard library, JSON, GTK) are parsed once per batch rather than once per file.
+option(TARNWICK_UNITY_BUILD "Compile each library and test executable in batches of sources" ON)
+set(TARNWICK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# A source that includes an X11 header stays out of the batches: X11 defines macros (None, Bool, min)
+# that would rewrite the sources batched after it. So does a generated one (the embedded asset tables):
+# data alone, with nothing to share.
+function(tarnwick_unity target)
+  if(NOT TARNWICK_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARNWICK_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
+    get_source_file_property(generated "${source}" GENERATED)
+    if(generated OR NOT EXISTS "${path}")
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    file(STRINGS "${path}" x11_includes REGEX "^#include <X11/")
+    if(x11_includes)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# mold links the many test executables in a fraction of ld's time; scripts/setup installs it.
+find_program(TARNWICK_MOLD mold)
+if(TARNWICK_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 add_library(tarnwick_warnings INTERFACE)
 target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra -Wshadow -Wimplicit-fallthrough $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> $<$<BOOL:${TARNWICK_WERROR}>:-Werror>)
 
@@ -38,6 +71,7 @@ function(tarnwick_add_module name)
   set(target tarnwick_${name})
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
+    tarnwick_unity(${target})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE tarnwick_warnings tarnwick_sanitizers)
   else()
@@ -60,6 +94,7 @@ function(tarnwick_add_test_suite name)
   endif()
   set(target tarnwick_${name}_tests)
   add_executable(${target} ${ARG_SOURCES})
+  tarnwick_unity(${target})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main
                                           tarnwick_warnings tarnwick_sanitizers)

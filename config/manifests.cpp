@@ -33,10 +33,10 @@ const std::string framework_version_permission = "allow-" + hyphenated(framework
 
 }  // namespace
 
-std::optional<std::string> permission_command(std::string_view identifier) {
+std::optional<std::string> permission_command(std::string_view permission) {
   for (std::string_view prefix : {std::string_view("allow-"), std::string_view("deny-")}) {
-    if (identifier.substr(0, prefix.size()) == prefix && identifier.size() > prefix.size()) {
-      std::string command(identifier.substr(prefix.size()));
+    if (permission.substr(0, prefix.size()) == prefix && permission.size() > prefix.size()) {
+      std::string command(permission.substr(prefix.size()));
       std::replace(command.begin(), command.end(), '-', '_');
       return command;
     }

@@ -48,7 +48,7 @@ ManifestTable manifest_table();
 
 // The command a permission names: "allow-set-icon" and "deny-set-icon" give "set_icon"; nothing for an
 // identifier of another form.
-std::optional<std::string> permission_command(std::string_view identifier);
+std::optional<std::string> permission_command(std::string_view permission);
 
 // The module name in command keys: the key without a leading "core:".
 std::string module_name(std::string_view manifest_key);

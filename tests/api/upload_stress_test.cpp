@@ -48,13 +48,6 @@ std::string sign_in(dev_backend::DevBackend& backend, system::Crypto& crypto) {
   return core::json::parse_strict(signed_in->body).value()["idToken"];
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
-
 TEST(UploadStress, ConcurrentUploadsThroughOneClientAllArriveWhole) {
   test::TempFolder data;
   dev_backend::Options options;
@@ -90,7 +83,7 @@ TEST(UploadStress, ConcurrentUploadsThroughOneClientAllArriveWhole) {
             problem = action + ": " + address.error().message;
           else if (*address != expected)
             problem = action + ": answered " + *address;
-          else if (read_file(data.path() / "images" / "stress-guide" / (action + ".png")) != image)
+          else if (test::read_file(data.path() / "images" / "stress-guide" / (action + ".png")) != image)
             problem = action + ": stored bytes differ";
           if (!problem.empty()) {
             std::lock_guard lock(mutex);

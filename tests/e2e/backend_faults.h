@@ -20,7 +20,6 @@ namespace tarnwick::test {
 
 class BackendFaults : public SignedInWithFixtureTest {
  protected:
-  static constexpr std::chrono::milliseconds page_limit = std::chrono::seconds(30);
   static constexpr const char* guide_title = "A guide through faults";
 
   // Whether each click waits until the back end holds its image.

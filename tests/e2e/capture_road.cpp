@@ -14,7 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 // A busy machine running other builds takes its time to load a page or grab and describe a click.
-constexpr auto page_limit = 30s;
 constexpr auto step_limit = 20s;
 
 std::optional<PageElement> showing_with_prefix(const PageReader& page, std::string_view role, std::string_view prefix) {

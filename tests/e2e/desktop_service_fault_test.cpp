@@ -22,8 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto page_limit = 30s;
-
 std::optional<core::json::Value> read_settings(const ProgramHome& home) {
   std::ifstream in(home.settings_file(), std::ios::binary);
   std::stringstream text;

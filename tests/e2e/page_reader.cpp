@@ -113,4 +113,6 @@ std::string PageReader::describe() const {
   return text;
 }
 
+bool shows_settings_page(const PageReader& page) { return page.find("heading", "Settings").has_value(); }
+
 }  // namespace tarnwick::test

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "tests/support/spawned_process.h"
 
 namespace tarnwick::test {
+
+// How long the program's pages may take to show what a test waits for.
+inline constexpr std::chrono::seconds page_limit{30};
 
 struct PageElement {
   std::string role;  // AT-SPI's role name: "push button", "dialog", "heading", "check box", ...
@@ -39,5 +43,8 @@ class PageReader {
  private:
   pid_t m_program;
 };
+
+// The settings page is on screen.
+bool shows_settings_page(const PageReader& page);
 
 }  // namespace tarnwick::test

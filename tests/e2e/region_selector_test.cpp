@@ -37,7 +37,7 @@ constexpr double page_tint[3] = {10 * 0.42, 8 * 0.42, 18 * 0.42};
 // Beneath the page the fixture is redrawn in its unfocused look and the page's pointer lines may cross
 // it: a few pixels differ. Black, the undimmed screen or another picture differ almost everywhere; a
 // flat tint of the fixture's background colour matches most pixels, but none of its rise and fall.
-constexpr double alike_enough = 0.95;
+constexpr double backdrop_alike_enough = 0.95;
 constexpr double least_correlation = 0.9;
 
 // `before` as the page shows it.
@@ -157,7 +157,7 @@ TEST_P(RegionSelectorOnScreen, CoversTheDisplayShowsTheScreenBeneathDimmedAndSta
               if (!shown) return false;
               alike = share_alike(expected, *shown, {0, 0, beneath.w, beneath.h}, 0, 0);
               correlated = correlation(*before, *shown);
-              return alike >= alike_enough && correlated >= least_correlation;
+              return alike >= backdrop_alike_enough && correlated >= least_correlation;
             },
             selector_limit))
       return core::Error("the selector does not show the screen beneath it, dimmed: " + std::to_string(alike) +

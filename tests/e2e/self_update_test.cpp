@@ -29,7 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto page_limit = 30s;
 // The new release is downloaded, checked and written, and the new process loads WebKit and signs in.
 constexpr auto restart_limit = 90s;
 
@@ -38,13 +37,6 @@ constexpr const char* newer_version = "3.0.5";
 // How the home page shows the running version.
 constexpr const char* installed_label = "v3.0.4";
 constexpr const char* newer_label = "v3.0.5";
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
 
 void write_file(const std::filesystem::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
@@ -56,7 +48,7 @@ void write_file(const std::filesystem::path& path, const std::string& contents) 
 void publish_release(const std::filesystem::path& updates, const std::string& backend_base, const std::string& version,
                      const std::filesystem::path& program) {
   const std::string package_name = "tarnwick-desktop-" + version;
-  const std::string package = read_file(program);
+  const std::string package = test::read_file(program);
   write_file(updates / package_name, package);
   const core::json::Value manifest = {
       {"version", version},
@@ -79,8 +71,6 @@ bool shows_text(const PageReader& page, std::string_view text) {
       return true;
   return false;
 }
-
-bool shows_settings_page(const PageReader& page) { return page.find("heading", "Settings").has_value(); }
 
 // The settings page's body scrolls above its footer, and its last rows start below it: the wheel turns
 // until the button stands whole above the footer and stays put between two looks, so that a click
@@ -138,7 +128,7 @@ class SelfUpdate : public testing::Test {
   // shows its own version, signed in from the keyring as after any restart.
   void expect_restarted_into_newer_release() {
     EXPECT_EQ(desktop->program().wait_exit(restart_limit), 0) << "the old process did not end";
-    EXPECT_TRUE(read_file(installed) == read_file(TARNWICK_UPDATE_FIXTURE_NEXT))
+    EXPECT_TRUE(test::read_file(installed) == test::read_file(TARNWICK_UPDATE_FIXTURE_NEXT))
         << "the newer release is not installed";
     auto found = AdoptedProcess::find(installed, restart_limit);
     ASSERT_TRUE(found) << found.error().message;

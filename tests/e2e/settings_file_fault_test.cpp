@@ -19,8 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto page_limit = 30s;
-
 enum class Kind { File, Folder, NamedPipe };
 
 struct BadSettings {

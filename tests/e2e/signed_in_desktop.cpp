@@ -15,8 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto page_limit = 30s;
-
 }  // namespace
 
 core::Result<void> press_button(const PageReader& page, std::string_view name) {

@@ -19,8 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto page_limit = 30s;
-
 std::optional<core::json::Value> read_json(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -30,8 +28,6 @@ std::optional<core::json::Value> read_json(const std::filesystem::path& path) {
   if (!parsed) return std::nullopt;
   return *parsed;
 }
-
-bool shows_settings_page(const PageReader& page) { return page.find("heading", "Settings").has_value(); }
 
 class SignedInProgram : public SignedInTest {
  protected:

@@ -20,20 +20,22 @@ using system::Rect;
 using system::fake::FakeAccessibility;
 using Node = FakeAccessibility::Node;
 
-constexpr std::int32_t kPid = 4242;
+constexpr std::int32_t described_app_pid = 4242;
 constexpr Rect kWindowFrame{0, 0, 800, 600};
 
 // An application with one window covering the point (100, 100), the usual click in these tests.
 class DescribeElement : public ::testing::Test {
  protected:
   Node& window() { return m_window; }
-  ElementDescription describe(double x = 100, double y = 100) { return describe_element_at(ax, kPid, x, y); }
+  ElementDescription describe(double x = 100, double y = 100) {
+    return describe_element_at(ax, described_app_pid, x, y);
+  }
   static ElementDescription text(std::string step) { return ElementDescription::step_text(std::move(step)); }
 
   FakeAccessibility ax;
 
  private:
-  Node& m_window = ax.application(kPid).add_child("AXWindow").title("Main").frame(kWindowFrame);
+  Node& m_window = ax.application(described_app_pid).add_child("AXWindow").title("Main").frame(kWindowFrame);
 };
 
 TEST_F(DescribeElement, ClickableHitWithLabelNamesItself) {
@@ -74,13 +76,13 @@ TEST_F(DescribeElement, LabelChoice) {
     SCOPED_TRACE(c.name);
     FakeAccessibility fresh;
     // The parent window has no usable label either, so only the element itself can name the click.
-    Node& holder = fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame);
+    Node& holder = fresh.application(described_app_pid).add_child("AXWindow").frame(kWindowFrame);
     Node& element = holder.add_child(c.role).frame({50, 50, 100, 100});
     if (c.title) element.title(c.title);
     if (c.description) element.description(c.description);
     if (c.role_description) element.set(system::ax::kRoleDescription, std::string(c.role_description));
     if (c.value) element.value(c.value);
-    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), c.expected);
+    EXPECT_EQ(describe_element_at(fresh, described_app_pid, 100, 100), c.expected);
     if (std::string(c.role) == "AXSecureTextField") {
       EXPECT_EQ(fresh.reads_of(system::ax::kValue), 0);
     }
@@ -131,24 +133,27 @@ TEST_F(DescribeElement, DescendantSearchPrefersClickableThenSmaller) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeAccessibility fresh;
-    Node& cell =
-        fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame).add_child("AXCell").frame({0, 0, 400, 400});
+    Node& cell = fresh.application(described_app_pid)
+                     .add_child("AXWindow")
+                     .frame(kWindowFrame)
+                     .add_child("AXCell")
+                     .frame({0, 0, 400, 400});
     for (const Child& child : c.children) cell.add_child(child.role).title(child.title).frame(child.frame);
-    fresh.set_hit(kPid, &cell);
-    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), text(c.expected));
+    fresh.set_hit(described_app_pid, &cell);
+    EXPECT_EQ(describe_element_at(fresh, described_app_pid, 100, 100), text(c.expected));
   }
 }
 
 TEST_F(DescribeElement, DescendantMatchWinsOverTheHitsOwnLabel) {
   Node& hit = window().add_child("AXImage").title("Picture").frame({0, 0, 400, 400});
   hit.add_child("AXStaticText").value("Caption").frame({90, 90, 20, 20});
-  ax.set_hit(kPid, &hit);
+  ax.set_hit(described_app_pid, &hit);
   EXPECT_EQ(describe(), text("Click on 'Caption'"));
 }
 
 TEST_F(DescribeElement, SearchBudgetStopsAfter250Children) {
   Node& list = window().add_child("AXList").frame({0, 0, 400, 400});
-  ax.set_hit(kPid, &list);
+  ax.set_hit(described_app_pid, &list);
   // Ever smaller labelled children: the last one visited wins, so the result shows where it stopped.
   for (int i = 0; i < 300; ++i)
     list.add_child("AXStaticText").value("Item " + std::to_string(i)).frame({0, 0, 400.0 - i, 400.0 - i});
@@ -160,7 +165,7 @@ TEST_F(DescribeElement, SearchBudgetStopsAfter250Children) {
 // however many children an element has.
 TEST_F(DescribeElement, SearchFetchesOnlyTheChildrenItVisits) {
   Node& table = window().add_child("AXTable").frame({0, 0, 400, 400});
-  ax.set_hit(kPid, &table);
+  ax.set_hit(described_app_pid, &table);
   for (int i = 0; i < 1000; ++i) table.add_child("AXCell").frame({500, 500, 10, 10});
   EXPECT_EQ(describe(), ElementDescription::no_label());
   EXPECT_EQ(ax.children_handed_out(), 250);
@@ -170,14 +175,14 @@ TEST_F(DescribeElement, SearchReadsDownToDepth21) {
   for (int depth : {21, 22}) {
     SCOPED_TRACE(depth);
     FakeAccessibility fresh;
-    Node* node = &fresh.application(kPid).add_child("AXWindow").frame(kWindowFrame);
+    Node* node = &fresh.application(described_app_pid).add_child("AXWindow").frame(kWindowFrame);
     Node& hit = node->add_child("AXGroup").frame(kWindowFrame);
     node = &hit;
     for (int level = 1; level <= depth; ++level) node = &node->add_child("AXGroup").frame(kWindowFrame);
     node->set(system::ax::kRole, std::string("AXButton")).title("Deep");
-    fresh.set_hit(kPid, &hit);
+    fresh.set_hit(described_app_pid, &hit);
     const ElementDescription expected = depth == 21 ? text("Click on 'Deep'") : ElementDescription::no_label();
-    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), expected);
+    EXPECT_EQ(describe_element_at(fresh, described_app_pid, 100, 100), expected);
   }
 }
 
@@ -185,18 +190,19 @@ TEST_F(DescribeElement, AncestorWalkStopsAtTheFifthAncestor) {
   for (int ancestor : {5, 6}) {
     SCOPED_TRACE(ancestor);
     FakeAccessibility fresh;
-    Node* node = &fresh.application(kPid).add_child("AXButton").title("Far");
+    Node* node = &fresh.application(described_app_pid).add_child("AXButton").title("Far");
     for (int level = ancestor - 1; level > 0; --level) node = &node->add_child("AXImage");
     Node& hit = node->add_child("AXImage").frame({50, 50, 100, 100});
-    fresh.set_hit(kPid, &hit);
+    fresh.set_hit(described_app_pid, &hit);
     const ElementDescription expected = ancestor == 5 ? text("Click on 'Far'") : ElementDescription::no_label();
-    EXPECT_EQ(describe_element_at(fresh, kPid, 100, 100), expected);
+    EXPECT_EQ(describe_element_at(fresh, described_app_pid, 100, 100), expected);
   }
 }
 
 TEST_F(DescribeElement, UnreachableGivesNoLabel) {
   window().add_child("AXButton").title("Save").frame({50, 50, 100, 100});
-  EXPECT_EQ(describe_element_at(ax, kPid + 1, 100, 100), ElementDescription::no_label()) << "other process";
+  EXPECT_EQ(describe_element_at(ax, described_app_pid + 1, 100, 100), ElementDescription::no_label())
+      << "other process";
   EXPECT_EQ(describe(900, 900), ElementDescription::no_label()) << "nothing under the point";
   ax.set_bus_available(false);
   EXPECT_EQ(describe(), ElementDescription::no_label()) << "no accessibility bus";
@@ -222,12 +228,12 @@ TEST_F(DescribeElement, OwnLauncherIconIsRecognised) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeAccessibility fresh;
-    Node& dock = fresh.application(kPid).add_child("AXList").frame(kWindowFrame);
+    Node& dock = fresh.application(described_app_pid).add_child("AXList").frame(kWindowFrame);
     Node& item = dock.add_child("AXDockItem").frame({50, 50, 100, 100});
     if (c.title) item.title(*c.title);
     if (c.url) item.set(system::ax::kUrl, system::AxUrl{*c.url});
-    fresh.set_hit(kPid, c.as_descendant ? &dock : &item);
-    const ElementDescription result = describe_element_at(fresh, kPid, 100, 100);
+    fresh.set_hit(described_app_pid, c.as_descendant ? &dock : &item);
+    const ElementDescription result = describe_element_at(fresh, described_app_pid, 100, 100);
     if (c.own_icon)
       EXPECT_EQ(result, ElementDescription::own_dock_icon());
     else

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace tarnwick::test {
@@ -15,6 +17,13 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;  // a folder that can't be removed must not fail the test that used it
   std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
 }
 
 }  // namespace tarnwick::test

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end; and the
+// whole contents of a file, for tests that check what was written.
 
 #include <filesystem>
 #include <string>
@@ -19,5 +20,8 @@ class TempFolder {
  private:
   std::filesystem::path m_path;
 };
+
+// The file's bytes; empty when it can't be read.
+std::string read_file(const std::filesystem::path& path);
 
 }  // namespace tarnwick::test

@@ -20,7 +20,7 @@ namespace {
 
 using namespace helper;
 
-constexpr int kTimeoutMs = 600;
+constexpr int status_call_timeout_ms = 600;
 // One request may take a few of the helper's 0.6 s timeouts (an application that stops answering in
 // the middle of a look-up); a helper silent for longer than this hangs, and is dropped.
 constexpr auto kAnswerDeadline = std::chrono::seconds(3);
@@ -246,7 +246,7 @@ core::Result<bool> AtspiAccessibility::toolkit_accessibility_enabled() {
   GVariantPtr reply(
       g_dbus_connection_call_sync(bus->get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
                                   g_variant_new("(ss)", "org.a11y.Status", "IsEnabled"), G_VARIANT_TYPE("(v)"),
-                                  G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &raw_error));
+                                  G_DBUS_CALL_FLAGS_NONE, status_call_timeout_ms, nullptr, &raw_error));
   GErrorPtr error(raw_error);
   if (!reply) return core::Error("cannot read the accessibility switch", core::ErrorCode::Unavailable);
   GVariantPtr value;
@@ -267,7 +267,7 @@ core::Result<void> AtspiAccessibility::set_toolkit_accessibility_enabled(bool en
   GVariantPtr reply(g_dbus_connection_call_sync(
       bus->get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
       g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(enabled ? TRUE : FALSE)), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, &raw_error));
+      G_DBUS_CALL_FLAGS_NONE, status_call_timeout_ms, nullptr, &raw_error));
   GErrorPtr error(raw_error);
   if (!reply) return core::Error("cannot change the accessibility switch", core::ErrorCode::Unavailable);
   return core::ok();

@@ -21,13 +21,6 @@
 namespace tarnwick::framework::updater {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 // The development back end as the update server and the real HTTP transport: a signed release
 // installs; a package changed on the server after signing installs nothing.
 TEST(UpdateServerTest, DevelopmentServerReleaseInstallsOverHttp) {
@@ -64,7 +57,7 @@ TEST(UpdateServerTest, DevelopmentServerReleaseInstallsOverHttp) {
 
   std::ofstream(folder / "updates" / "tarnwick-3.1.0") << package << "tampered\n";
   EXPECT_FALSE((*service)->download(**release, nullptr));
-  EXPECT_EQ(read_file(executable), "old program");
+  EXPECT_EQ(test::read_file(executable), "old program");
 
   std::ofstream(folder / "updates" / "tarnwick-3.1.0") << package;
   // The server states the package's size, and the pieces add up to it.
@@ -78,7 +71,7 @@ TEST(UpdateServerTest, DevelopmentServerReleaseInstallsOverHttp) {
   EXPECT_EQ(arrived, package.size());
   EXPECT_EQ(announced, package.size());
   ASSERT_TRUE((*service)->install(*downloaded));
-  EXPECT_EQ(read_file(executable), package);
+  EXPECT_EQ(test::read_file(executable), package);
 }
 
 // Quitting while a package download is stalled: the plugin's end cancels the download instead of
@@ -136,7 +129,7 @@ TEST(UpdateServerTest, QuittingMidDownloadEndsTheDownload) {
   EXPECT_EQ(quit.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "quitting waited for the download";
   ASSERT_EQ(installed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_FALSE(installed.get());
-  EXPECT_EQ(read_file(executable), "old program");
+  EXPECT_EQ(test::read_file(executable), "old program");
   server.release();
 }
 

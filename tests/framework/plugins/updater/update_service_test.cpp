@@ -25,13 +25,6 @@ std::string manifest(const std::string& version, const std::string& signature, c
          url + R"(","signature":")" + signature + R"("}}})";
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 // A release server on the fake transport: each address answers its body (with the true length) and
 // the installed program is a file in a temporary folder.
 class UpdateServiceTest : public ::testing::Test {
@@ -90,7 +83,7 @@ TEST_F(UpdateServiceTest, SignedNewerReleaseInstalls) {
   ASSERT_TRUE(package) << package.error().message;
   EXPECT_EQ(reported, kPackage.size());
   ASSERT_TRUE(updater->install(*package));
-  EXPECT_EQ(read_file(executable), kPackage);
+  EXPECT_EQ(test::read_file(executable), kPackage);
 }
 
 TEST_F(UpdateServiceTest, OlderOrEqualReleaseIsNoUpdate) {
@@ -127,7 +120,7 @@ TEST_F(UpdateServiceTest, BadReleasesChangeNothingAndSayWhy) {
     std::string error = update_error(signer);
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_NE(error, "no update") << c.what;
-    EXPECT_EQ(read_file(executable), "old program") << c.what;
+    EXPECT_EQ(test::read_file(executable), "old program") << c.what;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << c.what;
   }
 }
@@ -159,7 +152,7 @@ TEST_F(UpdateServiceTest, ReleaseWhoseSignatureNamesAnotherVersionIsRefused) {
     bodies[kEndpoint] = manifest("2.0.0", signer.sign_base64(kPackage, true, c.trusted_comment));
     auto release = service(signer)->check();
     EXPECT_FALSE(release) << "offered";
-    EXPECT_EQ(read_file(executable), "old program");
+    EXPECT_EQ(test::read_file(executable), "old program");
   }
 
   // The download holds the package to the same rule.

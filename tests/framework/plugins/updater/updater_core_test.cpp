@@ -187,8 +187,6 @@ TEST(MinisignTest, RejectsForgeriesAndDamage) {
   EXPECT_TRUE(verify_minisign(data, decoded_good, key));
 }
 
-std::string read_file(const std::filesystem::path& path);
-
 // Keys and signatures made by the minisign tool itself, in both forms, as file text and as base64.
 TEST(MinisignTest, AcceptsSignaturesMadeByTheMinisignTool) {
   test::TempFolder folder;
@@ -196,13 +194,13 @@ TEST(MinisignTest, AcceptsSignaturesMadeByTheMinisignTool) {
   std::ofstream(folder / "package") << "package bytes";
   const std::string make_key = "minisign -G -W -p '" + dir + "/key.pub' -s '" + dir + "/key.sec' >/dev/null 2>&1";
   ASSERT_EQ(std::system(make_key.c_str()), 0) << "minisign is missing (scripts/setup installs it)";
-  auto key = parse_minisign_public_key(test::TestSigner::base64(read_file(folder / "key.pub")));
+  auto key = parse_minisign_public_key(test::TestSigner::base64(test::read_file(folder / "key.pub")));
   ASSERT_TRUE(key) << key.error().message;
   for (const char* form : {"", "-l"}) {
     const std::string sign = "minisign -S " + std::string(form) + " -s '" + dir + "/key.sec' -m '" + dir +
                              "/package' -x '" + dir + "/package.sig' -t 'release 2.0.0' >/dev/null 2>&1";
     ASSERT_EQ(std::system(sign.c_str()), 0) << form;
-    std::string signature = read_file(folder / "package.sig");
+    std::string signature = test::read_file(folder / "package.sig");
     EXPECT_TRUE(verify_minisign("package bytes", test::TestSigner::base64(signature), *key)) << form;
     EXPECT_TRUE(verify_minisign("package bytes", signature, *key)) << form;
     EXPECT_FALSE(verify_minisign("package bytez", signature, *key)) << form;
@@ -215,13 +213,6 @@ TEST(MinisignTest, RejectsMalformedKeys) {
     EXPECT_FALSE(parse_minisign_public_key(text));
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 TEST(ExecutableReplacementTest, ReplacesTheFileAndKeepsItExecutable) {
   test::TempFolder folder;
   auto target = folder / "tarnwick";
@@ -229,7 +220,7 @@ TEST(ExecutableReplacementTest, ReplacesTheFileAndKeepsItExecutable) {
   std::filesystem::permissions(target, std::filesystem::perms(0755));
   auto replaced = replace_executable(target, "new program");
   ASSERT_TRUE(replaced) << replaced.error().message;
-  EXPECT_EQ(read_file(target), "new program");
+  EXPECT_EQ(test::read_file(target), "new program");
   EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms(0777), std::filesystem::perms(0755));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
@@ -270,7 +261,7 @@ TEST(ExecutableReplacementTest, UnwritableFolderRejectsWithoutAPartialFile) {
   std::string message = replacement_error_as_ordinary_user(target);
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
   EXPECT_EQ(message, kNotWritableMessage);
-  EXPECT_EQ(read_file(target), "old");
+  EXPECT_EQ(test::read_file(target), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 

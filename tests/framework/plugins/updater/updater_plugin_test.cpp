@@ -22,13 +22,6 @@ constexpr const char* kEndpoint = "https://updates.test/latest.json";
 constexpr const char* kPackageUrl = "https://updates.test/tarnwick-3.1.0";
 const std::string kPackage = "new program 3.1.0";
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 // The plugin on a release server that offers 3.1.0 to a running 3.0.4. Its answers come from the
 // plugin's worker thread, so each call waits on its own promise.
 class UpdaterPluginTest : public ::testing::Test {
@@ -82,7 +75,7 @@ TEST_F(UpdaterPluginTest, CheckThenDownloadAndInstallReplacesTheProgram) {
   auto installed = call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 7}});
   ASSERT_TRUE(installed) << installed.error().message;
   EXPECT_TRUE(installed->is_null());
-  EXPECT_EQ(read_file(executable), kPackage);
+  EXPECT_EQ(test::read_file(executable), kPackage);
 }
 
 TEST_F(UpdaterPluginTest, DownloadThenInstallAndReleasedUpdatesAreGone) {
@@ -91,10 +84,10 @@ TEST_F(UpdaterPluginTest, DownloadThenInstallAndReleasedUpdatesAreGone) {
   auto rid = (*update)["rid"].get<std::int64_t>();
   auto early = call("install", {{"rid", rid}});
   ASSERT_FALSE(early);
-  EXPECT_EQ(read_file(executable), "old program");
+  EXPECT_EQ(test::read_file(executable), "old program");
   ASSERT_TRUE(call("download", {{"rid", rid}, {"onEvent", 1}}));
   ASSERT_TRUE(call("install", {{"rid", rid}}));
-  EXPECT_EQ(read_file(executable), kPackage);
+  EXPECT_EQ(test::read_file(executable), kPackage);
   EXPECT_TRUE(plugin->release(rid));
   EXPECT_FALSE(call("install", {{"rid", rid}}));
   EXPECT_FALSE(call("download_and_install", {{"onEvent", 1}}));  // no rid
@@ -144,7 +137,7 @@ TEST_F(UpdaterPluginTest, ABadPackageNeverReportsFinished) {
   auto messages = channel_messages(*app, 3);
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages.back()["event"], "Finished");
-  EXPECT_EQ(read_file(executable), "old program");
+  EXPECT_EQ(test::read_file(executable), "old program");
 }
 
 TEST_F(UpdaterPluginTest, ThePageClosesAnUpdateThroughTheResourcesModule) {
@@ -159,7 +152,7 @@ TEST_F(UpdaterPluginTest, ThePageClosesAnUpdateThroughTheResourcesModule) {
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().message, "resource id " + std::to_string(rid) + " is invalid");
   EXPECT_FALSE(app->call("plugin:resources|close", {{"rid", "one"}}));
-  EXPECT_EQ(read_file(executable), "old program");
+  EXPECT_EQ(test::read_file(executable), "old program");
 }
 
 TEST(UpdaterPluginSettings, UnusableKeyRejectsEveryCommandWithItsText) {
