@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 
 import { browserSession } from "./support/browser";
-import { emitEvent } from "./support/fake-bridge";
+import { emitEvent, listening } from "./support/fake-bridge";
 import { distDir } from "./support/paths";
 import { openPage, screenshot } from "./support/pages";
 
@@ -11,13 +11,15 @@ const snapshot = (phase: string, stepCount: number) => ({ phase, stepCount, pend
 
 describe("the countdown", () => {
   it("counts the seconds down against the program's deadline, dropping exactly on each second", async () => {
-    const start = new Date("2026-01-05T10:00:00Z").getTime();
     const opened = await openPage(session, "/#/countdown?secs=3&radius=13", {
       viewport: { width: 640, height: 400 },
       bridge: { windowLabel: "countdown", answers: {}, hold: ["countdown_begin"] },
-      clock: start - 1000,
+      clock: new Date("2026-01-05T10:00:00Z").getTime(),
     });
     const { page } = opened;
+    // The clock runs until it is paused, and a loaded machine may take seconds to open the page: pause
+    // it a minute past the time it has reached (nothing waits on it until the deadline is given).
+    const start = (await page.evaluate(() => Date.now())) + 60_000;
     await page.clock.pauseAt(start);
     const shown = () => page.locator('[data-field="remaining"]').textContent();
     await expect.poll(shown).toBe("3");
@@ -49,7 +51,8 @@ describe("the border", () => {
     const ring = page.locator('[data-part="ring"]');
     await expect.poll(() => ring.evaluate((el) => getComputedStyle(el).animationName)).toBe("border-rotate");
     await expect.poll(() => page.locator('[data-field="status"]').textContent()).toBe("REC");
-    await expect.poll(() => emitEvent(page, "app:state", snapshot("recording", 1))).toBe(1);
+    await listening(page, "app:state");
+    expect(await emitEvent(page, "app:state", snapshot("recording", 1))).toBe(1);
     await expect.poll(() => page.locator('[data-field="status"]').textContent()).toBe("1 step");
     const box = await ring.boundingBox();
     expect(box).toEqual({ x: 23, y: 23, width: 554, height: 354 });

@@ -25,6 +25,8 @@ declare global {
     __fakeBridge: {
       calls: RecordedCall[];
       emit(event: string, payload: unknown): number;
+      /** How many of the page's listeners listen to the event. */
+      listenerCount(event: string): number;
       /** Changes an answer or an error while the page runs (null removes the error). */
       answer(cmd: string, value: unknown): void;
       fail(cmd: string, text: string | null): void;
@@ -55,6 +57,9 @@ function installFakeBridge(config: FakeBridgeConfig) {
         delivered++;
       }
       return delivered;
+    },
+    listenerCount(event) {
+      return [...listeners.values()].filter((listener) => listener.event === event).length;
     },
     answer(cmd, value) {
       answers[cmd] = value;
@@ -113,6 +118,11 @@ export function bridgeCalls(page: Page): Promise<RecordedCall[]> {
 /** The names of the calls so far, framework calls of the event module left out. */
 export async function commandNames(page: Page): Promise<string[]> {
   return (await bridgeCalls(page)).map((call) => call.cmd).filter((cmd) => !cmd.startsWith("plugin:event|"));
+}
+
+/** Waits, however long the page takes to start, until it listens to the event. */
+export async function listening(page: Page, event: string): Promise<void> {
+  await page.waitForFunction((name) => window.__fakeBridge.listenerCount(name) > 0, event, { timeout: 0 });
 }
 
 export function emitEvent(page: Page, event: string, payload: unknown): Promise<number> {
