@@ -14,9 +14,12 @@
 #include "framework/gtk/gtk_handles.h"
 #include "framework/gtk/main_thread_release.h"
 #include "framework/gtk/screen_points.h"
+#include "system/linux/x11_window_list.h"
 
 // X11 last: its macros (None, Status, ...) clash with everything above.
 #include <gdk/gdkx.h>
+
+#include <X11/Xatom.h>
 
 namespace tarnwick::framework::gtk {
 namespace {
@@ -85,6 +88,7 @@ class WebkitWindow final : public NativeWindow {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview.get()));
 
     apply_settings();
+    if (m_settings.excluded_from_capture) mark_excluded_from_capture();
     if (m_settings.paint_shape) render_in_software();
     if (m_settings.transparent && m_settings.backdrop && m_settings.backdrop->is_valid()) {
       m_backdrop = surface_from(*m_settings.backdrop);
@@ -284,6 +288,19 @@ class WebkitWindow final : public NativeWindow {
   void move_to(system::Point position) {
     const system::Point place = ScreenPoints(GTK_WIDGET(m_window.get())).to_gtk(position);
     gtk_window_move(m_window.get(), static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)));
+  }
+
+  // Tells the window list that this window is one of the overlays that screenshots leave out.
+  void mark_excluded_from_capture() {
+    GtkWidget* widget = GTK_WIDGET(m_window.get());
+    gtk_widget_realize(widget);
+    GdkWindow* native = gtk_widget_get_window(widget);
+    if (!native || !GDK_IS_X11_WINDOW(native)) return;
+    Display* display = GDK_WINDOW_XDISPLAY(native);
+    const Atom marker = XInternAtom(display, system::linux_impl::excluded_from_capture_property, False);
+    const long value = 1;
+    XChangeProperty(display, GDK_WINDOW_XID(native), marker, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
   }
 
   // The accelerated frame of a shaped window is placed as though the window ended at its shape's
