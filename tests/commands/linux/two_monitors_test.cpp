@@ -15,7 +15,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -26,8 +25,6 @@
 #include "core/channel.h"
 #include "core/manual_clock.h"
 #include "core/thread.h"
-#include "framework/app_builder.h"
-#include "framework/gtk/gtk_backend.h"
 #include "listener/click_monitor.h"
 #include "overlay/border.h"
 #include "overlay/countdown.h"
@@ -43,6 +40,7 @@
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xrecord_click_source.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/framework/gtk_app_run.h"
 #include "tests/session/overlay_threads.h"
 #include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
@@ -158,26 +156,15 @@ class TwoMonitors : public testing::Test {
 
   // Runs `body` on a thread of its own while the GTK loop runs here; the main window is there, hidden.
   void with_app(const std::function<void(const framework::AppHandle&)>& body) {
-    auto backend = framework::gtk::GtkBackend::create();
-    ASSERT_TRUE(backend) << backend.error().message;
     framework::AppContext context = framework::bridge_testing::bridge_context();
     context.config.windows.front().visible = false;
     context.assets = std::make_shared<framework::bridge_testing::MapAssets>(
         std::map<std::string, std::string>{{"/index.html", plain_page}});
-    auto app = framework::AppBuilder().build(std::move(context), std::move(*backend));
-    ASSERT_TRUE(app) << app.error().message;
-    std::thread worker;
-    const int status = app->run([&](framework::AppHandle& handle, const framework::RunEvent& event) {
-      if (event.kind != framework::RunEventKind::Ready) return;
-      worker = std::thread([&, handle] {
-        body(handle);
-        overlay::hide_border(handle);
-        close_selector_window(handle);
-        handle.exit(0);
-      });
+    framework::bridge_testing::run_on_gtk(std::move(context), [&](const framework::AppHandle& app) {
+      body(app);
+      overlay::hide_border(app);
+      close_selector_window(app);
     });
-    if (worker.joinable()) worker.join();
-    EXPECT_EQ(status, 0);
   }
 
   std::optional<system::PixelRect> box_of(const framework::AppHandle& app, const std::string& label,
