@@ -44,23 +44,10 @@ core::Result<platform::DisplayInfo> current_selector_display(const ShellServices
   return *display;
 }
 
-// The pointer in global points; (0, 0) when it cannot be read. Root pixels map to points through the
-// display they lie on.
+// The pointer in global points; (0, 0) when it cannot be read.
 system::Point pointer_location(const ShellServices& services) {
-  auto pixel = services.system.pointer->query();
-  if (!pixel) return {};
-  const double x = pixel->x, y = pixel->y;
-  auto described = services.system.displays->list_displays();
-  if (described) {
-    for (const system::DisplayDescription& display : *described) {
-      const system::PixelRect& area = display.pixels;
-      if (area.w == 0 || area.h == 0) continue;
-      if (x < area.x || y < area.y || x >= double(area.x) + area.w || y >= double(area.y) + area.h) continue;
-      return {display.bounds.x + (x - area.x) * display.bounds.w / area.w,
-              display.bounds.y + (y - area.y) * display.bounds.h / area.h};
-    }
-  }
-  return {x, y};
+  auto pointer = services.system.pointer->query();
+  return pointer ? *pointer : system::Point{};
 }
 
 // How long the windows beneath the main window may take to draw themselves again once it hides; one

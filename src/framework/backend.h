@@ -58,8 +58,12 @@ class NativeWindow {
   // Lets the window manager move the window with the pointer until its button is released (the
   // page's press that asked for it is still held).
   virtual core::Result<void> start_dragging() = 0;
+  // Positions are global points: from the primary display's top-left corner.
   virtual core::Result<system::Point> position() const = 0;
   virtual core::Result<system::Size> size() const = 0;
+  // Where the window is on the screen, the frame the window manager drew around it included.
+  virtual core::Result<system::Rect> outer_bounds() const = 0;
+  // Shown, and not minimised.
   virtual core::Result<bool> is_visible() const = 0;
   // The X window id.
   virtual core::Result<std::uint64_t> native_id() const = 0;

@@ -81,6 +81,10 @@ core::Result<system::Size> Window::size() const {
   return with_window(m_core, m_label, [](NativeWindow& window) { return window.size(); });
 }
 
+core::Result<system::Rect> Window::outer_bounds() const {
+  return with_window(m_core, m_label, [](NativeWindow& window) { return window.outer_bounds(); });
+}
+
 core::Result<bool> Window::is_visible() const {
   return with_window(m_core, m_label, [](NativeWindow& window) { return window.is_visible(); });
 }

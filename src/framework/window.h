@@ -36,8 +36,12 @@ class Window {
   // Puts the window above every other window, on every workspace (overlays, the region selector).
   core::Result<void> raise_above_others() const;
   core::Result<void> start_dragging() const;
+  // Positions and bounds are global points, as everywhere else in the program.
   core::Result<system::Point> position() const;
   core::Result<system::Size> size() const;
+  // The window's place on the screen with the window manager's frame.
+  core::Result<system::Rect> outer_bounds() const;
+  // Shown, and not minimised.
   core::Result<bool> is_visible() const;
   core::Result<std::uint64_t> native_id() const;
 

@@ -64,6 +64,9 @@ struct WindowSettings {
   // Kept out of the window manager's hands: no frame (which would take the clicks a click-through
   // window lets pass), no focus, no task-bar entry, on every workspace, stacked by the program.
   bool unmanaged = false;
+  // One of the overlays that screenshots leave out: the desktop's window list reports it as such, so
+  // that looking a window up by its id passes over it.
+  bool excluded_from_capture = false;
   std::optional<Rgba> background_color;   // shown before and behind the page
   std::optional<PaintShape> paint_shape;  // none: the window is a plain rectangle
   // Painted behind a transparent page, scaled to the window, while no compositing manager runs: the

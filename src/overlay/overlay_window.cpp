@@ -21,6 +21,7 @@ framework::WindowSettings overlay_window_settings(const OverlayWindow& overlay) 
   settings.visible_on_all_workspaces = true;
   settings.skip_taskbar = true;
   settings.unmanaged = true;
+  settings.excluded_from_capture = true;
   settings.shadow = false;
   settings.paint_shape = overlay.shape;
   settings.create_at_start = false;

@@ -118,7 +118,8 @@ std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t win
   auto listed = windows.list_windows();
   if (!listed) return std::nullopt;
   auto found = std::find_if(listed->begin(), listed->end(), [&](const auto& window) { return window.id == window_id; });
-  if (found == listed->end() || !found->title) return std::nullopt;
+  // Our overlays are left out like every window that screenshots leave out; the main window stays in.
+  if (found == listed->end() || !found->title || found->excluded_from_capture) return std::nullopt;
   const Rect rect = whole_bounds(found->bounds);
   if (rect.w == 0 || rect.h == 0) return std::nullopt;
   return rect;

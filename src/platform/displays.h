@@ -59,7 +59,8 @@ double display_scale(system::DisplayProvider& displays, std::uint32_t display_id
 core::Result<CaptureRegion> resolve_capture_region(system::DisplayProvider& displays, system::WindowList& windows,
                                                    const CaptureTarget& target);
 
-// The window's current bounds in whole points; none when it is not on screen, unnamed or of zero size.
+// The window's current bounds in whole points; none when it is not on screen, unnamed, of zero size or
+// one of our overlays (excluded from capture).
 std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t window_id);
 
 }  // namespace tarnwick::platform

@@ -25,7 +25,8 @@ namespace {
 
 constexpr double min_overlap = 2.0;
 
-// Whether the click fell on one of the program's own visible windows. The border lets clicks through.
+// Whether the click fell on one of the program's own visible windows, frame included; their bounds are
+// global points like the click's. The border lets clicks through.
 bool on_own_window(const framework::AppHandle& app, double x, double y) {
   for (const std::string& label : app.window_labels()) {
     if (label == "border") continue;
@@ -34,11 +35,8 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
     // A window whose state cannot be read is passed over: it is closing, or gone.
     auto visible = window->is_visible();
     if (!visible || !*visible) continue;
-    auto position = window->position();
-    auto size = window->size();
-    if (!position || !size) continue;
-    const platform::Rect frame{position->x, position->y, size->width, size->height};
-    if (frame.contains({x, y})) return true;
+    auto frame = window->outer_bounds();
+    if (frame && frame->contains({x, y})) return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How root-window pixels map to global points: the primary display's top-left pixel is the origin and
-// every pixel is 1/scale points. The X backends convert with it; pure arithmetic, any thread.
+// every pixel is 1/scale points. The X backends convert with it, both ways, and nothing else does, so
+// that every position crossing a seam is in global points; pure arithmetic, any thread.
 
 #include "system/geometry.h"
 
@@ -18,6 +19,8 @@ struct ScreenLayout {
     const Point corner = to_points(pixels.x, pixels.y);
     return {corner.x, corner.y, pixels.w / scale, pixels.h / scale};
   }
+  // The root pixel (possibly fractional) at a global point.
+  Point to_pixels(Point points) const { return {points.x * scale + origin_x, points.y * scale + origin_y}; }
 };
 
 }  // namespace tarnwick::system

@@ -32,6 +32,8 @@ struct WindowInfo {
   std::int64_t layer = window_layer::normal;
   double alpha = 1.0;       // 0 transparent .. 1 opaque
   bool own_window = false;  // owned by this process
+  // One of this program's overlays, which its screenshots leave out; other lookups pass over it too.
+  bool excluded_from_capture = false;
 
   bool operator==(const WindowInfo&) const = default;
 };

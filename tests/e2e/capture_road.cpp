@@ -93,6 +93,7 @@ core::Result<void> CaptureRoad::wait_for_border() {
   if (!eventually([] { return capture_border_viewable(); }, page_limit))
     return core::Error("the countdown did not pass:\n" + describe_windows());
   m_steps = 0;
+  m_images_before = uploaded_images(m_desktop.backend_data());
   return core::ok();
 }
 
@@ -130,8 +131,11 @@ core::Result<void> CaptureRoad::start_region(ScreenBox area, const std::function
   });
 }
 
-core::Result<void> CaptureRoad::start_window(int x, int y) {
-  return start_from_selector([x, y]() -> core::Result<void> {
+core::Result<void> CaptureRoad::start_window(int x, int y, const std::function<core::Result<void>()>& while_open) {
+  return start_from_selector([&]() -> core::Result<void> {
+    if (while_open) {
+      if (auto looked = while_open(); !looked) return looked;
+    }
     if (!click_at(x, y)) return core::Error("xdotool did not click");
     return core::ok();
   });
@@ -140,7 +144,7 @@ core::Result<void> CaptureRoad::start_window(int x, int y) {
 core::Result<void> CaptureRoad::click_step(int x, int y) {
   if (!click_at(x, y)) return core::Error("xdotool did not click");
   const std::size_t expected = m_steps + 1;
-  if (!eventually([&] { return uploaded_images(m_desktop.backend_data()) >= expected; }, step_limit))
+  if (!eventually([&] { return uploaded_images(m_desktop.backend_data()) >= m_images_before + expected; }, step_limit))
     return core::Error("the click at " + std::to_string(x) + "," + std::to_string(y) + " did not become step " +
                        std::to_string(expected) + " with its image on the back end");
   ++m_steps;
@@ -216,12 +220,31 @@ std::vector<std::filesystem::path> guide_files(const std::filesystem::path& back
 }
 
 core::Result<GuideOnBackend> wait_for_guide(const std::filesystem::path& backend_data,
-                                            std::chrono::milliseconds timeout) {
+                                            std::chrono::milliseconds timeout,
+                                            const std::optional<std::string>& title) {
   std::vector<std::filesystem::path> files;
-  if (!eventually([&] { return !(files = guide_files(backend_data)).empty(); }, timeout))
-    return core::Error("the development back end has no guide");
-  if (files.size() != 1) return core::Error("the development back end has " + std::to_string(files.size()) + " guides");
-  return read_guide(backend_data, files.front());
+  if (!title) {
+    if (!eventually([&] { return !(files = guide_files(backend_data)).empty(); }, timeout))
+      return core::Error("the development back end has no guide");
+    if (files.size() != 1)
+      return core::Error("the development back end has " + std::to_string(files.size()) + " guides");
+    return read_guide(backend_data, files.front());
+  }
+  std::optional<core::Result<GuideOnBackend>> found;
+  eventually(
+      [&] {
+        for (const auto& file : guide_files(backend_data)) {
+          auto guide = read_guide(backend_data, file);
+          if (guide && guide->title == *title) {
+            found = std::move(guide);
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  if (!found) return core::Error("the development back end has no guide titled \"" + *title + "\"");
+  return std::move(*found);
 }
 
 }  // namespace tarnwick::test

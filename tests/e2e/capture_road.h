@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ class CaptureRoad {
   // `while_open`, when given, first looks at the open selector; its error ends the road there.
   core::Result<void> start_region(ScreenBox area, const std::function<core::Result<void>()>& while_open = {});
   // The same, with a click on the selector where another program's window lies.
-  core::Result<void> start_window(int x, int y);
+  core::Result<void> start_window(int x, int y, const std::function<core::Result<void>()>& while_open = {});
 
   // Clicks at (x, y) and waits until the click has become the next step and the development back end
   // holds its image (one image a step, while the back end works).
@@ -64,6 +65,7 @@ class CaptureRoad {
 
   SignedInDesktop& m_desktop;
   std::size_t m_steps = 0;
+  std::size_t m_images_before = 0;  // what the back end held when this capture began
 };
 
 // "1 step", "2 steps": how the border and the save page count steps.
@@ -73,8 +75,10 @@ std::string step_count_text(std::size_t steps);
 std::size_t uploaded_images(const std::filesystem::path& backend_data);
 // The guides the development back end holds.
 std::vector<std::filesystem::path> guide_files(const std::filesystem::path& backend_data);
-// The one guide in the back end's data folder, once there is one.
+// The one guide in the back end's data folder, once there is one; with `title`, the one guide of that
+// title among several.
 core::Result<GuideOnBackend> wait_for_guide(const std::filesystem::path& backend_data,
-                                            std::chrono::milliseconds timeout);
+                                            std::chrono::milliseconds timeout,
+                                            const std::optional<std::string>& title = std::nullopt);
 
 }  // namespace tarnwick::test

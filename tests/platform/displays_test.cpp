@@ -170,16 +170,23 @@ TEST(ResolveCaptureRegion, GoneDisplayIsDisplayNotFound) {
   EXPECT_EQ(no_displays.error().message, "Display not found");
 }
 
-TEST(WindowBounds, OnlyNamedOnScreenWindowsOfSomeSize) {
+TEST(WindowBounds, OnlyNamedOnScreenWindowsOfSomeSizeThatScreenshotsKeep) {
   FakeWindowList windows;
   auto unnamed = FakeWindowList::window(2, 10, {0, 0, 50, 50});
   unnamed.title.reset();
+  auto overlay = FakeWindowList::window(5, 10, {0, 0, 400, 300});
+  overlay.own_window = true;
+  overlay.excluded_from_capture = true;
+  auto main_window = FakeWindowList::window(6, 10, {10, 10, 400, 600});
+  main_window.own_window = true;
   windows.set_windows({FakeWindowList::window(1, 10, {-20.5, 30.9, 300.2, 200.8}), unnamed,
-                       FakeWindowList::window(3, 10, {0, 0, 0.5, 50})});
+                       FakeWindowList::window(3, 10, {0, 0, 0.5, 50}), overlay, main_window});
   EXPECT_EQ(window_bounds(windows, 1), (Rect{-20, 30, 300, 200}));
   EXPECT_EQ(window_bounds(windows, 2), std::nullopt);
   EXPECT_EQ(window_bounds(windows, 3), std::nullopt);  // zero width once rounded
   EXPECT_EQ(window_bounds(windows, 4), std::nullopt);
+  EXPECT_EQ(window_bounds(windows, 5), std::nullopt) << "an overlay";
+  EXPECT_EQ(window_bounds(windows, 6), (Rect{10, 10, 400, 600})) << "our main window stays in";
   windows.set_failure(core::Error("no server"));
   EXPECT_EQ(window_bounds(windows, 1), std::nullopt);
 }

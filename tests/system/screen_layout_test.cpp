@@ -21,6 +21,7 @@ TEST(ScreenLayout, RootPixelsBecomePointsFromThePrimaryCorner) {
   for (const auto& test : cases) {
     SCOPED_TRACE(std::to_string(test.pixel_x) + "," + std::to_string(test.pixel_y));
     EXPECT_EQ(layout.to_points(test.pixel_x, test.pixel_y), test.expected);
+    EXPECT_EQ(layout.to_pixels(test.expected), (Point{test.pixel_x, test.pixel_y})) << "and back";
   }
   EXPECT_EQ(layout.to_points(PixelRect{1920, 0, 2560, 1080}), (Rect{0, -540, 1280, 540}));
 }

@@ -58,7 +58,10 @@ class FakeWindow final : public NativeWindow {
   }
   core::Result<system::Point> position() const override { return m_state->position; }
   core::Result<system::Size> size() const override { return m_state->size; }
-  core::Result<bool> is_visible() const override { return m_state->visible; }
+  core::Result<system::Rect> outer_bounds() const override {
+    return system::Rect{m_state->position.x, m_state->position.y, m_state->size.width, m_state->size.height};
+  }
+  core::Result<bool> is_visible() const override { return m_state->visible && !m_state->minimized; }
   core::Result<std::uint64_t> native_id() const override { return m_state->native_id; }
   void evaluate_script(const std::string& script) override {
     if (!m_state->destroyed) m_state->scripts.push_back(script);

@@ -27,7 +27,7 @@ struct FakeWindowState {
   std::string url;
   std::string init_script;
   bool visible = false;
-  bool minimized = false;
+  bool minimized = false;  // counts as not visible
   bool focused = false;
   bool destroyed = false;
   bool ignore_cursor_events = false;

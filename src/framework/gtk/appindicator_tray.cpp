@@ -6,9 +6,11 @@
 #include <libayatana-appindicator/app-indicator.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "core/panic.h"
 #include "framework/gtk/gtk_handles.h"
@@ -42,7 +44,7 @@ struct AppIndicatorTray::Impl {
   GObjectPtr<AppIndicator> indicator;
   TrayItemHandler on_item;
   std::filesystem::path icon_folder;
-  std::string icon_file;  // the current PNG's name without ".png", empty when none
+  std::string icon_file;  // the current picture's file name in the folder, empty when none
   unsigned icon_serial = 0;
   std::string tooltip;
 
@@ -102,29 +104,37 @@ struct AppIndicatorTray::Impl {
     return widget;
   }
 
-  core::Result<void> write_icon(const Image& image) {
+  // A template picture means only its shape: on Linux that is a symbolic icon, which the panel draws in
+  // its own foreground colour, so it shows on dark and light panels alike. GTK's raster form of one is a
+  // ".symbolic.png" under a "-symbolic" name whose opaque pixels are black (black is the foreground).
+  core::Result<void> write_icon(const Image& image, bool is_template) {
     if (!image.is_valid()) return core::Error("tray: the image's size and pixels do not agree");
     std::error_code error;
     std::filesystem::create_directories(icon_folder, error);
     if (error) return core::Error("tray: cannot create " + icon_folder.string() + ": " + error.message());
     // A new name for every picture: hosts cache icons by name.
-    const std::string name = "icon-" + std::to_string(++icon_serial);
-    const std::filesystem::path path = icon_folder / (name + ".png");
-    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+    const std::string name = "icon-" + std::to_string(++icon_serial) + (is_template ? "-symbolic" : "");
+    const std::string file = name + (is_template ? ".symbolic.png" : ".png");
+    std::vector<std::uint8_t> pixels = image.rgba;
+    if (is_template) {
+      for (std::size_t index = 0; index + 3 < pixels.size(); index += 4)
+        pixels[index] = pixels[index + 1] = pixels[index + 2] = 0;
+    }
+    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
                                                          static_cast<int>(image.width), static_cast<int>(image.height),
                                                          static_cast<int>(image.width * 4), nullptr, nullptr));
     if (!pixbuf) return core::Error("tray: cannot wrap the image");
     GError* raw_error = nullptr;
-    if (!gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &raw_error, nullptr)) {
+    if (!gdk_pixbuf_save(pixbuf.get(), (icon_folder / file).c_str(), "png", &raw_error, nullptr)) {
       GErrorPtr saved(raw_error);
       return core::Error(std::string("tray: cannot write the icon: ") + (saved ? saved->message : "unknown error"));
     }
     const std::string previous = icon_file;
-    icon_file = name;
+    icon_file = file;
     add_to_icon_search_path(std::filesystem::absolute(icon_folder, error).string());
     app_indicator_set_icon_theme_path(indicator.get(), icon_folder.c_str());
     app_indicator_set_icon_full(indicator.get(), name.c_str(), tooltip.c_str());
-    if (!previous.empty()) std::filesystem::remove(icon_folder / (previous + ".png"), error);
+    if (!previous.empty()) std::filesystem::remove(icon_folder / previous, error);
     return core::ok();
   }
 };
@@ -165,14 +175,12 @@ core::Result<void> AppIndicatorTray::set_menu(const Menu& menu) {
 }
 
 core::Result<void> AppIndicatorTray::set_icon(const std::optional<Image>& icon, bool is_template) {
-  // Status icons have no template rendering here; the picture shows in its own colours.
-  (void)is_template;
   if (!icon) {
     m_impl->icon_file.clear();
     app_indicator_set_icon_full(m_impl->indicator.get(), fallback_icon_name, m_impl->tooltip.c_str());
     return core::ok();
   }
-  return m_impl->write_icon(*icon);
+  return m_impl->write_icon(*icon, is_template);
 }
 
 core::Result<void> AppIndicatorTray::set_tooltip(const std::string& tooltip) {
@@ -211,7 +219,17 @@ bool AppIndicatorTray::activate_item(const std::string& item_id) {
 
 std::string AppIndicatorTray::icon_path() const {
   if (m_impl->icon_file.empty()) return {};
-  return (m_impl->icon_folder / (m_impl->icon_file + ".png")).string();
+  return (m_impl->icon_folder / m_impl->icon_file).string();
+}
+
+std::string AppIndicatorTray::icon_name() const {
+  const gchar* name = app_indicator_get_icon(m_impl->indicator.get());
+  return name ? name : "";
+}
+
+std::string AppIndicatorTray::icon_theme_path() const {
+  const gchar* path = app_indicator_get_icon_theme_path(m_impl->indicator.get());
+  return path ? path : "";
 }
 
 }  // namespace tarnwick::framework::gtk

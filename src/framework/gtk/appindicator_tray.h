@@ -1,7 +1,8 @@
 #pragma once
 // A tray icon through Ayatana AppIndicator (StatusNotifierItem on the session bus): the menu as a
 // GtkMenu, the picture written as a PNG into a private folder of the runtime directory (the indicator
-// takes icon names, not pixels), the tooltip as the indicator's title and the title as its label.
+// takes icon names, not pixels; a template picture as a symbolic icon, which the panel recolours), the
+// tooltip as the indicator's title and the title as its label.
 // Works with no tray host running: the icon then simply shows nowhere. Main thread only.
 
 #include <memory>
@@ -29,8 +30,11 @@ class AppIndicatorTray final : public NativeTray {
 
   // For tests: activates the menu item with `item_id` as a click would; false when there is none.
   bool activate_item(const std::string& item_id);
-  // For tests: the indicator's current icon path (folder and PNG file), empty without a picture.
+  // For tests: the current picture's file (folder and name), empty without a picture.
   std::string icon_path() const;
+  // For tests: the icon name and the theme folder the indicator was told, as a tray host reads them.
+  std::string icon_name() const;
+  std::string icon_theme_path() const;
 
   struct Impl;
 

@@ -13,9 +13,13 @@
 #include "core/panic.h"
 #include "framework/gtk/gtk_handles.h"
 #include "framework/gtk/main_thread_release.h"
+#include "framework/gtk/screen_points.h"
+#include "system/linux/x11_window_list.h"
 
 // X11 last: its macros (None, Status, ...) clash with everything above.
 #include <gdk/gdkx.h>
+
+#include <X11/Xatom.h>
 
 namespace tarnwick::framework::gtk {
 namespace {
@@ -84,6 +88,7 @@ class WebkitWindow final : public NativeWindow {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_webview.get()));
 
     apply_settings();
+    if (m_settings.excluded_from_capture) mark_excluded_from_capture();
     if (m_settings.paint_shape) render_in_software();
     if (m_settings.transparent && m_settings.backdrop && m_settings.backdrop->is_valid()) {
       m_backdrop = surface_from(*m_settings.backdrop);
@@ -145,7 +150,7 @@ class WebkitWindow final : public NativeWindow {
 
   core::Result<void> set_position(system::Point position) override {
     if (auto alive = check_alive(); !alive) return alive;
-    gtk_window_move(m_window.get(), static_cast<int>(position.x), static_cast<int>(position.y));
+    move_to(position);
     return core::ok();
   }
 
@@ -196,7 +201,17 @@ class WebkitWindow final : public NativeWindow {
     if (auto alive = check_alive(); !alive) return alive.error();
     int x = 0, y = 0;
     gtk_window_get_position(m_window.get(), &x, &y);
-    return system::Point{static_cast<double>(x), static_cast<double>(y)};
+    return ScreenPoints(GTK_WIDGET(m_window.get())).from_gtk(x, y);
+  }
+
+  core::Result<system::Rect> outer_bounds() const override {
+    if (auto alive = check_alive(); !alive) return alive.error();
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    if (!native) return core::Error("Window " + m_settings.label + " is not on the screen yet");
+    // With the frame the window manager drew around the window: a click on it is a click on the window.
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    return ScreenPoints(GTK_WIDGET(m_window.get())).from_gtk(frame.x, frame.y, frame.width, frame.height);
   }
 
   core::Result<system::Size> size() const override {
@@ -208,7 +223,10 @@ class WebkitWindow final : public NativeWindow {
 
   core::Result<bool> is_visible() const override {
     if (auto alive = check_alive(); !alive) return alive.error();
-    return gtk_widget_get_visible(GTK_WIDGET(m_window.get())) != FALSE;
+    if (!gtk_widget_get_visible(GTK_WIDGET(m_window.get()))) return false;
+    // A minimised window is still "visible" to GTK, yet nothing of it is on the screen.
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    return !native || (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) == 0;
   }
 
   core::Result<std::uint64_t> native_id() const override {
@@ -251,7 +269,7 @@ class WebkitWindow final : public NativeWindow {
     gtk_window_set_focus_on_map(window, m_settings.focused && m_settings.focusable);
     apply_size(system::Size{m_settings.width, m_settings.height});
     if (m_settings.x && m_settings.y) {
-      gtk_window_move(window, static_cast<int>(*m_settings.x), static_cast<int>(*m_settings.y));
+      move_to(system::Point{*m_settings.x, *m_settings.y});
     } else if (m_settings.center) {
       gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     }
@@ -265,6 +283,24 @@ class WebkitWindow final : public NativeWindow {
       const GdkRGBA color = to_gdk(*m_settings.background_color);
       webkit_web_view_set_background_color(m_webview.get(), &color);
     }
+  }
+
+  void move_to(system::Point position) {
+    const system::Point place = ScreenPoints(GTK_WIDGET(m_window.get())).to_gtk(position);
+    gtk_window_move(m_window.get(), static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)));
+  }
+
+  // Tells the window list that this window is one of the overlays that screenshots leave out.
+  void mark_excluded_from_capture() {
+    GtkWidget* widget = GTK_WIDGET(m_window.get());
+    gtk_widget_realize(widget);
+    GdkWindow* native = gtk_widget_get_window(widget);
+    if (!native || !GDK_IS_X11_WINDOW(native)) return;
+    Display* display = GDK_WINDOW_XDISPLAY(native);
+    const Atom marker = XInternAtom(display, system::linux_impl::excluded_from_capture_property, False);
+    const long value = 1;
+    XChangeProperty(display, GDK_WINDOW_XID(native), marker, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
   }
 
   // The accelerated frame of a shaped window is placed as though the window ended at its shape's

@@ -10,7 +10,7 @@ namespace tarnwick::system::fake {
 
 class FakePointerPosition final : public PointerPosition {
  public:
-  void move_to(PixelPoint point) {
+  void move_to(Point point) {
     std::lock_guard guard(m_mutex);
     m_position = point;
     m_failure.reset();
@@ -20,7 +20,7 @@ class FakePointerPosition final : public PointerPosition {
     m_failure = std::move(failure);
   }
 
-  core::Result<PixelPoint> query() override {
+  core::Result<Point> query() override {
     std::lock_guard guard(m_mutex);
     if (m_failure) return *m_failure;
     return m_position;
@@ -28,7 +28,7 @@ class FakePointerPosition final : public PointerPosition {
 
  private:
   std::mutex m_mutex;
-  PixelPoint m_position;                 // Guarded by m_mutex.
+  Point m_position;                      // Guarded by m_mutex.
   std::optional<core::Error> m_failure;  // Guarded by m_mutex.
 };
 

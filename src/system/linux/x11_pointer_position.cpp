@@ -1,10 +1,12 @@
 #include "system/linux/x11_pointer_position.h"
 
+#include "system/linux/x11_monitors.h"
+
 #include <X11/Xlib.h>
 
 namespace tarnwick::system::linux_impl {
 
-core::Result<PixelPoint> X11PointerPosition::query() {
+core::Result<Point> X11PointerPosition::query() {
   auto display = m_connections.for_this_thread();
   if (!display) return display.error();
   Window root_return = 0;
@@ -16,7 +18,7 @@ core::Result<PixelPoint> X11PointerPosition::query() {
   const Bool same_screen = XQueryPointer(*display, DefaultRootWindow(*display), &root_return, &child_return, &root_x,
                                          &root_y, &window_x, &window_y, &buttons);
   if (!same_screen) return core::Error("the pointer is on another screen", core::ErrorCode::NotFound);
-  return PixelPoint{root_x, root_y};
+  return read_layout(*display).to_points(root_x, root_y);
 }
 
 }  // namespace tarnwick::system::linux_impl

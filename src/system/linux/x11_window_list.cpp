@@ -135,6 +135,7 @@ class Walker {
   Walker(Display* display, const Point* point) : m_display(display), m_atoms(display), m_point(point) {
     m_root = DefaultRootWindow(display);
     m_layout = read_layout(display);
+    m_excluded_from_capture = XInternAtom(display, excluded_from_capture_property, False);
   }
 
   std::vector<WindowInfo> run() {
@@ -215,6 +216,8 @@ class Walker {
     if (info.owner_name.empty()) info.owner_name = info.app_class;
     info.title = read_window_title(m_display, entry.client);
     info.own_window = info.owner_pid != 0 && info.owner_pid == static_cast<std::int32_t>(getpid());
+    info.excluded_from_capture =
+        !read_property_items(m_display, entry.client, m_excluded_from_capture, XA_CARDINAL, 1).empty();
 
     const auto opacity = read_property_items(m_display, entry.client, m_atoms.opacity, XA_CARDINAL);
     if (!opacity.empty()) info.alpha = static_cast<double>(opacity[0] & 0xffffffffu) / 4294967295.0;
@@ -237,6 +240,7 @@ class Walker {
   const Point* m_point;
   Window m_root = 0;
   ScreenLayout m_layout;
+  Atom m_excluded_from_capture = 0;
 };
 
 }  // namespace

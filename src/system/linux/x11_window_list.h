@@ -8,6 +8,10 @@
 
 namespace tarnwick::system::linux_impl {
 
+// A CARDINAL property that the program's own overlays carry: X has no flag for a window that screenshots
+// leave out, so the windows that are left out say so themselves, and the list reports it.
+inline constexpr const char* excluded_from_capture_property = "_TARNWICK_EXCLUDED_FROM_CAPTURE";
+
 class X11WindowList final : public WindowList {
  public:
   core::Result<std::vector<WindowInfo>> list_windows() override;

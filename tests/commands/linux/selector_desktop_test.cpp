@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "auth/account.h"
 #include "commands/selector_commands.h"
@@ -19,8 +18,6 @@
 #include "commands/settings_state.h"
 #include "commands/shell_services.h"
 #include "core/clock.h"
-#include "framework/app_builder.h"
-#include "framework/gtk/gtk_backend.h"
 #include "platform/displays.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
@@ -28,6 +25,7 @@
 #include "system/linux/linux_services.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/framework/gtk_app_run.h"
 #include "tests/support/compositing.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
@@ -117,27 +115,16 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
 
   // Runs `body` on a thread of its own while the GTK loop runs here.
   void with_app(const std::function<void(const framework::AppHandle&, session::Recorder&)>& body) {
-    auto backend = framework::gtk::GtkBackend::create();
-    ASSERT_TRUE(backend) << backend.error().message;
     framework::AppContext context = framework::bridge_testing::bridge_context();
     context.config.windows.clear();
     context.assets = std::make_shared<framework::bridge_testing::MapAssets>(
         std::map<std::string, std::string>{{"/index.html", dimming_page}});
-    auto app = framework::AppBuilder().build(std::move(context), std::move(*backend));
-    ASSERT_TRUE(app) << app.error().message;
-    std::thread worker;
-    const int status = app->run([&](framework::AppHandle& handle, const framework::RunEvent& event) {
-      if (event.kind != framework::RunEventKind::Ready) return;
-      worker = std::thread([&, handle] {
-        session::Recorder recorder(handle, session::CaptureServices::from(desktop, core::system_clock(), account));
-        body(handle, recorder);
-        recorder.reset();
-        close_selector_window(handle);
-        handle.exit(0);
-      });
+    framework::bridge_testing::run_on_gtk(std::move(context), [&](const framework::AppHandle& app) {
+      session::Recorder recorder(app, session::CaptureServices::from(desktop, core::system_clock(), account));
+      body(app, recorder);
+      recorder.reset();
+      close_selector_window(app);
     });
-    if (worker.joinable()) worker.join();
-    EXPECT_EQ(status, 0);
   }
 
   // The selector's X window on the root, once it is viewable.

@@ -5,8 +5,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
+#include "session/tray_icon.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_desktop.h"
 
@@ -88,6 +91,72 @@ TEST_F(AppIndicatorTrayTest, WritesEachPictureAsAPngAndCleansUp) {
     EXPECT_FALSE((*tray)->set_icon(Image{{1, 2}, 32, 32}, false));
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// How many pixels of `icon`, drawn over `background`, stand out from it.
+int pixels_standing_out(GdkPixbuf* icon, const GdkRGBA& background) {
+  const int width = gdk_pixbuf_get_width(icon), height = gdk_pixbuf_get_height(icon);
+  const int stride = gdk_pixbuf_get_rowstride(icon);
+  const guchar* pixels = gdk_pixbuf_get_pixels(icon);
+  int standing_out = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const guchar* pixel = pixels + y * stride + x * 4;
+      const double alpha = pixel[3] / 255.0;
+      const double under[3] = {background.red * 255, background.green * 255, background.blue * 255};
+      double difference = 0;
+      for (int channel = 0; channel < 3; ++channel)
+        difference =
+            std::max(difference, std::abs(pixel[channel] * alpha + under[channel] * (1 - alpha) - under[channel]));
+      if (difference >= 96) ++standing_out;
+    }
+  return standing_out;
+}
+
+TEST_F(AppIndicatorTrayTest, OurTemplateArtworkIsASymbolicIconThatShowsOnDarkAndLightPanels) {
+  auto artwork = session::tray_icon_image();
+  ASSERT_TRUE(artwork) << artwork.error().message;
+  int opaque = 0;
+  for (std::size_t index = 3; index < artwork->rgba.size(); index += 4) opaque += artwork->rgba[index] >= 128;
+  ASSERT_GT(opaque, 100);
+  TrayState with_artwork = state();
+  with_artwork.icon = *artwork;
+  with_artwork.icon_is_template = true;
+  auto tray = AppIndicatorTray::create(with_artwork, nullptr, (m_folder / "icons").string());
+  ASSERT_TRUE(tray) << tray.error().message;
+
+  // What a tray host does with the item: look the name up with the item's theme folder on the path.
+  const std::string name = (*tray)->icon_name();
+  EXPECT_TRUE(name.ends_with("-symbolic")) << name;
+  GtkIconTheme* theme = gtk_icon_theme_new();
+  gtk_icon_theme_set_screen(theme, gdk_screen_get_default());
+  gtk_icon_theme_append_search_path(theme, (*tray)->icon_theme_path().c_str());
+  GtkIconInfo* info = gtk_icon_theme_lookup_icon(theme, name.c_str(), 32, static_cast<GtkIconLookupFlags>(0));
+  ASSERT_NE(info, nullptr) << "the icon theme does not find " << name;
+  EXPECT_EQ(std::filesystem::path(gtk_icon_info_get_filename(info)), std::filesystem::path((*tray)->icon_path()));
+  EXPECT_TRUE(gtk_icon_info_is_symbolic(info));
+
+  struct Panel {
+    const char* what;
+    GdkRGBA foreground;
+    GdkRGBA background;
+  };
+  const Panel panels[] = {{"a dark panel", {0.95, 0.95, 0.95, 1}, {0.1, 0.1, 0.12, 1}},
+                          {"a light panel", {0.1, 0.1, 0.1, 1}, {0.96, 0.96, 0.96, 1}}};
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.what);
+    gboolean was_symbolic = FALSE;
+    GError* error = nullptr;
+    GdkPixbuf* drawn =
+        gtk_icon_info_load_symbolic(info, &panel.foreground, nullptr, nullptr, nullptr, &was_symbolic, &error);
+    ASSERT_NE(drawn, nullptr) << (error ? error->message : "");
+    EXPECT_TRUE(was_symbolic);
+    // The artwork's whole shape shows, in the panel's colour.
+    EXPECT_GE(pixels_standing_out(drawn, panel.background), opaque * 9 / 10);
+    g_object_unref(drawn);
+  }
+  g_object_unref(info);
+  g_object_unref(theme);
 }
 
 }  // namespace
