@@ -245,6 +245,23 @@ TEST_F(BrowserSignIn, BasesThatAreNotAbsoluteHttpAddressesFailBeforeAnythingIsSe
   EXPECT_EQ(identity.request_count(), 0u);
 }
 
+// The sign-in's secrets travel over plain http only to this computer: a web address elsewhere is never
+// opened, and the identity service's is refused before the exchange uses up the sign-in.
+TEST_F(BrowserSignIn, PlainHttpToAnotherHostIsRefusedBeforeAnythingIsSentOrOpened) {
+  fakes.environment->set("TARNWICK_WEB_BASE", "http://app.tarnwick.example");
+  const auto begun = begin_browser_sign_in(account);
+  ASSERT_FALSE(begun);
+  EXPECT_EQ(begun.error().message, "URL rejected: the web address is plain http to a host other than this computer");
+  EXPECT_TRUE(fakes.url_opener->opened().empty());
+
+  fakes.environment->set("TARNWICK_WEB_BASE", web.base_url());
+  fakes.environment->set("TARNWICK_IDENTITY_BASE", "http://identity.tarnwick.example");
+  expect_failure(begin(),
+                 "Could not reach Google sign-in: URL rejected: the identity service's address is plain http to a "
+                 "host other than this computer");
+  EXPECT_EQ(web.request_count(), 0u);
+}
+
 TEST_F(BrowserSignIn, AnExchangeThatNeverAnswersEndsAtTheTimeOut) {
   web.hold();
   web.respond([this](const httplib::Request&, httplib::Response&) { web.wait_while_held(); });
