@@ -63,7 +63,7 @@ std::optional<RefreshResponse> request_refresh(Account& account, const std::stri
   auto client = account.http().make_client({.total_timeout = identity_timeout});
   if (!client) core::panic("failed to build http client: " + client.error().message);
 
-  const std::string base = identity_base(account.environment());
+  const std::string base = identity_token_base(account.environment());
   if (!system::is_https_or_loopback_address(base)) return std::nullopt;  // the refresh token goes nowhere else
   system::HttpRequest request;
   request.method = "POST";

@@ -301,8 +301,14 @@ TEST(WebBase, UsesValidUtf8OverridesUnchanged) {
   EXPECT_EQ(web_base(environment), " http://x/ ");
   environment.set("TARNWICK_WEB_BASE", "http://\xff");
   EXPECT_EQ(web_base(environment), built_in);
+  EXPECT_TRUE(identity_sign_in_base(environment).starts_with("https://"));
+  EXPECT_TRUE(identity_token_base(environment).starts_with("https://"));
   environment.set("TARNWICK_IDENTITY_BASE", "http://127.0.0.1:9");
-  EXPECT_EQ(identity_base(environment), "http://127.0.0.1:9");
+  EXPECT_EQ(identity_sign_in_base(environment), "http://127.0.0.1:9");
+  EXPECT_EQ(identity_token_base(environment), "http://127.0.0.1:9");
+  // A host's own variable that is not UTF-8 is as good as unset.
+  environment.set("TARNWICK_IDENTITY_TOKEN_BASE", "http://\xff");
+  EXPECT_EQ(identity_token_base(environment), "http://127.0.0.1:9");
 }
 
 TEST(PercentEncode, KeepsUnreservedBytesOnly) {
