@@ -47,17 +47,20 @@ bool AppAccessibility::switch_toolkit_accessibility_on() {
 
 bool is_chromium_without_tree(system::AccessibilitySession& session, const system::Element& application) {
   if (session.toolkit_name(application) != "Chromium") return false;
-  // Its windows count children, but every one of them is a null object.
-  const auto has_child = [&](const system::Element& element) {
-    const std::size_t count = session.child_count(element);
-    for (std::size_t index = 0; index < count; ++index)
-      if (session.child_at(element, index)) return true;
-    return false;
-  };
+  // Its windows count children, but every one of them is a null object. An application may report
+  // thousands of either: the look reads no more children than a label search does, and what it has
+  // seen by then decides.
+  std::size_t budget = kDescendantBudget;
   const std::size_t windows = session.child_count(application);
-  for (std::size_t index = 0; index < windows; ++index) {
-    const system::Element window = session.child_at(application, index);
-    if (window && has_child(window)) return false;
+  for (std::size_t window_index = 0; window_index < windows && budget > 0; ++window_index) {
+    --budget;
+    const system::Element window = session.child_at(application, window_index);
+    if (!window) continue;
+    const std::size_t count = session.child_count(window);
+    for (std::size_t index = 0; index < count && budget > 0; ++index) {
+      --budget;
+      if (session.child_at(window, index)) return false;
+    }
   }
   return true;
 }

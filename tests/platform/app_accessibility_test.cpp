@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/element_label.h"
 #include "system/fake/fake_accessibility.h"
 
 namespace tarnwick::platform {
@@ -76,6 +77,18 @@ TEST(AppAccessibility, ChromiumWithoutTreeIsNotSwitchedOn) {
   EXPECT_FALSE(activation.activate_app_accessibility(kPid));
   EXPECT_TRUE(ax.switch_writes().empty()) << "the desktop setting cannot help it";
   EXPECT_TRUE(activation.activate_app_accessibility(kPid + 1)) << "started with renderer accessibility";
+}
+
+// However many windows a browser reports, telling whether it shows a tree reads no more children than
+// a label search may.
+TEST(AppAccessibility, ChromiumRecognitionReadsABoundedNumberOfChildren) {
+  FakeAccessibility ax;  // the setting starts off
+  auto& browser = ax.application(kPid, "Chromium");
+  for (int window = 0; window < 1000; ++window) browser.add_child("AXWindow");
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid)) << "no window showed a tree";
+  EXPECT_LE(ax.children_handed_out(), static_cast<int>(kDescendantBudget));
+  EXPECT_TRUE(ax.switch_writes().empty());
 }
 
 TEST(AppAccessibility, NoBusActivatesNothing) {
