@@ -1,6 +1,10 @@
 #include "app/setup.h"
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "api/app_version.h"
 #include "api/backend_client.h"
@@ -16,6 +20,7 @@
 #include "framework/tray.h"
 #include "listener/click_monitor.h"
 #include "overlay/overlay_services.h"
+#include "platform/app_accessibility.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "session/state_publication.h"
@@ -64,6 +69,13 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
   worker->detach();
 }
 
+std::optional<std::filesystem::path> accessibility_marker(const framework::AppHandle& app,
+                                                          const SetupServices& services) {
+  auto folder = commands::application_support_folder(*services.system.environment, app.config().identifier);
+  if (!folder) return std::nullopt;
+  return *folder / std::string(platform::accessibility_marker_file_name);
+}
+
 core::Result<void> build_tray(framework::AppHandle& app, const session::Recorder& recorder) {
   auto menu = session::build_tray_menu(recorder.snapshot());
   if (!menu) return menu.error();
@@ -93,8 +105,12 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   app.manage(std::make_shared<commands::ShellServices>(
       commands::ShellServices{services.account, services.system, services.runtime, backend}));
 
-  auto recorder = std::make_shared<session::Recorder>(
-      app, session::CaptureServices::from(services.system, *services.clock, services.account));
+  auto capture = session::CaptureServices::from(services.system, *services.clock, services.account,
+                                                accessibility_marker(app, services));
+  // A run that ended without putting the desktop's accessibility setting back (a crash, a logout) left
+  // its marker: put the setting back before anything else can look at it.
+  if (capture.app_accessibility) capture.app_accessibility->put_back_left_setting();
+  auto recorder = std::make_shared<session::Recorder>(app, std::move(capture));
   app.manage(recorder);
   session::tell_new_state_listeners(app, recorder);
   start_capture_engine(app, services, recorder, backend);

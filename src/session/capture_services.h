@@ -4,7 +4,9 @@
 // the switch for applications' accessibility and the account whose `current_session` decides whether a
 // capture may start. Built once by setup; every member is thread-safe and outlives the Recorder.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 
@@ -37,9 +39,11 @@ struct CaptureServices {
   std::shared_ptr<platform::AppAccessibility> app_accessibility;
   std::shared_ptr<auth::Account> account;
 
-  // Takes the desktop services from the bundle and makes the accessibility switch over them.
+  // Takes the desktop services from the bundle and makes the accessibility switch over them, with its
+  // marker at `accessibility_marker` (none: a switch that leaves nothing behind).
   static CaptureServices from(const system::Services& services, core::Clock& clock,
-                              std::shared_ptr<auth::Account> account);
+                              std::shared_ptr<auth::Account> account,
+                              std::optional<std::filesystem::path> accessibility_marker = std::nullopt);
 };
 
 }  // namespace tarnwick::session
