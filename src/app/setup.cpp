@@ -50,8 +50,9 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
   if (!click_monitor_installed.exchange(true)) {
     auto clicks = services.system.clicks;
     auto* clock = services.clock;
-    // The main queue takes copyable work; the sending end travels in a shared box. Without a main loop
-    // there is nothing to record: the process then takes no clicks.
+    // The main queue takes copyable work; the sending end travels in a shared box. Without a main loop,
+    // or with a source that cannot start, the process takes no clicks: the source then reads as not
+    // running, and every capture start says that clicks can't be recorded.
     auto box = std::make_shared<core::Sender<listener::ClickEvent>>(std::move(sender));
     (void)app.post_to_main(
         [clicks, clock, box] { (void)listener::install_click_monitor(*clicks, *clock, std::move(*box)); });

@@ -18,6 +18,7 @@ CaptureServices CaptureServices::from(const system::Services& services, core::Cl
   built.accessibility = services.accessibility;
   built.permissions = services.permissions;
   built.crypto = services.crypto;
+  built.clicks = services.clicks;
   if (services.accessibility)
     built.app_accessibility =
         std::make_shared<platform::AppAccessibility>(*services.accessibility, std::move(accessibility_marker));

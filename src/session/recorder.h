@@ -53,9 +53,10 @@ class Recorder {
   // looks at nothing else (the phase included). Publishes nothing.
   void hold_off(std::uint64_t milliseconds);
 
-  // Begins a capture of `target` when idle: signed in, both permissions, the target resolvable, no
-  // capture running, checked in that order. Then switches browsers' accessibility on, hides the main
-  // window, opens the countdown over the area, leaves the border request and publishes.
+  // Begins a capture of `target` when idle: signed in, both permissions, a working click monitor, the
+  // target resolvable, no capture running, checked in that order. Then switches browsers'
+  // accessibility on, hides the main window, opens the countdown over the area, leaves the border
+  // request and publishes.
   core::Result<void> start(const platform::CaptureTarget& target);
 
   // Recording to paused; publishes in every case.

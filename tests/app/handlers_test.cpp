@@ -68,6 +68,21 @@ TEST_F(ProgramHandlers, TheStartShortcutWhileSignedOutShowsTheMainWindowAndAsksF
   EXPECT_EQ(phase(), session::RecorderPhase::Idle);
 }
 
+// On a display whose clicks can't be recorded, the shortcut's start says so in the main window, as the
+// other start errors are shown.
+TEST_F(ProgramHandlers, TheStartShortcutWithoutAWorkingClickMonitorSaysWhyInTheMainWindow) {
+  account->current_session().install(auth::AuthSession{});
+  ASSERT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));
+  fakes.clicks->stop();
+  std::vector<core::json::Value> errors;
+  app.listen("app:error", [&](const core::json::Value& payload) { errors.push_back(payload); });
+  test.backend->window("main")->visible = false;
+  press("3");
+  EXPECT_EQ(errors, std::vector<core::json::Value>{"Clicks can't be recorded on this display."});
+  EXPECT_TRUE(test.backend->window("main")->visible);
+  EXPECT_EQ(phase(), session::RecorderPhase::Idle);
+}
+
 TEST_F(ProgramHandlers, SaveShortcutAndMenuItemsLeaveAnIdleRecorderIdle) {
   press("4");
   press("5");
