@@ -30,6 +30,7 @@
 #include "platform/element_description.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
+#include "system/click_source.h"
 #include "system/display_provider.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/linux_services.h"
@@ -121,6 +122,10 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
   made->recorder = std::make_shared<session::Recorder>(
       *handle, session::CaptureServices::from(made->services, clock, made->account));
 
+  // The clicks go to the worker's code directly; the desktop's click source only has to run, since a
+  // capture starts only with a working one.
+  if (auto started = made->services.clicks->start([](const system::ClickPress&) {}); !started)
+    return core::Error("click source: " + started.error().message);
   auto displays = made->services.displays->list_displays();
   if (!displays || displays->empty()) return core::Error("no display");
   if (auto started = made->recorder->start(platform::DisplayTarget{displays->front().id}); !started)

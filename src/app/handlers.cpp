@@ -41,6 +41,11 @@ void on_tray_menu_event(framework::AppHandle& app, const framework::MenuEvent& e
 void on_run_event(framework::AppHandle& app, const framework::RunEvent& event) {
   // Whatever the event says about visible windows: while a capture runs, this also hides the border.
   if (event.kind == framework::RunEventKind::Reopen) overlay::show_main_window(app);
+  // The loop is over, however it ended: a capture still running must not leave the desktop's
+  // accessibility setting on after the program.
+  if (event.kind == framework::RunEventKind::Exit) {
+    if (auto recorder = app.state<session::Recorder>()) recorder->put_back_desktop_accessibility();
+  }
 }
 
 void on_window_event(framework::AppHandle& app, framework::WindowEvent& event) {

@@ -1,6 +1,10 @@
 #include "app/setup.h"
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "api/app_version.h"
 #include "api/backend_client.h"
@@ -16,6 +20,7 @@
 #include "framework/tray.h"
 #include "listener/click_monitor.h"
 #include "overlay/overlay_services.h"
+#include "platform/app_accessibility.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "session/state_publication.h"
@@ -45,8 +50,9 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
   if (!click_monitor_installed.exchange(true)) {
     auto clicks = services.system.clicks;
     auto* clock = services.clock;
-    // The main queue takes copyable work; the sending end travels in a shared box. Without a main loop
-    // there is nothing to record: the process then takes no clicks.
+    // The main queue takes copyable work; the sending end travels in a shared box. Without a main loop,
+    // or with a source that cannot start, the process takes no clicks: the source then reads as not
+    // running, and every capture start says that clicks can't be recorded.
     auto box = std::make_shared<core::Sender<listener::ClickEvent>>(std::move(sender));
     (void)app.post_to_main(
         [clicks, clock, box] { (void)listener::install_click_monitor(*clicks, *clock, std::move(*box)); });
@@ -62,6 +68,13 @@ void start_capture_engine(framework::AppHandle& app, const SetupServices& servic
   });
   if (!worker) core::panic("failed to spawn capture worker: " + worker.error().message);
   worker->detach();
+}
+
+std::optional<std::filesystem::path> accessibility_marker(const framework::AppHandle& app,
+                                                          const SetupServices& services) {
+  auto folder = commands::application_support_folder(*services.system.environment, app.config().identifier);
+  if (!folder) return std::nullopt;
+  return *folder / std::string(platform::accessibility_marker_file_name);
 }
 
 core::Result<void> build_tray(framework::AppHandle& app, const session::Recorder& recorder) {
@@ -93,8 +106,12 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   app.manage(std::make_shared<commands::ShellServices>(
       commands::ShellServices{services.account, services.system, services.runtime, backend}));
 
-  auto recorder = std::make_shared<session::Recorder>(
-      app, session::CaptureServices::from(services.system, *services.clock, services.account));
+  auto capture = session::CaptureServices::from(services.system, *services.clock, services.account,
+                                                accessibility_marker(app, services));
+  // A run that ended without putting the desktop's accessibility setting back (a crash, a logout) left
+  // its marker: put the setting back before anything else can look at it.
+  if (capture.app_accessibility) capture.app_accessibility->put_back_left_setting();
+  auto recorder = std::make_shared<session::Recorder>(app, std::move(capture));
   app.manage(recorder);
   session::tell_new_state_listeners(app, recorder);
   start_capture_engine(app, services, recorder, backend);

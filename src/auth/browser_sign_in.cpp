@@ -172,7 +172,7 @@ core::Result<Profile> complete_browser_sign_in(Account& account, std::string_vie
   const std::string web = web_base(account.environment());
   if (auto usable = system::check_base_address("the web address", web); !usable)
     return core::Error("Could not reach Tarnwick: " + usable.error().message);
-  const std::string identity_service = identity_base(account.environment());
+  const std::string identity_service = identity_sign_in_base(account.environment());
   if (auto usable = system::check_base_address("the identity service's address", identity_service); !usable)
     return core::Error("Could not reach Google sign-in: " + usable.error().message);
   auto exchange = (*client)->send(json_post(web + "/api/desktop/token", exchange_body));

@@ -63,8 +63,8 @@ std::optional<RefreshResponse> request_refresh(Account& account, const std::stri
   auto client = account.http().make_client({.total_timeout = identity_timeout});
   if (!client) core::panic("failed to build http client: " + client.error().message);
 
-  const std::string base = identity_base(account.environment());
-  if (!system::is_absolute_http_address(base)) return std::nullopt;  // the refresh token goes nowhere else
+  const std::string base = identity_token_base(account.environment());
+  if (!system::is_https_or_loopback_address(base)) return std::nullopt;  // the refresh token goes nowhere else
   system::HttpRequest request;
   request.method = "POST";
   request.url = base + "/v1/token?key=" + percent_encode(identity_api_key());

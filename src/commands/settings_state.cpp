@@ -41,8 +41,8 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> settings_path(const system::Environment& environment,
-                                                   std::string_view application_identifier) {
+std::optional<std::filesystem::path> application_support_folder(const system::Environment& environment,
+                                                                std::string_view application_identifier) {
   std::filesystem::path config;
   // The base-directory rules ignore a relative value.
   if (auto value = environment.variable("XDG_CONFIG_HOME"); value && std::filesystem::path(*value).is_absolute()) {
@@ -52,7 +52,14 @@ std::optional<std::filesystem::path> settings_path(const system::Environment& en
   } else {
     return std::nullopt;
   }
-  return config / std::string(application_identifier) / std::string(settings_file_name);
+  return config / std::string(application_identifier);
+}
+
+std::optional<std::filesystem::path> settings_path(const system::Environment& environment,
+                                                   std::string_view application_identifier) {
+  auto folder = application_support_folder(environment, application_identifier);
+  if (!folder) return std::nullopt;
+  return *folder / std::string(settings_file_name);
 }
 
 Settings load_settings(const std::optional<std::filesystem::path>& path) {

@@ -22,9 +22,12 @@ namespace tarnwick::commands {
 
 inline constexpr std::string_view settings_file_name = "settings.json";
 
-// $XDG_CONFIG_HOME (when absolute), else the home folder's ".config", joined with the identifier and
-// the file name. The home folder is $HOME when set and not empty, else the password database's; none
-// without either.
+// The program's application-support folder: $XDG_CONFIG_HOME (when absolute), else the home folder's
+// ".config", joined with the identifier. The home folder is $HOME when set and not empty, else the
+// password database's; none without either.
+std::optional<std::filesystem::path> application_support_folder(const system::Environment& environment,
+                                                                std::string_view application_identifier);
+// The settings file in that folder.
 std::optional<std::filesystem::path> settings_path(const system::Environment& environment,
                                                    std::string_view application_identifier);
 

@@ -12,6 +12,7 @@
 #include "session/recorder.h"
 #include "session/session_id.h"
 #include "session/start_errors.h"
+#include "system/click_source.h"
 
 namespace tarnwick::session {
 
@@ -30,6 +31,8 @@ core::Result<void> Recorder::start(const platform::CaptureTarget& target) {
   const bool accessibility = platform::accessibility_trusted(*m_services.permissions);
   const bool screen_recording = platform::screen_capture_allowed(*m_services.permissions);
   if (!accessibility || !screen_recording) return core::Error(missing_permissions);
+  // Without a working click monitor the capture would count down, show its border and record nothing.
+  if (auto clicks = m_services.clicks.lock(); !clicks || !clicks->running()) return core::Error(clicks_not_recorded);
   auto region = platform::resolve_capture_region(*m_services.displays, *m_services.windows, target);
   if (!region) return region.error();
 

@@ -8,8 +8,8 @@
 // a capture exists) before it lets go of the lock. A broken invariant is a fault and panics.
 //
 // The operations live beside their concerns: recorder_transitions.cpp (pause, resume, cancel_save,
-// request_save, reset), capture_start.cpp (start), recorder_steps.cpp (the worker's two looks),
-// state_publication.cpp (publish_state).
+// request_save, reset, put_back_desktop_accessibility), capture_start.cpp (start), recorder_steps.cpp
+// (the worker's two looks), state_publication.cpp (publish_state).
 
 #include <cstdint>
 #include <memory>
@@ -53,9 +53,10 @@ class Recorder {
   // looks at nothing else (the phase included). Publishes nothing.
   void hold_off(std::uint64_t milliseconds);
 
-  // Begins a capture of `target` when idle: signed in, both permissions, the target resolvable, no
-  // capture running, checked in that order. Then switches browsers' accessibility on, hides the main
-  // window, opens the countdown over the area, leaves the border request and publishes.
+  // Begins a capture of `target` when idle: signed in, both permissions, a working click monitor, the
+  // target resolvable, no capture running, checked in that order. Then switches browsers'
+  // accessibility on, hides the main window, opens the countdown over the area, leaves the border
+  // request and publishes.
   core::Result<void> start(const platform::CaptureTarget& target);
 
   // Recording to paused; publishes in every case.
@@ -70,6 +71,9 @@ class Recorder {
   void request_save();
   // Any phase to idle: the state is cleared, the overlays close, browsers' accessibility goes back.
   void reset();
+  // For the program's end, in any phase: puts back the desktop's accessibility setting, which would
+  // outlive the process. Nothing else changes.
+  void put_back_desktop_accessibility();
 
   // The capture worker's first look at a click: admitted when the phase lets it through, the hold-off
   // has passed, it is no repeat of the last step's click, and a capture exists.

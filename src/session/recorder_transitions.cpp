@@ -98,4 +98,8 @@ void Recorder::reset() {
   publish_state();
 }
 
+void Recorder::put_back_desktop_accessibility() {
+  if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
+}
+
 }  // namespace tarnwick::session

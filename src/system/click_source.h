@@ -1,7 +1,8 @@
 #pragma once
 // Left-button presses anywhere on the desktop, at their global position in points. The source calls
 // the handler on a thread of its own; the handler must be quick and must not throw. Starting fails when
-// the display server or its record extension is unavailable.
+// the display server or its record extension is unavailable; a feed that stops later says so through
+// `running`.
 
 #include <functional>
 
@@ -22,6 +23,9 @@ class ClickSource {
 
   // Starts delivering presses to `handler` until the source is destroyed. Only one start per source.
   virtual core::Result<void> start(Handler handler) = 0;
+  // Whether presses are delivered now: started, and the feed has not stopped since (the display server
+  // refused or dropped the recording). Any thread.
+  virtual bool running() const = 0;
 };
 
 }  // namespace tarnwick::system

@@ -94,8 +94,12 @@ bool is_https_or_loopback_address(std::string_view address) {
 }
 
 core::Result<void> check_base_address(std::string_view what, std::string_view base) {
-  if (is_absolute_http_address(base)) return core::ok();
-  return core::Error("URL rejected: " + std::string(what) + " is not an absolute http or https address");
+  if (!is_absolute_http_address(base))
+    return core::Error("URL rejected: " + std::string(what) + " is not an absolute http or https address");
+  // The bases carry tokens, which plain http to another host lets anyone on the way read.
+  if (!is_https_or_loopback_address(base))
+    return core::Error("URL rejected: " + std::string(what) + " is plain http to a host other than this computer");
+  return core::ok();
 }
 
 }  // namespace tarnwick::system

@@ -15,8 +15,9 @@ bool is_absolute_http_address(std::string_view address);
 // ("localhost", 127.x.x.x, [::1]): plain http never leaves the machine.
 bool is_https_or_loopback_address(std::string_view address);
 
-// Success, or the failure a request to such a base reports: "URL rejected: {what} is not an absolute
-// http or https address".
+// Success when `base` may carry a token (an https or loopback address), else the failure a request to
+// such a base reports: "URL rejected: {what} is not an absolute http or https address", or for plain
+// http to another host "URL rejected: {what} is plain http to a host other than this computer".
 core::Result<void> check_base_address(std::string_view what, std::string_view base);
 
 }  // namespace tarnwick::system

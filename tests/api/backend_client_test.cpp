@@ -134,6 +134,41 @@ TEST_F(Backend, ABaseThatIsNotAnAbsoluteHttpAddressFailsBeforeAnythingIsSent) {
   EXPECT_EQ(server.request_count(), 0u);
 }
 
+// The bearer token travels over plain http only to this computer. A transport of canned answers stands
+// in for the other hosts, so nothing leaves the machine.
+TEST(BackendHosts, PlainHttpToAnotherHostGetsNoBearerToken) {
+  auto transport = std::make_shared<system::fake::FakeHttpTransport>();
+  transport->answer_with([](const system::HttpRequest&) -> core::Result<system::HttpResponse> {
+    return system::HttpResponse{200, {}, std::string(R"({"downloadUrl":"u"})")};
+  });
+  auto environment = std::make_shared<system::fake::FakeEnvironment>();
+  BackendClient client{transport, environment, std::make_shared<system::linux_impl::OpensslCrypto>()};
+  struct Case {
+    const char* base;
+    bool sent;
+  };
+  const Case cases[] = {{"http://api.tarnwick.example/", false},
+                        {"http://10.0.0.7:8080/", false},
+                        {"http://127.0.0.1.nip.example/", false},
+                        {"https://api.tarnwick.example/", true},
+                        {"http://localhost:9/", true},
+                        {"http://127.0.0.1:9/", true}};
+  for (const auto& [base, sent] : cases) {
+    SCOPED_TRACE(base);
+    environment->set("TARNWICK_API_BASE", base);
+    const std::size_t before = transport->requests().size();
+    const auto uploaded = client.upload_image("secret-id-token", "guide-1", "action-1", "png");
+    EXPECT_EQ(transport->requests().size(), before + (sent ? 1 : 0));
+    if (sent) {
+      EXPECT_EQ(uploaded.value(), "u");
+    } else {
+      ASSERT_FALSE(uploaded);
+      EXPECT_EQ(uploaded.error().message,
+                "URL rejected: the back end's address is plain http to a host other than this computer");
+    }
+  }
+}
+
 TEST_F(Backend, FailedStatusesGoThroughCheckResponse) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "commands/settings_state.h"
 #include "commands/shell_services.h"
 #include "core/manual_clock.h"
+#include "platform/app_accessibility.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "system/fake/fake_services.h"
@@ -51,8 +53,8 @@ struct ProgramHandlers : ::testing::Test {
   core::ManualClock clock;
   std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock});
-  std::shared_ptr<session::Recorder> recorder =
-      std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account));
+  session::CaptureServices capture = session::CaptureServices::from(fakes.services, clock, account);
+  std::shared_ptr<session::Recorder> recorder = std::make_shared<session::Recorder>(app, capture);
   std::vector<std::string> events;
 };
 
@@ -62,6 +64,21 @@ TEST_F(ProgramHandlers, TheStartShortcutWhileSignedOutShowsTheMainWindowAndAsksF
   EXPECT_TRUE(events.empty()) << "a release does nothing";
   press("3");
   EXPECT_EQ(events, (std::vector<std::string>{"app:sign-in-required"}));
+  EXPECT_TRUE(test.backend->window("main")->visible);
+  EXPECT_EQ(phase(), session::RecorderPhase::Idle);
+}
+
+// On a display whose clicks can't be recorded, the shortcut's start says so in the main window, as the
+// other start errors are shown.
+TEST_F(ProgramHandlers, TheStartShortcutWithoutAWorkingClickMonitorSaysWhyInTheMainWindow) {
+  account->current_session().install(auth::AuthSession{});
+  ASSERT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));
+  fakes.clicks->stop();
+  std::vector<core::json::Value> errors;
+  app.listen("app:error", [&](const core::json::Value& payload) { errors.push_back(payload); });
+  test.backend->window("main")->visible = false;
+  press("3");
+  EXPECT_EQ(errors, std::vector<core::json::Value>{"Clicks can't be recorded on this display."});
   EXPECT_TRUE(test.backend->window("main")->visible);
   EXPECT_EQ(phase(), session::RecorderPhase::Idle);
 }
@@ -78,6 +95,16 @@ TEST_F(ProgramHandlers, OpenBringsTheMainWindowForward) {
   test.backend->window("main")->visible = false;
   choose("open");
   EXPECT_TRUE(test.backend->window("main")->visible);
+}
+
+// However the loop ends (the tray's quit, a restart for an update), a capture still running must not
+// leave the desktop's accessibility setting switched on.
+TEST_F(ProgramHandlers, TheEndOfTheLoopPutsTheDesktopAccessibilitySettingBack) {
+  ASSERT_TRUE(capture.app_accessibility->activate_app_accessibility(4242));  // the setting starts off
+  on_run_event(app, framework::RunEvent{framework::RunEventKind::ExitRequested, false, 0});
+  EXPECT_EQ(fakes.accessibility->switch_writes(), std::deque<bool>{true});
+  on_run_event(app, framework::RunEvent{framework::RunEventKind::Exit, false, 0});
+  EXPECT_EQ(fakes.accessibility->switch_writes(), (std::deque<bool>{true, false}));
 }
 
 }  // namespace

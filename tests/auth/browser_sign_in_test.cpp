@@ -245,6 +245,23 @@ TEST_F(BrowserSignIn, BasesThatAreNotAbsoluteHttpAddressesFailBeforeAnythingIsSe
   EXPECT_EQ(identity.request_count(), 0u);
 }
 
+// The sign-in's secrets travel over plain http only to this computer: a web address elsewhere is never
+// opened, and the identity service's is refused before the exchange uses up the sign-in.
+TEST_F(BrowserSignIn, PlainHttpToAnotherHostIsRefusedBeforeAnythingIsSentOrOpened) {
+  fakes.environment->set("TARNWICK_WEB_BASE", "http://app.tarnwick.example");
+  const auto begun = begin_browser_sign_in(account);
+  ASSERT_FALSE(begun);
+  EXPECT_EQ(begun.error().message, "URL rejected: the web address is plain http to a host other than this computer");
+  EXPECT_TRUE(fakes.url_opener->opened().empty());
+
+  fakes.environment->set("TARNWICK_WEB_BASE", web.base_url());
+  fakes.environment->set("TARNWICK_IDENTITY_BASE", "http://identity.tarnwick.example");
+  expect_failure(begin(),
+                 "Could not reach Google sign-in: URL rejected: the identity service's address is plain http to a "
+                 "host other than this computer");
+  EXPECT_EQ(web.request_count(), 0u);
+}
+
 TEST_F(BrowserSignIn, AnExchangeThatNeverAnswersEndsAtTheTimeOut) {
   web.hold();
   web.respond([this](const httplib::Request&, httplib::Response&) { web.wait_while_held(); });
@@ -284,8 +301,14 @@ TEST(WebBase, UsesValidUtf8OverridesUnchanged) {
   EXPECT_EQ(web_base(environment), " http://x/ ");
   environment.set("TARNWICK_WEB_BASE", "http://\xff");
   EXPECT_EQ(web_base(environment), built_in);
+  EXPECT_TRUE(identity_sign_in_base(environment).starts_with("https://"));
+  EXPECT_TRUE(identity_token_base(environment).starts_with("https://"));
   environment.set("TARNWICK_IDENTITY_BASE", "http://127.0.0.1:9");
-  EXPECT_EQ(identity_base(environment), "http://127.0.0.1:9");
+  EXPECT_EQ(identity_sign_in_base(environment), "http://127.0.0.1:9");
+  EXPECT_EQ(identity_token_base(environment), "http://127.0.0.1:9");
+  // A host's own variable that is not UTF-8 is as good as unset.
+  environment.set("TARNWICK_IDENTITY_TOKEN_BASE", "http://\xff");
+  EXPECT_EQ(identity_token_base(environment), "http://127.0.0.1:9");
 }
 
 TEST(PercentEncode, KeepsUnreservedBytesOnly) {

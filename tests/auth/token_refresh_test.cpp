@@ -62,6 +62,35 @@ TEST_F(TokenRefresh, AnIdentityBaseThatIsNotAnAbsoluteHttpAddressAnswersNothingW
   EXPECT_EQ(valid_id_token(account), "secret-id-2");
 }
 
+// The refresh token travels over plain http only to this computer. A transport of canned answers stands
+// in for the other hosts, so nothing leaves the machine.
+TEST(TokenRefreshHosts, PlainHttpToAnotherHostGetsNoRefreshToken) {
+  auto fakes = system::fake::make_fake_services();
+  fakes.http->answer_with([](const system::HttpRequest&) -> core::Result<system::HttpResponse> {
+    return system::HttpResponse{200, {}, std::string(good_refresh)};
+  });
+  core::ManualClock clock;
+  Account user{AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock}};
+  struct Case {
+    const char* base;
+    bool sent;
+  };
+  const Case cases[] = {{"http://securetoken.tarnwick.example", false},
+                        {"http://192.168.1.20:8080", false},
+                        {"https://securetoken.tarnwick.example", true},
+                        {"http://[::1]:9", true}};
+  for (const auto& [base, sent] : cases) {
+    SCOPED_TRACE(base);
+    fakes.environment->set("TARNWICK_IDENTITY_BASE", base);
+    AuthSession session;
+    session.refresh_token = "secret-refresh-1";
+    user.current_session().install(std::move(session));
+    const std::size_t before = fakes.http->requests().size();
+    EXPECT_EQ(valid_id_token(user), sent ? std::optional<std::string>("secret-id-2") : std::nullopt);
+    EXPECT_EQ(fakes.http->requests().size(), before + (sent ? 1 : 0));
+  }
+}
+
 TEST_F(TokenRefresh, RefreshesOnlyWhenTwoMinutesOrLessRemain) {
   identity.respond_with(200, good_refresh);
   struct Case {

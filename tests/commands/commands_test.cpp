@@ -209,6 +209,16 @@ TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
   EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::DisplayTarget{2}));  // remembered
 }
 
+// The page's start gets the reason as the command's error, and nothing starts.
+TEST_F(Commands, AStartWithoutAWorkingClickMonitorAnswersWhy) {
+  sign_in();
+  fakes.clicks->stop();
+  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 1).error().message,
+            "Clicks can't be recorded on this display.");
+  EXPECT_EQ(recorder->snapshot().phase, session::RecorderPhase::Idle);
+  EXPECT_FALSE(app.get_window("countdown"));
+}
+
 TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   sign_in();
   ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, 1));

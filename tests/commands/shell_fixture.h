@@ -43,6 +43,8 @@ class ShellFixture : public ::testing::Test {
     services->backend = std::make_shared<api::BackendClient>(fakes.http, fakes.environment,
                                                              std::make_shared<system::linux_impl::OpensslCrypto>());
     fakes.services.crypto = std::make_shared<system::linux_impl::OpensslCrypto>();
+    // The click monitor works: captures may start.
+    EXPECT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));
     recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account));
     app.manage(recorder);
     app.manage(settings);

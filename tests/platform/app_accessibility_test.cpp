@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "platform/element_label.h"
 #include "system/fake/fake_accessibility.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
@@ -78,6 +83,18 @@ TEST(AppAccessibility, ChromiumWithoutTreeIsNotSwitchedOn) {
   EXPECT_TRUE(activation.activate_app_accessibility(kPid + 1)) << "started with renderer accessibility";
 }
 
+// However many windows a browser reports, telling whether it shows a tree reads no more children than
+// a label search may.
+TEST(AppAccessibility, ChromiumRecognitionReadsABoundedNumberOfChildren) {
+  FakeAccessibility ax;  // the setting starts off
+  auto& browser = ax.application(kPid, "Chromium");
+  for (int window = 0; window < 1000; ++window) browser.add_child("AXWindow");
+  AppAccessibility activation(ax);
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid)) << "no window showed a tree";
+  EXPECT_LE(ax.children_handed_out(), static_cast<int>(kDescendantBudget));
+  EXPECT_TRUE(ax.switch_writes().empty());
+}
+
 TEST(AppAccessibility, NoBusActivatesNothing) {
   FakeAccessibility ax;
   ax.application(kPid);
@@ -86,6 +103,73 @@ TEST(AppAccessibility, NoBusActivatesNothing) {
   EXPECT_FALSE(activation.activate_app_accessibility(kPid));
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(ax.switch_writes().empty());
+}
+
+// While the setting is on because this program turned it on, a marker of its own says so; putting the
+// setting back removes it.
+TEST(AppAccessibility, AMarkerStandsWhileTheSettingIsOnBecauseOfUs) {
+  test::TempFolder folder;
+  const auto marker = folder / "config" / std::string(accessibility_marker_file_name);
+  FakeAccessibility ax;  // the setting starts off
+  AppAccessibility activation(ax, marker);
+  ASSERT_TRUE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(std::filesystem::exists(marker)) << "its folder is made too";
+  activation.deactivate_app_accessibility();
+  EXPECT_EQ(ax.switch_writes(), (std::deque<bool>{true, false}));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+
+  ax.set_toolkit_accessibility(true);  // the user's own choice: nothing to mark
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  ax.set_toolkit_accessibility(false);
+  activation.deactivate_app_accessibility();
+
+  ax.fail_toolkit_accessibility_switch(true);  // a refused switch leaves nothing behind
+  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// A restore that fails keeps the marker, so that a later start still puts the setting back.
+TEST(AppAccessibility, AFailedRestoreKeepsTheMarker) {
+  test::TempFolder folder;
+  const auto marker = folder / std::string(accessibility_marker_file_name);
+  FakeAccessibility ax;
+  AppAccessibility activation(ax, marker);
+  ASSERT_TRUE(activation.activate_app_accessibility(kPid));
+  ax.fail_toolkit_accessibility_switch(true);
+  activation.deactivate_app_accessibility();
+  EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+// What a run that crashed or was logged out of left behind: the marker, and the setting on.
+TEST(AppAccessibility, TheNextStartPutsBackWhatAMarkerSaysWasLeftOn) {
+  struct Case {
+    const char* name;
+    bool marker;
+    bool setting_on;
+    bool bus;
+    std::deque<bool> writes;
+    bool marker_stays;
+  };
+  const Case cases[] = {
+      {"left on", true, true, true, {false}, false},
+      {"turned off since", true, false, true, {}, false},
+      {"no marker: the user's own setting", false, true, true, {}, false},
+      {"no bus yet", true, true, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const auto marker = folder / std::string(accessibility_marker_file_name);
+    if (c.marker) std::ofstream(marker) << "left by an earlier run\n";
+    FakeAccessibility ax;
+    ax.set_toolkit_accessibility(c.setting_on);
+    ax.set_bus_available(c.bus);
+    AppAccessibility activation(ax, marker);
+    activation.put_back_left_setting();
+    EXPECT_EQ(ax.switch_writes(), c.writes);
+    EXPECT_EQ(std::filesystem::exists(marker), c.marker_stays);
+  }
 }
 
 }  // namespace

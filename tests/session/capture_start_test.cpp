@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "session/browser_activation.h"
 #include "session/record_armed.h"
 #include "session/start_errors.h"
+#include "system/fake/fake_click_source.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -68,6 +70,53 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     EXPECT_EQ(app.get_window("countdown").has_value(), c.already_running) << "only the running capture's";
     EXPECT_EQ(fakes.capture->keepers(), c.already_running ? 1 : 0);
     crypto->fail = false;
+  }
+}
+
+// Without a working click monitor a capture would count down, show its border and record nothing: the
+// start fails instead, after the session and permission checks, and changes nothing.
+TEST_F(CaptureStart, WithoutAWorkingClickMonitorTheStartFailsAndChangesNothing) {
+  enum class Monitor { NeverInstalled, CouldNotStart, Stopped, NoSource };
+  struct Case {
+    const char* name;
+    Monitor monitor;
+    bool signed_in;
+    bool permissions;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"never installed", Monitor::NeverInstalled, true, true, clicks_not_recorded},
+      {"could not start", Monitor::CouldNotStart, true, true, clicks_not_recorded},
+      {"stopped since", Monitor::Stopped, true, true, clicks_not_recorded},
+      {"no click source", Monitor::NoSource, true, true, clicks_not_recorded},
+      {"stopped, signed out", Monitor::Stopped, false, true, not_signed_in},
+      {"stopped, no permissions", Monitor::Stopped, true, false, missing_permissions},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = std::make_shared<system::fake::FakeClickSource>();
+    if (c.monitor == Monitor::CouldNotStart) source->fail_next_start(core::Error("the X server lacks RECORD"));
+    if (c.monitor != Monitor::NeverInstalled && c.monitor != Monitor::NoSource)
+      (void)source->start([](const system::ClickPress&) {});
+    if (c.monitor == Monitor::Stopped) source->stop();
+    CaptureServices built = services();
+    built.clicks = source;
+    if (c.monitor == Monitor::NoSource) built.clicks.reset();
+    auto unmonitored = std::make_shared<Recorder>(app, built);
+    if (c.signed_in)
+      account->current_session().install(auth::AuthSession{});
+    else
+      account->current_session().clear();
+    fakes.permissions->set_accessibility(c.permissions);
+    events.clear();
+
+    auto started = unmonitored->start(platform::DisplayTarget{1});
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().message, c.error);
+    EXPECT_EQ(unmonitored->snapshot().phase, RecorderPhase::Idle);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(app.get_window("countdown"));
+    EXPECT_EQ(fakes.capture->keepers(), 0);
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A Recorder on the fake desktop and the fake application backend, with a manual clock (sleeps
-// recorded), a signed-in account, one 1920 x 1080 display (id 1) and counted ids. The test thread is
-// the main thread, so publications and window work run inline; the overlays' threads are parked (see
-// overlay_threads.h); every event the program emits is kept in order, and the tray
-// "tarnwick-tray" exists unless a test removes it.
+// recorded), a signed-in account, a working click monitor, one 1920 x 1080 display (id 1) and counted
+// ids. The test thread is the main thread, so publications and window work run inline; the overlays'
+// threads are parked (see overlay_threads.h); every event the program emits is kept in order, and the
+// tray "tarnwick-tray" exists unless a test removes it.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,8 @@ class RecorderTest : public ::testing::Test {
   RecorderTest() {
     fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true)});
     account->current_session().install(auth::AuthSession{});
+    // The click monitor works: captures may start.
+    EXPECT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));
     for (const char* name : {"app:state", "app:error", "app:save-requested"}) {
       app.listen(name, [this, name](const core::json::Value& payload) { events.push_back({name, payload}); });
     }

@@ -41,6 +41,9 @@ TEST(HttpAddress, OnlyAbsoluteHttpAddressesWithAHostPass) {
   EXPECT_TRUE(check_base_address("the web address", "https://web.example"));
   EXPECT_EQ(check_base_address("the web address", "web.example").error().message,
             "URL rejected: the web address is not an absolute http or https address");
+  EXPECT_TRUE(check_base_address("the web address", "http://127.0.0.1:9"));
+  EXPECT_EQ(check_base_address("the web address", "http://web.example").error().message,
+            "URL rejected: the web address is plain http to a host other than this computer");
 }
 
 TEST(HttpAddress, PlainHttpOnlyToLoopback) {

@@ -1,6 +1,6 @@
 #pragma once
 // A click feed for tests: `press` hands a press to the started handler at once, on the calling thread,
-// so tests see the effect without waiting. Thread-safe.
+// so tests see the effect without waiting; `stop` ends the feed. Thread-safe.
 
 #include <mutex>
 #include <optional>
@@ -33,11 +33,24 @@ class FakeClickSource final : public ClickSource {
     return static_cast<bool>(m_handler);
   }
 
-  // A left-button press at a global point; ignored before `start`.
+  // The feed ends for good, as when the display server drops the recording: no press is delivered
+  // any more.
+  void stop() {
+    std::lock_guard guard(m_mutex);
+    m_stopped = true;
+  }
+
+  bool running() const override {
+    std::lock_guard guard(m_mutex);
+    return m_handler && !m_stopped;
+  }
+
+  // A left-button press at a global point; ignored before `start` and after `stop`.
   void press(Point position) {
     Handler handler;
     {
       std::lock_guard guard(m_mutex);
+      if (m_stopped) return;
       handler = m_handler;
     }
     if (handler) handler(ClickPress{position});
@@ -47,6 +60,7 @@ class FakeClickSource final : public ClickSource {
   mutable std::mutex m_mutex;
   Handler m_handler;                           // Guarded by m_mutex.
   std::optional<core::Error> m_start_failure;  // Guarded by m_mutex.
+  bool m_stopped = false;                      // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

@@ -136,10 +136,19 @@ core::Result<void> XRecordClickSource::start(Handler handler) {
   // The data connection is driven from the new thread only; the control connection goes with it.
   std::shared_ptr<Recording> owned(std::move(*recording));
   const int stop_fd = m_stop_pipe[0];
-  auto thread = core::spawn_thread("click-source", [owned, stop_fd] { pump(*owned, stop_fd); });
-  if (!thread) return thread.error();
+  m_pumping->store(true);
+  auto thread = core::spawn_thread("click-source", [owned, stop_fd, pumping = m_pumping] {
+    pump(*owned, stop_fd);
+    pumping->store(false);
+  });
+  if (!thread) {
+    m_pumping->store(false);
+    return thread.error();
+  }
   m_thread = std::move(*thread);
   return core::ok();
 }
+
+bool XRecordClickSource::running() const { return m_pumping->load(); }
 
 }  // namespace tarnwick::system::linux_impl

@@ -2,9 +2,10 @@
 // Left-button presses from the X RECORD extension, seen system-wide whichever client takes them. Runs
 // its own thread ("click-source") with two connections of its own: one controls the record context,
 // the other carries its data. Start fails without a display or the extension; the thread stops when the
-// source is destroyed.
+// source is destroyed, or earlier when the server ends the recording (then `running` turns false).
 
 #include <atomic>
+#include <memory>
 
 #include "core/thread.h"
 #include "system/click_source.h"
@@ -19,10 +20,13 @@ class XRecordClickSource final : public ClickSource {
   ~XRecordClickSource() override;
 
   core::Result<void> start(Handler handler) override;
+  bool running() const override;
 
   struct Recording;  // the thread's connections and context
 
  private:
+  // Set while the pump delivers; the pump clears it when the server refuses or drops the recording.
+  std::shared_ptr<std::atomic<bool>> m_pumping = std::make_shared<std::atomic<bool>>(false);
   core::Thread m_thread;
   int m_stop_pipe[2] = {-1, -1};  // writing a byte wakes the thread to stop
 };

@@ -93,7 +93,8 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
       ASSERT_TRUE(started) << started.error().message;
       compositor = std::move(*started);
     }
-    // The desktop as the program sees it; only the account and the permissions are stand-ins.
+    // The desktop as the program sees it; only the account, the permissions and the click monitor are
+    // stand-ins.
     const system::Services real = system::linux_impl::make_linux_services();
     desktop.displays = real.displays;
     desktop.windows = real.windows;
@@ -104,6 +105,7 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
     account->current_session().install(auth::AuthSession{});
     fakes.permissions->set_accessibility(true);
     fakes.permissions->set_screen_recording(true);
+    ASSERT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));  // clicks can be recorded
     shell.account = account;
     shell.system = desktop;
   }

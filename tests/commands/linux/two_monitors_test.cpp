@@ -34,6 +34,7 @@
 #include "session/capture_services.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
+#include "system/click_source.h"
 #include "system/display_provider.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/linux_services.h"
@@ -358,6 +359,9 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
     // After the worker, so it goes first: its handler holds the only sender, so the worker's loop ends.
     auto source = std::make_unique<system::linux_impl::XRecordClickSource>();
     ASSERT_TRUE(listener::install_click_monitor(*source, clock, std::move(sender)));
+    // A capture starts only when the desktop's own click source runs; the presses still come through
+    // the test's source, which goes first on every way out.
+    ASSERT_TRUE(services.clicks->start([](const system::ClickPress&) {}));
     auto main = app.get_window("main");
     ASSERT_TRUE(main);
 

@@ -33,9 +33,11 @@ TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
   ASSERT_TRUE(button && check);
 
   system::linux_impl::XRecordClickSource source;
+  EXPECT_FALSE(source.running()) << "not started yet";
   auto [sender, receiver] = core::make_channel<ClickEvent>();
   auto installed = install_click_monitor(source, core::system_clock(), std::move(sender));
   ASSERT_TRUE(installed) << installed.error().message;
+  EXPECT_TRUE(source.running());
 
   const auto before = core::system_clock().now();
   xdotool("mousemove " + std::to_string(button->center_x()) + " " + std::to_string(button->center_y()) + " click 1");

@@ -58,6 +58,9 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
 
   auto displays = services.displays->list_displays();
   ASSERT_TRUE(displays && !displays->empty());
+  // The Recorder asks the desktop's own click source whether clicks can be recorded; the presses come
+  // through the test's source below, which goes first on every way out of the test.
+  ASSERT_TRUE(services.clicks->start([](const system::ClickPress&) {}));
   auto started = recorder->start(platform::DisplayTarget{displays->front().id});
   ASSERT_TRUE(started) << started.error().message;
   clock.advance(3s);

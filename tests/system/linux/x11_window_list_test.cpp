@@ -4,7 +4,6 @@
 #include "system/linux/x11_window_list.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "core/json.h"
 #include "tests/support/eventually.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -174,18 +174,9 @@ TEST(X11WindowList, TitlesAndClassesArriveAsValidUtf8) {
 // top-level windows are the clients themselves. A private X server shows that.
 TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
   TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
-  int number = 150;
-  while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) ++number;
-  const std::string name = ":" + std::to_string(number);
-  auto server = test::SpawnedProcess::start({"/usr/bin/Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-                                            {}, test::SpawnedProcess::Capture::Stderr);
+  auto server = test::PrivateXServer::start();
   ASSERT_TRUE(server) << server.error().message;
-  std::unique_ptr<Display, int (*)(Display*)> probe(nullptr, XCloseDisplay);
-  for (int attempt = 0; attempt < 100 && !probe; ++attempt) {
-    probe.reset(XOpenDisplay(name.c_str()));
-    if (!probe) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_NE(probe, nullptr) << "the private X server did not start";
+  const std::string name = (*server)->name();
 
   // Each test runs in a process of its own, so pointing this one at the private server is contained.
   const std::string previous = std::getenv("DISPLAY");
@@ -212,12 +203,6 @@ TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
     }
   }
   setenv("DISPLAY", previous.c_str(), 1);
-  // Every connection to the private server closes before it goes: Xlib ends a client whose server dies.
-  probe.reset();
-  // SIGTERM lets the server remove its socket and lock file, which a kill would leave behind.
-  kill((*server)->pid(), SIGTERM);
-  const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-  for (int attempt = 0; attempt < 100 && access(lock.c_str(), F_OK) == 0; ++attempt) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].owner_pid, (*upper)->pid());
   EXPECT_EQ(found[1].owner_pid, (*lower)->pid());
