@@ -87,6 +87,12 @@ bool click_at(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
+core::Result<std::unique_ptr<SpawnedProcess>> keep_clicking_at(int x, int y) {
+  // One xdotool for every click would take longer than the pace; this one clicks for a minute at most.
+  return SpawnedProcess::start({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
+                                "--repeat", "30000", "--delay", "2", "1"});
+}
+
 bool scroll_at(int x, int y, int notches) {
   if (notches == 0) return true;
   const int button = notches > 0 ? 5 : 4;  // X's wheel down and up

@@ -2,9 +2,11 @@
 // The user's hands on the test desktop: keys and clicks sent with xdotool (through the X server, as a
 // keyboard and a mouse would), and the program's main window as X sees it. One test thread.
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/result.h"
 #include "tests/support/spawned_process.h"
 
 namespace tarnwick::test {
@@ -12,6 +14,9 @@ namespace tarnwick::test {
 // xdotool's key names: "super+alt+3". Whether xdotool ran.
 bool press_keys(const std::string& keys);
 bool click_at(int x, int y);
+// Clicks at (x, y) again and again, every few milliseconds, until the answered process is ended (as an
+// impatient user does while a countdown runs).
+core::Result<std::unique_ptr<SpawnedProcess>> keep_clicking_at(int x, int y);
 // Turns the mouse wheel `notches` notches down (up when negative) with the pointer at (x, y).
 bool scroll_at(int x, int y, int notches);
 // Presses at one point, moves to the other and lets go, as a mouse drag does.
