@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 
 // A busy machine running other builds takes its time to load a page or grab and describe a click.
 constexpr auto step_limit = 20s;
+constexpr const char* selector_title = "Select Area";
 // Around the pointer, the part of the screen that must hold still before a click.
 constexpr int patch_half_side = 60;
 
@@ -106,19 +107,21 @@ core::Result<void> CaptureRoad::wait_for_border() {
 core::Result<void> CaptureRoad::click_until_the_border_shows() {
   const ScreenBox at = *std::exchange(m_countdown_clicks, std::nullopt);
   // The main window hides when the selector opens; the clicks are for the countdown, not the selector.
-  if (!eventually(
-          [] {
-            auto selector = window_titled("Select Area", 100);
-            return !selector || !selector->viewable;
-          },
-          page_limit))
-    return core::Error("the region selector did not close:\n" + describe_windows());
-  auto clicking = keep_clicking_at(at.x, at.y);
+  const auto selector_gone = [] {
+    auto selector = window_titled(selector_title, 100);
+    return !selector || !selector->viewable;
+  };
+  if (!eventually([&] { return countdown_viewable() && selector_gone(); }, page_limit))
+    return core::Error("no countdown showed:\n" + describe_windows());
+  auto clicking = RapidClicks::start(at.x, at.y);
   if (!clicking) return clicking.error();
-  const bool shown = eventually([] { return capture_border_viewable(); }, page_limit);
-  clicking->reset();
-  if (!shown) return core::Error("the countdown did not pass:\n" + describe_windows());
-  // The clicks after the first step's came within its half second, at its point: repeats, dropped.
+  // Stopped as soon as the countdown has gone, every click of the run lies within the half second
+  // after the first step's at its point: repeats, dropped. Clicks before then were held off.
+  const bool ended = eventually([] { return !countdown_viewable(); }, page_limit);
+  clicking->stop();
+  if (!ended) return core::Error("the countdown did not end:\n" + describe_windows());
+  if (!eventually([] { return capture_border_viewable(); }, page_limit))
+    return core::Error("the border did not show after the countdown:\n" + describe_windows());
   std::size_t counted = 0;
   if (!eventually([&] { return (counted = border_count()) >= 1 && images_of_this_capture() == counted; }, step_limit))
     return core::Error("no click made as the countdown ended became a step with its image on the back end:\n" +
@@ -199,7 +202,9 @@ core::Result<void> CaptureRoad::click_step(int x, int y) {
   const std::size_t expected = m_steps + 1;
   if (!eventually([&] { return images_of_this_capture() >= expected; }, step_limit))
     return core::Error("the click at " + std::to_string(x) + "," + std::to_string(y) + " did not become step " +
-                       std::to_string(expected) + " with its image on the back end");
+                       std::to_string(expected) + " with its image on the back end; the border counts " +
+                       std::to_string(border_count()) + ", the back end holds " +
+                       std::to_string(images_of_this_capture()) + " of its images:\n" + describe_windows());
   ++m_steps;
   m_seen.push_back({x, y, std::move(*screen)});
   return core::ok();

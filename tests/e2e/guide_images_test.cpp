@@ -30,6 +30,9 @@ constexpr auto page_limit = 30s;
 constexpr auto guide_limit = 90s;
 // Clicks on the fixture's empty lower part, more than 12 points apart: nothing there changes.
 constexpr int click_spacing = 40;
+// The clicks keep this far from the region's edges, where the ring turns: the screen around them must
+// hold still before each click.
+constexpr int ring_distance = 80;
 // How far the region reaches right of the fixture, onto the bare desktop where the badge then lies.
 constexpr int past_the_fixture = 240;
 
@@ -77,10 +80,10 @@ TEST_P(GuideImages, ShowNoneOfOurOverlaysForADisplayARegionOrAWindow) {
   ASSERT_TRUE(window && last_control) << describe_windows();
   const ScreenBox fixture_box = window->box;
   // Below the fixture's controls, inside a region drawn from there onto the desktop beside it.
-  const int clicks_y = last_control->y + last_control->h + 2 * click_spacing;
-  const int clicks_x = fixture_box.x + click_spacing;
-  const ScreenBox region{fixture_box.x + 20, last_control->y + last_control->h + click_spacing,
-                         fixture_box.w - 20 + past_the_fixture, 3 * click_spacing};
+  const ScreenBox region{fixture_box.x + 20, last_control->y + last_control->h + 20,
+                         fixture_box.w - 20 + past_the_fixture, 2 * ring_distance};
+  const int clicks_x = region.x + ring_distance;
+  const int clicks_y = region.y + ring_distance;
   ASSERT_LT(region.y + region.h, fixture_box.y + fixture_box.h) << "the fixture has no room below its controls";
 
   const struct {
