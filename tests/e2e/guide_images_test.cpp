@@ -19,7 +19,7 @@
 #include "tests/support/test_desktop.h"
 
 // X11 last (through the compositor's helper): its macros clash with the headers above.
-#include "tests/support/compositing.h"
+#include "tests/e2e/compositing_test.h"
 
 namespace tarnwick::test {
 namespace {
@@ -38,24 +38,8 @@ constexpr int past_the_fixture = 240;
 
 enum class Target { Display, Region, Window };
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-class GuideImages : public SignedInWithFixtureTest, public testing::WithParamInterface<Compositor> {
+class GuideImages : public SignedInOnEitherDesktopTest {
  protected:
-  void SetUp() override {
-    TARNWICK_NEEDS(has_display(), "a display");
-    if (GetParam() == Compositor::Xcompmgr) {
-      std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-      ASSERT_TRUE(display);
-      auto started = start_xcompmgr(display.get());
-      ASSERT_TRUE(started) << started.error().message;
-      compositor = std::move(*started);
-    }
-    SignedInWithFixtureTest::SetUp();
-  }
-
   // The home page, after a guide was made and the main window closed: a launch from the desktop shows
   // the window again, and "Done" leaves the created guide.
   void back_to_the_home_page() {
@@ -70,8 +54,6 @@ class GuideImages : public SignedInWithFixtureTest, public testing::WithParamInt
     ASSERT_TRUE(press_button(desktop->page(), "Done"));
     ASSERT_TRUE(eventually([&] { return shows_home_page(desktop->page()); }, page_limit)) << desktop->page().describe();
   }
-
-  std::unique_ptr<SpawnedProcess> compositor;
 };
 
 TEST_P(GuideImages, ShowNoneOfOurOverlaysForADisplayARegionOrAWindow) {

@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/support/eventually.h"
+#include "tests/support/image_difference.h"
 #include "tests/support/test_desktop.h"
 
 // X11 last (through the compositor's helper): its macros clash with the headers above.
@@ -39,25 +39,6 @@ enum class Beneath { PlainDesktop, Wallpaper, OtherWindow };
 struct XDisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
 };
-
-std::string difference(const RgbaImage& a, const RgbaImage& b) {
-  if (a.width != b.width || a.height != b.height) return "the images differ in size";
-  std::size_t count = 0;
-  std::string first;
-  for (std::size_t index = 0; index + 3 < a.pixels.size(); index += 4) {
-    if (a.pixels[index] == b.pixels[index] && a.pixels[index + 1] == b.pixels[index + 1] &&
-        a.pixels[index + 2] == b.pixels[index + 2])
-      continue;
-    if (count++ == 0) {
-      char text[96];
-      std::snprintf(text, sizeof text, "first at (%zu, %zu): %02x%02x%02x vs %02x%02x%02x", index / 4 % a.width,
-                    index / 4 / a.width, a.pixels[index], a.pixels[index + 1], a.pixels[index + 2], b.pixels[index],
-                    b.pixels[index + 1], b.pixels[index + 2]);
-      first = text;
-    }
-  }
-  return count == 0 ? "" : std::to_string(count) + " pixels differ, " + first;
-}
 
 bool shows_colour(const RgbaImage& image, unsigned long colour) {
   for (std::size_t index = 0; index + 3 < image.pixels.size(); index += 4)
@@ -164,11 +145,9 @@ TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
   for (const auto& scene : cases) {
     SCOPED_TRACE(scene.name);
     set_scene(scene.beneath);
-    if (GetParam() == Compositor::Xcompmgr) {
-      auto started = test::start_xcompmgr(display.get());
-      ASSERT_TRUE(started) << started.error().message;
-      compositor = std::move(*started);
-    }
+    auto started = test::start_compositor(GetParam());
+    ASSERT_TRUE(started) << started.error().message;
+    compositor = std::move(*started);
     XShmScreenCapture capture;
     auto keeping = capture.keep_window_contents();
     ASSERT_TRUE(keeping) << keeping.error().message;
@@ -190,7 +169,8 @@ TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
     XSync(display.get(), False);
     const auto without = settled(capture, [](const RgbaImage& image) { return !shows_colour(image, overlay_colour); });
     ASSERT_TRUE(without) << "the overlay never went";
-    EXPECT_EQ(difference(*left_out, *without), "") << "the screenshot does not show what lies beneath the overlay";
+    EXPECT_EQ(test::image_difference(*left_out, *without), "")
+        << "the screenshot does not show what lies beneath the overlay";
 
     kept.reset();
     compositor.reset();
