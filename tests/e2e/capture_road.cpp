@@ -130,8 +130,13 @@ core::Result<void> CaptureRoad::click_until_the_border_shows() {
   auto screen = screen_under_pointer(at.x, at.y);
   if (!screen) return core::Error("the test could not see the screen");
   m_steps = counted;
-  for (std::size_t step = 0; step < counted; ++step) m_seen.push_back({at.x, at.y, *screen});
+  for (std::size_t step = 0; step < counted; ++step) saw_step(at.x, at.y, *screen);
   return core::ok();
+}
+
+void CaptureRoad::saw_step(int x, int y, Picture screen) {
+  auto main = main_window();
+  m_seen.push_back({x, y, std::move(screen), main && main->viewable ? std::optional(main->box) : std::nullopt});
 }
 
 std::size_t CaptureRoad::border_count() const {
@@ -206,7 +211,7 @@ core::Result<void> CaptureRoad::click_step(int x, int y) {
                        std::to_string(border_count()) + ", the back end holds " +
                        std::to_string(images_of_this_capture()) + " of its images:\n" + describe_windows());
   ++m_steps;
-  m_seen.push_back({x, y, std::move(*screen)});
+  saw_step(x, y, std::move(*screen));
   return core::ok();
 }
 
@@ -221,7 +226,7 @@ core::Result<void> CaptureRoad::click_step_without_upload(int x, int y) {
     if (!click_at(x, y)) return core::Error("xdotool did not click");
     std::size_t shown = 0;
     if (eventually([&] { return (shown = border_count()) >= expected; }, 5s)) {
-      for (; m_steps < shown; ++m_steps) m_seen.push_back({x, y, *screen});
+      for (; m_steps < shown; ++m_steps) saw_step(x, y, *screen);
       return core::ok();
     }
   }
@@ -257,8 +262,9 @@ core::Result<void> CaptureRoad::check_no_overlays(const GuideOnBackend& guide) {
   if (guide.steps.size() != m_seen.size())
     return core::Error("the guide has " + std::to_string(guide.steps.size()) + " steps, the capture took " +
                        std::to_string(m_seen.size()));
-  if (auto main = main_window(); main && main->viewable && !request_close(main->id))
-    return core::Error("the main window could not be asked to close");
+  const auto main = main_window();
+  const bool main_shown = main && main->viewable;
+  if (main_shown && !request_close(main->id)) return core::Error("the main window could not be asked to close");
   if (!eventually([] { return !main_window_viewable() && !capture_border_viewable(); }, page_limit))
     return core::Error("our windows did not go:\n" + describe_windows());
   std::optional<Picture> last, beneath;
@@ -270,6 +276,12 @@ core::Result<void> CaptureRoad::check_no_overlays(const GuideOnBackend& guide) {
       },
       5s);
   if (!beneath) return core::Error("the test could not see the screen");
+  if (main_shown) {
+    auto launched = m_desktop.home().launch_again({});
+    if (!launched) return launched.error();
+    if (!eventually([] { return main_window_viewable(); }, page_limit))
+      return core::Error("a second launch did not show the main window again:\n" + describe_windows());
+  }
   std::vector<StepPictures> steps;
   for (std::size_t index = 0; index < guide.steps.size(); ++index) {
     const GuideStepOnBackend& step = guide.steps[index];
@@ -278,7 +290,7 @@ core::Result<void> CaptureRoad::check_no_overlays(const GuideOnBackend& guide) {
     const SeenStep& seen = m_seen[index];
     // The captured area's corner on the screen: the click less its place in the area.
     steps.push_back({std::move(*image), seen.x - static_cast<int>(step.x), seen.y - static_cast<int>(step.y), seen.x,
-                     seen.y, &seen.screen});
+                     seen.y, &seen.screen, seen.main_window});
   }
   return check_images_for_overlays(steps, *beneath, m_ring);
 }

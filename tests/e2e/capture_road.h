@@ -38,11 +38,12 @@ struct GuideOnBackend {
 };
 
 // A step's click as the test made it, and the whole screen once it held still with the pointer there,
-// just before the click (the border on it).
+// just before the click (the border on it), with where our main window showed then, if it did.
 struct SeenStep {
   int x = 0;
   int y = 0;
   Picture screen;
+  std::optional<ScreenBox> main_window;
 };
 
 class CaptureRoad {
@@ -78,14 +79,16 @@ class CaptureRoad {
   const std::vector<SeenStep>& seen_steps() const { return m_seen; }
 
   // Checks the images of this capture's guide for our overlays (see guide_overlays.h), against the
-  // screen the test sees once the border has gone and the main window is closed. Closes the main
-  // window: call it when the test is done with the page.
+  // screen the test sees once the border has gone and the main window is closed; a second launch then
+  // shows the main window again, as the desktop's launcher would.
   core::Result<void> check_no_overlays(const GuideOnBackend& guide);
 
  private:
   core::Result<void> start_from_selector(const std::function<core::Result<void>()>& choose);
   core::Result<void> wait_for_border();
   core::Result<void> click_until_the_border_shows();
+  // The step the click at (x, y) made, as the test saw it before the click.
+  void saw_step(int x, int y, Picture screen);
   // The border's count: "REC" until the first step, then "1 step", "2 steps", ...
   std::size_t border_count() const;
   std::size_t images_of_this_capture() const;

@@ -18,15 +18,17 @@
 #include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
-// X11 last (through the compositor's helper): its macros clash with the headers above.
+// X11 last (through the compositor's helper; named here too, which keeps this file out of the unity
+// build's batches): its macros clash with the headers above.
 #include "tests/e2e/compositing_test.h"
+
+#include <X11/Xlib.h>
 
 namespace tarnwick::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto page_limit = 30s;
 constexpr auto guide_limit = 90s;
 // Clicks on the fixture's empty lower part, more than 12 points apart: nothing there changes.
 constexpr int click_spacing = 40;
@@ -40,17 +42,9 @@ enum class Target { Display, Region, Window };
 
 class GuideImages : public SignedInOnEitherDesktopTest {
  protected:
-  // The home page, after a guide was made and the main window closed: a launch from the desktop shows
-  // the window again, and "Done" leaves the created guide.
+  // The home page, after a guide was made: "Done" leaves the created guide.
   void back_to_the_home_page() {
-    if (shows_home_page(desktop->page()) && main_window_viewable()) return;
-    if (!main_window_viewable()) {
-      auto launched = desktop->home().launch_again({});
-      ASSERT_TRUE(launched) << launched.error().message;
-    }
-    ASSERT_TRUE(
-        eventually([&] { return main_window_viewable() && desktop->page().find("push button", "Done"); }, page_limit))
-        << desktop->page().describe() << describe_windows();
+    if (shows_home_page(desktop->page())) return;
     ASSERT_TRUE(press_button(desktop->page(), "Done"));
     ASSERT_TRUE(eventually([&] { return shows_home_page(desktop->page()); }, page_limit)) << desktop->page().describe();
   }

@@ -97,13 +97,15 @@ core::Result<void> check_images_for_overlays(const std::vector<StepPictures>& st
       glow.push_back({right - ring_glow_inside, top, ring_glow_inside, step.image.height});
     }
 
-    const Tally at_badge = compare(step, beneath, {badge}, clicked);
+    std::vector<ScreenBox> not_beneath = clicked;
+    if (step.main_window) not_beneath.push_back(*step.main_window);
+    const Tally at_badge = compare(step, beneath, {badge}, not_beneath);
     if (at_badge.compared == 0)
-      faults += name + "every pixel of the badge's place was clicked, nothing is left to compare\n";
+      faults += name + "the badge's place was clicked or under our main window: nothing is left to compare\n";
     else if (at_badge.share() < alike_enough)
       faults += name + "the badge's place shows only " + percent(at_badge.share()) +
                 " of what the screen shows there with the border closed: our badge is in the image\n";
-    const Tally at_glow = compare(step, beneath, glow, clicked);
+    const Tally at_glow = compare(step, beneath, glow, not_beneath);
     if (at_glow.share() < alike_enough)
       faults += name + "the badge's shadow and the ring's glow show only " + percent(at_glow.share()) +
                 " of what the screen shows there with the border closed\n";

@@ -4,8 +4,10 @@
 // glow of the ring just outside it must not be there: each image shows at those places what the screen
 // shows with the border closed. Nor the countdown over the whole area: the middle of each image, where
 // the countdown counts down, shows what the screen showed just before the step's click. What the clicks
-// change is the application's business, so the places clicked are not compared. One test thread.
+// change is the application's business, so the places clicked are not compared; our main window stays
+// in screenshots, and where it showed is not compared either. One test thread.
 
+#include <optional>
 #include <vector>
 
 #include "core/result.h"
@@ -21,6 +23,8 @@ struct StepPictures {
   int click_x = 0;  // the step's click on the screen
   int click_y = 0;
   const Picture* seen = nullptr;  // the whole screen just before the click, with the border on it
+  // Where our main window showed at the click: it stays in screenshots, so its place is not compared.
+  std::optional<ScreenBox> main_window;
 };
 
 // A display target has no ring; a region or a window has one.
