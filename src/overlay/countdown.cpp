@@ -73,7 +73,9 @@ void open_countdown(const framework::AppHandle& app, const platform::CaptureTarg
   overlay.frame = region.rect;
   overlay.shape = countdown_paint_shape(region.rect.size(), radius);
   run_or_post(app, [app, overlay, capture] {
-    if (!open_overlay_window(app, overlay)) return;  // no countdown, so no watchdog either
+    auto window = open_overlay_window(app, overlay);
+    if (!window) return;  // no countdown, so no watchdog either
+    if (auto id = window->native_id()) countdown_window_number().store(static_cast<std::int64_t>(*id));
     auto watchdog = core::spawn_thread("countdown-watchdog",
                                        [app, capture] { countdown_watchdog(app, countdown_seconds, capture); });
     // Without its watchdog the countdown still ends when the page asks for it.

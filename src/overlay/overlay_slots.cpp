@@ -27,6 +27,18 @@ std::atomic<std::int64_t>& border_window_number() {
   return number;
 }
 
+std::atomic<std::int64_t>& countdown_window_number() {
+  static std::atomic<std::int64_t> number{0};
+  return number;
+}
+
+std::vector<std::uint64_t> overlay_window_numbers() {
+  std::vector<std::uint64_t> numbers;
+  for (const std::int64_t number : {border_window_number().load(), countdown_window_number().load()})
+    if (number > 0) numbers.push_back(static_cast<std::uint64_t>(number));
+  return numbers;
+}
+
 std::atomic<std::uint64_t>& countdown_capture() {
   static std::atomic<std::uint64_t> capture{0};
   return capture;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/capture_target.h"
 #include "platform/displays.h"
@@ -68,6 +69,11 @@ LockedSlot<PendingBorder>& pending_border();
 std::atomic<std::uint64_t>& border_generation();
 // The X id of the border window; 0 when there is none.
 std::atomic<std::int64_t>& border_window_number();
+// The X id of the latest countdown window; 0 before the first. Kept after the window closes: the close
+// reaches the X server a moment later, and a screenshot taken meanwhile must still leave it out.
+std::atomic<std::int64_t>& countdown_window_number();
+// The X ids of our overlays, which every screenshot leaves out (ids of windows gone are harmless).
+std::vector<std::uint64_t> overlay_window_numbers();
 // The stamp of the latest capture start. A countdown or watchdog acts only while its capture is still
 // the latest, so the timers of a discarded capture cannot end a newer capture's countdown early.
 std::atomic<std::uint64_t>& countdown_capture();

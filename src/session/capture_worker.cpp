@@ -42,12 +42,12 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
 }
 
 std::optional<system::RgbaImage> grab(const CaptureServices& services, const platform::CaptureRegion& region,
-                                      const platform::Rect& display, std::int64_t border_window) {
+                                      const platform::Rect& display) {
   const auto area = capture_area_within(region.rect, display);
   if (!area) return std::nullopt;
-  // The border's badge lies inside the captured area: it is painted over with what lies beneath it.
-  std::vector<std::uint64_t> left_out;
-  if (border_window > 0) left_out.push_back(static_cast<std::uint64_t>(border_window));
+  // Our overlays lie inside the captured area (the border's badge, a countdown on its way out): they
+  // are painted over with what lies beneath them.
+  const std::vector<std::uint64_t> left_out = overlay::overlay_window_numbers();
   auto image = region.rect == display
                    ? platform::capture_display(*services.displays, *services.capture, region.display_id, left_out)
                    : platform::capture_display_area(*services.displays, *services.capture, region.display_id, area->x,
@@ -94,7 +94,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   // The screenshot comes before the accessibility queries, which can take long enough for the screen
   // to change under the click.
   const std::int64_t border_window = overlay::border_window_number().load();
-  auto screenshot = grab(services, *region, display, border_window);
+  auto screenshot = grab(services, *region, display);
   if (!screenshot) return false;
 
   const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window);

@@ -82,6 +82,7 @@ TEST_P(CreationFaults, TheCaptureStaysSavableAndTheNextSaveHasEveryStep) {
   EXPECT_EQ(guide->title, guide_title);
   ASSERT_EQ(guide->steps.size(), 2u);
   for (const auto& step : guide->steps) EXPECT_TRUE(std::filesystem::exists(step.image_file)) << step.image_address;
+  expect_no_overlays(*guide);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,6 +118,7 @@ TEST_F(BackendFaults, UploadsHeldUpByAStallAreAllInTheGuideOnceTheBackEndAnswers
   EXPECT_GE(steps, 2u);
   ASSERT_EQ(guide->steps.size(), steps);
   for (const auto& step : guide->steps) EXPECT_TRUE(std::filesystem::exists(step.image_file)) << step.image_address;
+  expect_no_overlays(*guide);
 }
 
 }  // namespace

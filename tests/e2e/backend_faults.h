@@ -40,24 +40,33 @@ class BackendFaults : public SignedInWithFixtureTest {
   // `on_save_page` once the save page counts the steps.
   void record_two_steps_and_save(Uploads uploads, const std::function<void()>& before_save = {},
                                  std::size_t* steps = nullptr, const std::function<void()>& on_save_page = {}) {
-    CaptureRoad road(*desktop);
-    auto capturing = road.start_full_display();
+    road.emplace(*desktop);
+    auto capturing = road->start_full_display();
     ASSERT_TRUE(capturing) << capturing.error().message;
     for (const char* control : {"button", "checkbox"}) {
       auto box = fixture->control(control);
       ASSERT_TRUE(box) << control;
-      auto clicked = uploads == Uploads::Awaited ? road.click_step(box->center_x(), box->center_y())
-                                                 : road.click_step_without_upload(box->center_x(), box->center_y());
+      auto clicked = uploads == Uploads::Awaited ? road->click_step(box->center_x(), box->center_y())
+                                                 : road->click_step_without_upload(box->center_x(), box->center_y());
       ASSERT_TRUE(clicked) << clicked.error().message;
     }
     if (before_save) before_save();
-    if (steps) *steps = road.steps();
-    auto asked = road.ask_to_save();
+    if (steps) *steps = road->steps();
+    auto asked = road->ask_to_save();
     ASSERT_TRUE(asked) << asked.error().message;
     if (on_save_page) on_save_page();
-    auto sent = road.create_guide(guide_title);
+    auto sent = road->create_guide(guide_title);
     ASSERT_TRUE(sent) << sent.error().message;
   }
+
+  // The guide that the capture above became, as its reader sees it: none of our overlays in its images.
+  void expect_no_overlays(const GuideOnBackend& guide) {
+    ASSERT_TRUE(road);
+    auto clean = road->check_no_overlays(guide);
+    EXPECT_TRUE(clean) << clean.error().message;
+  }
+
+  std::optional<CaptureRoad> road;
 
   // Stops the back end and waits until it has closed the connections it kept open, so that nothing
   // answers any more.

@@ -34,6 +34,7 @@ class BackendStalls : public BackendFaults {
     EXPECT_EQ(guide->title, guide_title);
     ASSERT_EQ(guide->steps.size(), steps);
     for (const auto& step : guide->steps) EXPECT_TRUE(std::filesystem::exists(step.image_file)) << step.image_address;
+    expect_no_overlays(*guide);
   }
 };
 

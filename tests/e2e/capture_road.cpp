@@ -1,8 +1,10 @@
 #include "tests/e2e/capture_road.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "core/json.h"
 #include "tests/e2e/desktop_input.h"
@@ -15,6 +17,9 @@ using namespace std::chrono_literals;
 
 // A busy machine running other builds takes its time to load a page or grab and describe a click.
 constexpr auto step_limit = 20s;
+constexpr const char* selector_title = "Select Area";
+// Around the pointer, the part of the screen that must hold still before a click.
+constexpr int patch_half_side = 60;
 
 std::optional<PageElement> showing_with_prefix(const PageReader& page, std::string_view role, std::string_view prefix) {
   for (PageElement& element : page.elements())
@@ -88,21 +93,75 @@ core::Result<GuideOnBackend> read_guide(const std::filesystem::path& backend_dat
 std::string step_count_text(std::size_t steps) { return std::to_string(steps) + (steps == 1 ? " step" : " steps"); }
 
 core::Result<void> CaptureRoad::wait_for_border() {
+  m_steps = 0;
+  m_seen.clear();
+  m_images_before = uploaded_images(m_desktop.backend_data());
   if (!eventually([] { return !main_window_viewable(); }, page_limit))
     return core::Error("the capture did not start:\n" + describe_windows());
+  if (m_countdown_clicks) return click_until_the_border_shows();
   if (!eventually([] { return capture_border_viewable(); }, page_limit))
     return core::Error("the countdown did not pass:\n" + describe_windows());
-  m_steps = 0;
-  m_images_before = uploaded_images(m_desktop.backend_data());
   return core::ok();
 }
 
+core::Result<void> CaptureRoad::click_until_the_border_shows() {
+  const ScreenBox at = *std::exchange(m_countdown_clicks, std::nullopt);
+  // The main window hides when the selector opens; the clicks are for the countdown, not the selector.
+  const auto selector_gone = [] {
+    auto selector = window_titled(selector_title, 100);
+    return !selector || !selector->viewable;
+  };
+  if (!eventually([&] { return countdown_viewable() && selector_gone(); }, page_limit))
+    return core::Error("no countdown showed:\n" + describe_windows());
+  auto clicking = RapidClicks::start(at.x, at.y);
+  if (!clicking) return clicking.error();
+  // Stopped as soon as the countdown has gone, every click of the run lies within the half second
+  // after the first step's at its point: repeats, dropped. Clicks before then were held off.
+  const bool ended = eventually([] { return !countdown_viewable(); }, page_limit);
+  clicking->stop();
+  if (!ended) return core::Error("the countdown did not end:\n" + describe_windows());
+  if (!eventually([] { return capture_border_viewable(); }, page_limit))
+    return core::Error("the border did not show after the countdown:\n" + describe_windows());
+  std::size_t counted = 0;
+  if (!eventually([&] { return (counted = border_count()) >= 1 && images_of_this_capture() == counted; }, step_limit))
+    return core::Error("no click made as the countdown ended became a step with its image on the back end:\n" +
+                       m_desktop.page().describe());
+  // The scene the clicks found, the countdown gone: they changed nothing.
+  auto screen = screen_under_pointer(at.x, at.y);
+  if (!screen) return core::Error("the test could not see the screen");
+  m_steps = counted;
+  for (std::size_t step = 0; step < counted; ++step) saw_step(at.x, at.y, *screen);
+  return core::ok();
+}
+
+void CaptureRoad::saw_step(int x, int y, Picture screen) {
+  auto main = main_window();
+  m_seen.push_back({x, y, std::move(screen), main && main->viewable ? std::optional(main->box) : std::nullopt});
+}
+
+std::size_t CaptureRoad::border_count() const {
+  for (const PageElement& element : m_desktop.page().elements()) {
+    if (!element.showing || !(element.text.ends_with(" step") || element.text.ends_with(" steps"))) continue;
+    try {
+      return std::stoul(element.text);
+    } catch (const std::exception&) {
+    }
+  }
+  return 0;
+}
+
+std::size_t CaptureRoad::images_of_this_capture() const {
+  return uploaded_images(m_desktop.backend_data()) - m_images_before;
+}
+
 core::Result<void> CaptureRoad::start_full_display() {
+  m_ring = Ring::None;
   if (!press_keys("super+alt+3")) return core::Error("xdotool did not press the keys");
   return wait_for_border();
 }
 
 core::Result<void> CaptureRoad::start_from_selector(const std::function<core::Result<void>()>& choose) {
+  m_ring = Ring::Around;
   const PageReader& page = m_desktop.page();
   std::optional<PageElement> tile;
   if (!eventually(
@@ -142,27 +201,23 @@ core::Result<void> CaptureRoad::start_window(int x, int y, const std::function<c
 }
 
 core::Result<void> CaptureRoad::click_step(int x, int y) {
+  auto screen = screen_under_pointer(x, y);
+  if (!screen) return core::Error("the test could not see the screen");
   if (!click_at(x, y)) return core::Error("xdotool did not click");
   const std::size_t expected = m_steps + 1;
-  if (!eventually([&] { return uploaded_images(m_desktop.backend_data()) >= m_images_before + expected; }, step_limit))
+  if (!eventually([&] { return images_of_this_capture() >= expected; }, step_limit))
     return core::Error("the click at " + std::to_string(x) + "," + std::to_string(y) + " did not become step " +
-                       std::to_string(expected) + " with its image on the back end");
+                       std::to_string(expected) + " with its image on the back end; the border counts " +
+                       std::to_string(border_count()) + ", the back end holds " +
+                       std::to_string(images_of_this_capture()) + " of its images:\n" + describe_windows());
   ++m_steps;
+  saw_step(x, y, std::move(*screen));
   return core::ok();
 }
 
 core::Result<void> CaptureRoad::click_step_without_upload(int x, int y) {
-  // The border's count: "REC" until the first step, then "1 step", "2 steps", ...
-  const auto border_count = [&]() -> std::size_t {
-    for (const PageElement& element : m_desktop.page().elements()) {
-      if (!element.showing || !(element.text.ends_with(" step") || element.text.ends_with(" steps"))) continue;
-      try {
-        return std::stoul(element.text);
-      } catch (const std::exception&) {
-      }
-    }
-    return 0;
-  };
+  auto screen = screen_under_pointer(x, y);
+  if (!screen) return core::Error("the test could not see the screen");
   // A click in the hold-off while the countdown ends is dropped without a trace; such a click is made
   // again. A click counted late makes the count jump, and the count is taken as the border shows it.
   const std::size_t expected = m_steps + 1;
@@ -171,7 +226,7 @@ core::Result<void> CaptureRoad::click_step_without_upload(int x, int y) {
     if (!click_at(x, y)) return core::Error("xdotool did not click");
     std::size_t shown = 0;
     if (eventually([&] { return (shown = border_count()) >= expected; }, 5s)) {
-      m_steps = shown;
+      for (; m_steps < shown; ++m_steps) saw_step(x, y, *screen);
       return core::ok();
     }
   }
@@ -201,6 +256,58 @@ core::Result<void> CaptureRoad::create_guide(const std::string& title) {
           page_limit))
     return core::Error("the title field did not take the title:\n" + page.describe());
   return press_button(page, "Create guide");
+}
+
+core::Result<void> CaptureRoad::check_no_overlays(const GuideOnBackend& guide) {
+  if (guide.steps.size() != m_seen.size())
+    return core::Error("the guide has " + std::to_string(guide.steps.size()) + " steps, the capture took " +
+                       std::to_string(m_seen.size()));
+  const auto main = main_window();
+  const bool main_shown = main && main->viewable;
+  if (main_shown && !request_close(main->id)) return core::Error("the main window could not be asked to close");
+  if (!eventually([] { return !main_window_viewable() && !capture_border_viewable(); }, page_limit))
+    return core::Error("our windows did not go:\n" + describe_windows());
+  std::optional<Picture> last, beneath;
+  eventually(
+      [&] {
+        last = std::move(beneath);
+        beneath = grab_screen();
+        return last && beneath && last->rgba == beneath->rgba;
+      },
+      5s);
+  if (!beneath) return core::Error("the test could not see the screen");
+  if (main_shown) {
+    auto launched = m_desktop.home().launch_again({});
+    if (!launched) return launched.error();
+    if (!eventually([] { return main_window_viewable(); }, page_limit))
+      return core::Error("a second launch did not show the main window again:\n" + describe_windows());
+  }
+  std::vector<StepPictures> steps;
+  for (std::size_t index = 0; index < guide.steps.size(); ++index) {
+    const GuideStepOnBackend& step = guide.steps[index];
+    auto image = decode_png_file(step.image_file);
+    if (!image) return core::Error("step " + std::to_string(index + 1) + ": " + image.error().message);
+    const SeenStep& seen = m_seen[index];
+    // The captured area's corner on the screen: the click less its place in the area.
+    steps.push_back({std::move(*image), seen.x - static_cast<int>(step.x), seen.y - static_cast<int>(step.y), seen.x,
+                     seen.y, &seen.screen, seen.main_window});
+  }
+  return check_images_for_overlays(steps, *beneath, m_ring);
+}
+
+std::optional<Picture> screen_under_pointer(int x, int y) {
+  if (std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()) != 0)
+    return std::nullopt;
+  const ScreenBox patch{x - patch_half_side, y - patch_half_side, 2 * patch_half_side, 2 * patch_half_side};
+  std::optional<Picture> last, now;
+  eventually(
+      [&] {
+        last = std::move(now);
+        now = grab_screen();
+        return last && now && share_alike(*last, *now, patch, 0, 0, 0) == 1.0;
+      },
+      5s);
+  return now;
 }
 
 std::size_t uploaded_images(const std::filesystem::path& backend_data) {

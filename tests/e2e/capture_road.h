@@ -2,8 +2,9 @@
 // A capture taken on the real program the way its user takes one, for the whole-program tests: the
 // capture started (the shortcut, or the region selector from the home page), clicks that each wait
 // until their step's image has reached the back end, the shortcut that asks to save, the save page's form
-// sent, and the guide the development back end then holds, read from its data folder. Every wait has
-// a deadline and fails with what the screen showed. One test thread.
+// sent, and the guide the development back end then holds, read from its data folder; then the guide's
+// images checked for our overlays. Every wait has a deadline and fails with what the screen showed. One
+// test thread.
 
 #include <chrono>
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "core/result.h"
+#include "tests/e2e/guide_overlays.h"
+#include "tests/e2e/screen_picture.h"
 #include "tests/e2e/signed_in_desktop.h"
 
 namespace tarnwick::test {
@@ -34,9 +37,23 @@ struct GuideOnBackend {
   std::vector<GuideStepOnBackend> steps;
 };
 
+// A step's click as the test made it, and the whole screen once it held still with the pointer there,
+// just before the click (the border on it), with where our main window showed then, if it did.
+struct SeenStep {
+  int x = 0;
+  int y = 0;
+  Picture screen;
+  std::optional<ScreenBox> main_window;
+};
+
 class CaptureRoad {
  public:
   explicit CaptureRoad(SignedInDesktop& desktop) : m_desktop(desktop) {}
+
+  // For the next start: clicks at (x, y) every few milliseconds from the moment the main window hides
+  // until the border shows, so that the click taken the moment the countdown ends becomes the first
+  // step (or the first few, the border being slow to come); the start then waits for their images.
+  void click_through_the_countdown(int x, int y) { m_countdown_clicks = ScreenBox{x, y, 1, 1}; }
 
   // Super+Alt+3: a capture of the display under the pointer, once the countdown has passed.
   core::Result<void> start_full_display();
@@ -58,14 +75,30 @@ class CaptureRoad {
   core::Result<void> create_guide(const std::string& title);
 
   std::size_t steps() const { return m_steps; }
+  // Each step of this capture as the test saw it, in order.
+  const std::vector<SeenStep>& seen_steps() const { return m_seen; }
+
+  // Checks the images of this capture's guide for our overlays (see guide_overlays.h), against the
+  // screen the test sees once the border has gone and the main window is closed; a second launch then
+  // shows the main window again, as the desktop's launcher would.
+  core::Result<void> check_no_overlays(const GuideOnBackend& guide);
 
  private:
   core::Result<void> start_from_selector(const std::function<core::Result<void>()>& choose);
   core::Result<void> wait_for_border();
+  core::Result<void> click_until_the_border_shows();
+  // The step the click at (x, y) made, as the test saw it before the click.
+  void saw_step(int x, int y, Picture screen);
+  // The border's count: "REC" until the first step, then "1 step", "2 steps", ...
+  std::size_t border_count() const;
+  std::size_t images_of_this_capture() const;
 
   SignedInDesktop& m_desktop;
   std::size_t m_steps = 0;
   std::size_t m_images_before = 0;  // what the back end held when this capture began
+  Ring m_ring = Ring::None;
+  std::optional<ScreenBox> m_countdown_clicks;
+  std::vector<SeenStep> m_seen;
 };
 
 // "1 step", "2 steps": how the border and the save page count steps.
@@ -80,5 +113,8 @@ std::vector<std::filesystem::path> guide_files(const std::filesystem::path& back
 core::Result<GuideOnBackend> wait_for_guide(const std::filesystem::path& backend_data,
                                             std::chrono::milliseconds timeout,
                                             const std::optional<std::string>& title = std::nullopt);
+
+// The whole screen once it holds still around (x, y) with the pointer there, as a click there finds it.
+std::optional<Picture> screen_under_pointer(int x, int y);
 
 }  // namespace tarnwick::test

@@ -2,7 +2,8 @@
 // a capture started as the user starts it, clicks on the fixture application and on a GTK program of
 // the system's own (a zenity dialog), the save asked for and the guide created from the save page.
 // Then the guide on the back end must hold the title, every step's text in order and every image: a
-// PNG of the captured area's size that shows what the screen showed under its click.
+// PNG of the captured area's size that shows what the screen showed under its click, and none of our
+// overlays.
 
 #include "tests/e2e/capture_road.h"
 
@@ -39,8 +40,7 @@ constexpr double alike_enough = 0.6;
 struct PlannedClick {
   int x = 0;
   int y = 0;
-  std::string text;               // the step text the click must get
-  std::optional<Picture> screen;  // as the test saw it just before the click
+  std::string text;  // the step text the click must get
 };
 
 // A GTK dialog that nobody here wrote, at a fixed place beside the fixture (openbox would place it by
@@ -76,22 +76,6 @@ std::optional<ScreenBox> dialog_field(const SpawnedProcess& dialog) {
   return field;
 }
 
-// The screen once it holds still around (x, y) with the pointer there, as the click will find it.
-std::optional<Picture> screen_under_pointer(int x, int y) {
-  if (std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()) != 0)
-    return std::nullopt;
-  const ScreenBox patch{x - patch_half_side, y - patch_half_side, 2 * patch_half_side, 2 * patch_half_side};
-  std::optional<Picture> last, now;
-  eventually(
-      [&] {
-        last = std::move(now);
-        now = grab_screen();
-        return last && now && share_alike(*last, *now, patch, 0, 0, 0) == 1.0;
-      },
-      5s);
-  return now;
-}
-
 class CaptureToGuide : public SignedInWithFixtureTest {
  protected:
   void SetUp() override {
@@ -107,14 +91,12 @@ class CaptureToGuide : public SignedInWithFixtureTest {
   PlannedClick on_fixture(const char* control, const char* text) {
     const auto box = fixture->control(control);
     EXPECT_TRUE(box) << control;
-    return box ? PlannedClick{box->center_x(), box->center_y(), text, std::nullopt} : PlannedClick{};
+    return box ? PlannedClick{box->center_x(), box->center_y(), text} : PlannedClick{};
   }
 
   // Each click waits for its step, so the steps are the clicks in order.
-  void record(CaptureRoad& road, std::vector<PlannedClick>& clicks) {
-    for (PlannedClick& click : clicks) {
-      click.screen = screen_under_pointer(click.x, click.y);
-      ASSERT_TRUE(click.screen) << "the test could not see the screen";
+  void record(CaptureRoad& road, const std::vector<PlannedClick>& clicks) {
+    for (const PlannedClick& click : clicks) {
       auto stepped = road.click_step(click.x, click.y);
       ASSERT_TRUE(stepped) << stepped.error().message;
     }
@@ -122,12 +104,14 @@ class CaptureToGuide : public SignedInWithFixtureTest {
 
   // The guide of this capture: the title, a step per click with its text, and an image of the area
   // (its corner at `area_x`, `area_y` on the screen, unless `area` is unset: a window's frame, found
-  // from the steps' click points) that shows what lay under the click.
-  void expect_guide(const std::string& title, const std::vector<PlannedClick>& clicks, std::optional<ScreenBox> area) {
+  // from the steps' click points) that shows what lay under the click, and none of our overlays.
+  void expect_guide(CaptureRoad& road, const std::string& title, const std::vector<PlannedClick>& clicks,
+                    std::optional<ScreenBox> area) {
     auto guide = wait_for_guide(desktop->backend_data(), guide_limit);
     ASSERT_TRUE(guide) << guide.error().message << "\n" << desktop->page().describe();
     EXPECT_EQ(guide->title, title);
     ASSERT_EQ(guide->steps.size(), clicks.size());
+    ASSERT_EQ(road.seen_steps().size(), clicks.size());
     for (std::size_t index = 0; index < clicks.size(); ++index) {
       SCOPED_TRACE("step " + std::to_string(index + 1));
       const PlannedClick& click = clicks[index];
@@ -145,9 +129,11 @@ class CaptureToGuide : public SignedInWithFixtureTest {
       EXPECT_EQ(image->height, static_cast<int>(guide->total_height));
       const ScreenBox patch{click.x - patch_half_side, click.y - patch_half_side, 2 * patch_half_side,
                             2 * patch_half_side};
-      EXPECT_GE(share_alike(*click.screen, *image, patch, origin_x, origin_y), alike_enough)
+      EXPECT_GE(share_alike(road.seen_steps()[index].screen, *image, patch, origin_x, origin_y), alike_enough)
           << "the image does not show what was under the click at " << click.x << "," << click.y;
     }
+    auto clean = road.check_no_overlays(*guide);
+    EXPECT_TRUE(clean) << clean.error().message;
   }
 };
 
@@ -165,14 +151,14 @@ TEST_F(CaptureToGuide, FullDisplayCaptureOfTheFixtureAndADialogBecomesAGuide) {
   std::vector<PlannedClick> clicks = {
       on_fixture("button", "Click on 'Save report'"),
       on_fixture("checkbox", "Toggle 'Remember me'"),
-      {field->center_x(), field->center_y(), "Click on the 'Name of the report:' field", std::nullopt}};
+      {field->center_x(), field->center_y(), "Click on the 'Name of the report:' field"}};
   ASSERT_NO_FATAL_FAILURE(record(road, clicks));
   auto asked = road.ask_to_save();
   ASSERT_TRUE(asked) << asked.error().message;
   auto created = road.create_guide("Filing a report");
   ASSERT_TRUE(created) << created.error().message;
 
-  expect_guide("Filing a report", clicks, ScreenBox{0, 0, screen->width, screen->height});
+  expect_guide(road, "Filing a report", clicks, ScreenBox{0, 0, screen->width, screen->height});
 }
 
 TEST_F(CaptureToGuide, RegionCaptureDrawnOnTheSelectorBecomesAGuide) {
@@ -189,7 +175,7 @@ TEST_F(CaptureToGuide, RegionCaptureDrawnOnTheSelectorBecomesAGuide) {
   auto created = road.create_guide("Saving a report");
   ASSERT_TRUE(created) << created.error().message;
 
-  expect_guide("Saving a report", clicks, area);
+  expect_guide(road, "Saving a report", clicks, area);
 }
 
 TEST_F(CaptureToGuide, WindowCaptureChosenOnTheSelectorBecomesAGuide) {
@@ -208,7 +194,7 @@ TEST_F(CaptureToGuide, WindowCaptureChosenOnTheSelectorBecomesAGuide) {
   auto created = road.create_guide("Reporting from one window");
   ASSERT_TRUE(created) << created.error().message;
 
-  ASSERT_NO_FATAL_FAILURE(expect_guide("Reporting from one window", clicks, std::nullopt));
+  ASSERT_NO_FATAL_FAILURE(expect_guide(road, "Reporting from one window", clicks, std::nullopt));
   // The area is the window: its contents, and at most the frame the window manager drew around them.
   auto guide = wait_for_guide(desktop->backend_data(), guide_limit);
   ASSERT_TRUE(guide);

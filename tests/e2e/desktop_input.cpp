@@ -87,6 +87,20 @@ bool click_at(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
+core::Result<RapidClicks> RapidClicks::start(int x, int y) {
+  // One xdotool for every click would take longer than the pace; this one clicks for a minute at most.
+  auto clicker = SpawnedProcess::start({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
+                                        "--repeat", "30000", "--delay", "2", "1"});
+  if (!clicker) return clicker.error();
+  return RapidClicks(std::move(*clicker));
+}
+
+void RapidClicks::stop() {
+  if (!m_clicker) return;
+  m_clicker.reset();
+  run("xdotool mouseup 1");
+}
+
 bool scroll_at(int x, int y, int notches) {
   if (notches == 0) return true;
   const int button = notches > 0 ? 5 : 4;  // X's wheel down and up
@@ -122,6 +136,28 @@ std::optional<WindowView> main_window() { return window_titled(main_window_title
 bool capture_border_viewable() {
   auto border = window_titled(border_title);
   return border && border->viewable;
+}
+
+bool countdown_viewable() {
+  DisplayPtr display = open_display();
+  if (!display) return false;
+  // An overlay, so a child of the root and no window manager's; the main window shares its title.
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count)) return false;
+  bool viewable = false;
+  for (unsigned index = 0; index < count && !viewable; ++index) {
+    char* name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(display.get(), children[index], &name) && name) {
+      viewable = name == std::string(main_window_title) &&
+                 XGetWindowAttributes(display.get(), children[index], &attributes) && attributes.override_redirect &&
+                 attributes.map_state == IsViewable;
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return viewable;
 }
 
 bool main_window_viewable() {

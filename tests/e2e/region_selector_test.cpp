@@ -23,7 +23,7 @@
 #include "tests/support/test_desktop.h"
 
 // X11 last (through the compositor's helper): its macros clash with the headers above.
-#include "tests/support/compositing.h"
+#include "tests/e2e/compositing_test.h"
 
 namespace tarnwick::test {
 namespace {
@@ -82,26 +82,7 @@ std::optional<Picture> still_screen(ScreenBox box) {
   return now;
 }
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-class RegionSelectorOnScreen : public SignedInWithFixtureTest, public testing::WithParamInterface<Compositor> {
- protected:
-  void SetUp() override {
-    TARNWICK_NEEDS(has_display(), "a display");
-    if (GetParam() == Compositor::Xcompmgr) {
-      std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-      ASSERT_TRUE(display);
-      auto started = start_xcompmgr(display.get());
-      ASSERT_TRUE(started) << started.error().message;
-      compositor = std::move(*started);
-    }
-    SignedInWithFixtureTest::SetUp();
-  }
-
-  std::unique_ptr<SpawnedProcess> compositor;
-};
+class RegionSelectorOnScreen : public SignedInOnEitherDesktopTest {};
 
 TEST_P(RegionSelectorOnScreen, CoversTheDisplayShowsTheScreenBeneathDimmedAndStartsTheCaptureDrawn) {
   const auto screen = grab_screen();

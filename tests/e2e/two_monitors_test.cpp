@@ -228,6 +228,8 @@ class TwoMonitorProgram : public testing::Test {
       EXPECT_GE(share_alike(*made.screen, *image, patch, recorded.x, recorded.y), alike_enough)
           << "the image does not show what was under the click";
     }
+    auto clean = road.check_no_overlays(*guide);
+    EXPECT_TRUE(clean) << clean.error().message;
   }
 
   std::unique_ptr<SignedInDesktop> desktop;

@@ -20,6 +20,14 @@ using testing::RecorderTest;
 
 constexpr std::int32_t app_pid = 4242;
 
+// 0xAABBGGRR, as the fake screen paints.
+std::uint32_t pixel_of(const system::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+  const std::size_t at = (std::size_t{y} * image.width + x) * 4;
+  std::uint32_t pixel = 0;
+  for (int channel = 0; channel < 4; ++channel) pixel |= std::uint32_t{image.pixels[at + channel]} << (8 * channel);
+  return pixel;
+}
+
 class CaptureWorker : public RecorderTest {
  public:
   CaptureWorker() {
@@ -192,18 +200,32 @@ TEST_F(CaptureWorker, TheBorderIsLeftOutOfTheScreenshotAndTheWalk) {
 
   ASSERT_TRUE(click(300, 200)) << "the walk passes over the border to the window beneath";
   EXPECT_EQ(last_text(), "Click on 'Save'");
-  EXPECT_EQ(fakes.capture->last_left_out(), (std::vector<std::uint64_t>{border_id}));
+  // The countdown's window too, which this capture's start opened and closed.
+  ASSERT_NE(overlay::countdown_window_number().load(), 0);
+  EXPECT_EQ(fakes.capture->last_left_out(),
+            (std::vector<std::uint64_t>{border_id, std::uint64_t(overlay::countdown_window_number().load())}));
   ASSERT_EQ(jobs.size(), 1u);
-  const auto& shot = jobs[0].screenshot;
-  const std::size_t at = (std::size_t{200} * shot.width + 300) * 4;
-  std::uint32_t pixel = 0;
-  for (int channel = 0; channel < 4; ++channel) pixel |= std::uint32_t{shot.pixels[at + channel]} << (8 * channel);
-  EXPECT_EQ(pixel, system::fake::FakeScreenCapture::pixel_at(300, 200)) << "the badge is painted over";
+  EXPECT_EQ(pixel_of(jobs[0].screenshot, 300, 200), system::fake::FakeScreenCapture::pixel_at(300, 200))
+      << "the badge is painted over";
 
   // Without the border's number our window under the click is not passed over: the click is dropped.
   overlay::border_window_number().store(0);
   clock.advance(1s);
   EXPECT_FALSE(click(600, 600));
+}
+
+// The countdown ends as the hold-off does. Closed in the toolkit, its window lingers on the X server
+// until the close reaches it: a click taken then must not have the countdown in its screenshot.
+TEST_F(CaptureWorker, ACountdownOnItsWayOutIsLeftOutOfTheFirstStep) {
+  start();
+  const auto countdown_id = static_cast<std::uint64_t>(overlay::countdown_window_number().load());
+  ASSERT_NE(countdown_id, 0u) << "the countdown window's id was not kept";
+  fakes.capture->show_window(countdown_id, {0, 0, 1920, 1080}, 0xc0120a10u);
+
+  ASSERT_TRUE(click(300, 200));
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(pixel_of(jobs[0].screenshot, 300, 200), system::fake::FakeScreenCapture::pixel_at(300, 200))
+      << "the countdown shows in the step";
 }
 
 TEST_F(CaptureWorker, WithoutAccessibilityEveryStepReadsClickHere) {

@@ -31,4 +31,14 @@ inline core::Result<std::unique_ptr<SpawnedProcess>> start_xcompmgr(Display* dis
   return std::move(*started);
 }
 
+// The desktop a test asks for: xcompmgr started on it, or nothing to start (null) without a compositor.
+inline core::Result<std::unique_ptr<SpawnedProcess>> start_compositor(Compositor compositor) {
+  if (compositor == Compositor::Absent) return std::unique_ptr<SpawnedProcess>();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return core::Error("no X display for the compositing manager");
+  auto started = start_xcompmgr(display);
+  XCloseDisplay(display);
+  return started;
+}
+
 }  // namespace tarnwick::test

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_image_conversion.h"
+#include "system/linux/x11_root_background.h"
 #include "system/linux/x11_window_facts.h"
 
 #include <X11/Xlib.h>
@@ -99,8 +101,8 @@ Visual* visual_of(Display* display, std::uint32_t id) {
   return nullptr;
 }
 
-std::vector<TopLevel> viewable_top_levels(Display* display, const std::unordered_set<::Window>& skipped,
-                                          const Box& within) {
+// Every viewable top-level but the skipped ones, bottom to top.
+std::vector<TopLevel> viewable_top_levels(Display* display, const std::unordered_set<::Window>& skipped) {
   std::vector<std::uint32_t> candidates;
   for (const std::uint32_t window : root_children(display))  // bottom to top
     if (!skipped.count(window)) candidates.push_back(window);
@@ -108,12 +110,16 @@ std::vector<TopLevel> viewable_top_levels(Display* display, const std::unordered
   for (const WindowFacts& facts : query_window_facts(display, candidates)) {
     if (!facts.known || !facts.viewable || !facts.input_output) continue;  // gone meanwhile, or not shown
     const Box bounds{facts.x, facts.y, std::int64_t{facts.x} + facts.width, std::int64_t{facts.y} + facts.height};
-    if (intersect(bounds, within).empty()) continue;
     Visual* visual = visual_of(display, facts.visual_id);
     if (!visual) continue;
     windows.push_back({facts.id, bounds, visual});
   }
   return windows;
+}
+
+PixelRect pixels_of(const Box& box) {
+  return {static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
+          static_cast<std::uint32_t>(box.right - box.left), static_cast<std::uint32_t>(box.bottom - box.top)};
 }
 
 class OwnedPicture {
@@ -146,8 +152,33 @@ class OwnedPixmap {
   ::Pixmap m_pixmap;
 };
 
-// Composes `box` (root pixels) without the skipped windows and answers its pixels.
-core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box, const std::vector<TopLevel>& windows) {
+struct GcFreer {
+  Display* display;
+  void operator()(_XGC* gc) const { XFreeGC(display, gc); }
+};
+
+// The first layer of a composed area: the root's background, tiled from the root's origin.
+void paint_background(Display* display, const RootBackground& background, ::Pixmap canvas, ::Picture target,
+                      XRenderPictFormat* root_format, const Box& box) {
+  const auto width = static_cast<unsigned>(box.right - box.left);
+  const auto height = static_cast<unsigned>(box.bottom - box.top);
+  if (background.wallpaper) {
+    XRenderPictureAttributes tiled{};
+    tiled.repeat = RepeatNormal;
+    OwnedPicture wallpaper(display, XRenderCreatePicture(display, background.wallpaper, root_format, CPRepeat, &tiled));
+    XRenderComposite(display, PictOpSrc, wallpaper.get(), 0, target, static_cast<int>(box.left),
+                     static_cast<int>(box.top), 0, 0, 0, 0, width, height);
+    return;
+  }
+  XGCValues values{};
+  values.foreground = background.pixel;
+  std::unique_ptr<_XGC, GcFreer> gc(XCreateGC(display, canvas, GCForeground, &values), GcFreer{display});
+  XFillRectangle(display, canvas, gc.get(), 0, 0, width, height);
+}
+
+// Composes `box` (root pixels) from the root's background and the windows, and answers its pixels.
+core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box, const RootBackground& background,
+                                const std::vector<TopLevel>& windows) {
   const int screen = DefaultScreen(display);
   Visual* root_visual = DefaultVisual(display, screen);
   XRenderPictFormat* root_format = XRenderFindVisualFormat(display, root_visual);
@@ -158,11 +189,7 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
                      XCreatePixmap(display, root, width, height, static_cast<unsigned>(DefaultDepth(display, screen))));
   OwnedPicture target(display, XRenderCreatePicture(display, canvas.get(), root_format, 0, nullptr));
 
-  XRenderPictureAttributes clip_children{};
-  clip_children.subwindow_mode = ClipByChildren;
-  OwnedPicture background(display, XRenderCreatePicture(display, root, root_format, CPSubwindowMode, &clip_children));
-  XRenderComposite(display, PictOpSrc, background.get(), 0, target.get(), static_cast<int>(box.left),
-                   static_cast<int>(box.top), 0, 0, 0, 0, width, height);
+  paint_background(display, background, canvas.get(), target.get(), root_format, box);
 
   // The image request below is a round trip: errors of the requests before it have arrived by its
   // answer, so the trap needs no synchronisation of its own.
@@ -225,25 +252,27 @@ core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const st
   XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
   std::unordered_set<::Window> skipped;
   std::vector<Box> covered;
+  std::vector<PixelRect> occupied;
   for (const WindowFacts& window : query_window_facts(display, ids)) {
     const std::vector<Box> shown = shown_rectangles(display, window);
     if (shown.empty()) continue;
     if (const ::Window top = top_level_of(display, window, root)) skipped.insert(top);
     skipped.insert(window.id);
     for (const Box& box : shown) {
+      occupied.push_back(pixels_of(box));
       const Box inside = intersect(box, area);
       if (!inside.empty()) covered.push_back(inside);
     }
   }
   if (covered.empty()) return core::ok();
 
-  const std::vector<Box> clusters = cluster(covered);
-  Box within = clusters.front();
-  for (const Box& box : clusters) within = unite(within, box);
-  const std::vector<TopLevel> windows = viewable_top_levels(display, skipped, within);
+  // What the root shows beneath everything is read where neither our windows nor the others cover it.
+  const std::vector<TopLevel> windows = viewable_top_levels(display, skipped);
+  for (const TopLevel& window : windows) occupied.push_back(pixels_of(window.bounds));
+  const RootBackground background = find_root_background(display, occupied);
 
-  for (const Box& box : clusters) {
-    auto composed = compose(display, root, box, windows);
+  for (const Box& box : cluster(covered)) {
+    auto composed = compose(display, root, box, background, windows);
     if (!composed) return composed.error();
     for (const Box& part : covered) {
       const Box inside = intersect(part, box);

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/support/compositing.h"
+#include "tests/support/image_difference.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -54,23 +54,6 @@ using test::compositor_name;
 
 bool poll(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   return test::eventually(done, timeout);
-}
-
-// Where two images of one size differ: the count of differing pixels and the first one, as text.
-std::string difference(const system::RgbaImage& a, const system::RgbaImage& b) {
-  std::size_t count = 0;
-  std::string first;
-  for (std::size_t index = 0; index + 3 < a.pixels.size() && index + 3 < b.pixels.size(); index += 4) {
-    if (std::equal(a.pixels.begin() + index, a.pixels.begin() + index + 3, b.pixels.begin() + index)) continue;
-    if (count++ == 0) {
-      char text[96];
-      std::snprintf(text, sizeof text, "first at (%zu, %zu): %02x%02x%02x vs %02x%02x%02x", index / 4 % a.width,
-                    index / 4 / a.width, a.pixels[index], a.pixels[index + 1], a.pixels[index + 2], b.pixels[index],
-                    b.pixels[index + 1], b.pixels[index + 2]);
-      first = text;
-    }
-  }
-  return count == 0 ? "" : std::to_string(count) + " pixels differ, " + first;
 }
 
 std::uint32_t pixel(const system::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
@@ -199,7 +182,7 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
 
     auto during = capture.capture(pixels_of(inside));
     ASSERT_TRUE(during);
-    EXPECT_EQ(difference(*during, *before), "") << "the border hides what lies inside it";
+    EXPECT_EQ(test::image_difference(*during, *before), "") << "the border hides what lies inside it";
 
     const system::Rect badge = badge_of(area);
     auto shown = capture.capture(pixels_of(badge));
@@ -216,7 +199,8 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
         5s));
     auto closed = capture.capture(pixels_of(badge));
     ASSERT_TRUE(closed);
-    EXPECT_EQ(difference(*left_out, *closed), "") << "the screenshot shows the badge, or not what lies beneath it";
+    EXPECT_EQ(test::image_difference(*left_out, *closed), "")
+        << "the screenshot shows the badge, or not what lies beneath it";
   });
 }
 

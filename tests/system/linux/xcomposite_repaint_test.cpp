@@ -1,0 +1,186 @@
+// A screenshot that leaves one of our windows out must show what the screen shows once that window has
+// gone: whatever lies beneath it (the bare desktop in a colour of its own, a wallpaper, another
+// window), without a compositing manager and with xcompmgr.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "system/linux/xshm_screen_capture.h"
+#include "tests/support/eventually.h"
+#include "tests/support/image_difference.h"
+#include "tests/support/test_desktop.h"
+
+// X11 last (through the compositor's helper): its macros clash with the headers above.
+#include "tests/support/compositing.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace tarnwick::system::linux_impl {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Compositor;
+
+constexpr unsigned long overlay_colour = 0xff00ff;
+constexpr unsigned long desktop_colour = 0x2a5599;
+// The overlay, shaped like a badge with a notch, and the screenshot around it.
+constexpr PixelRect overlay_box{700, 300, 200, 60};
+constexpr PixelRect shot_box{660, 270, 280, 120};
+
+enum class Beneath { PlainDesktop, Wallpaper, OtherWindow };
+
+struct XDisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+bool shows_colour(const RgbaImage& image, unsigned long colour) {
+  for (std::size_t index = 0; index + 3 < image.pixels.size(); index += 4)
+    if ((std::uint32_t{image.pixels[index]} << 16 | std::uint32_t{image.pixels[index + 1]} << 8 |
+         image.pixels[index + 2]) == colour)
+      return true;
+  return false;
+}
+
+class LeavingOurWindowOut : public ::testing::TestWithParam<Compositor> {
+ protected:
+  void SetUp() override {
+    TARNWICK_NEEDS(test::has_display(), "an X display");
+    display.reset(XOpenDisplay(nullptr));
+    ASSERT_NE(display, nullptr);
+    root = DefaultRootWindow(display.get());
+    // Stripes of three colours: every pixel tells where it came from.
+    stripes = XCreatePixmap(display.get(), root, 24, 24, static_cast<unsigned>(DefaultDepth(display.get(), 0)));
+    GC gc = XCreateGC(display.get(), stripes, 0, nullptr);
+    const unsigned long colours[] = {0xe0a020, 0x20c060, 0x6040e0};
+    for (int band = 0; band < 3; ++band) {
+      XSetForeground(display.get(), gc, colours[band]);
+      XFillRectangle(display.get(), stripes, gc, band * 8, 0, 8, 24);
+    }
+    XFreeGC(display.get(), gc);
+  }
+
+  void TearDown() override {
+    if (!display) return;
+    kept.reset();
+    compositor.reset();
+    if (other) XDestroyWindow(display.get(), other);
+    if (overlay) XDestroyWindow(display.get(), overlay);
+    // The test desktop's own root: black, no wallpaper.
+    XSetWindowBackground(display.get(), root, BlackPixel(display.get(), 0));
+    XDeleteProperty(display.get(), root, XInternAtom(display.get(), "_XROOTPMAP_ID", False));
+    XClearWindow(display.get(), root);
+    if (stripes) XFreePixmap(display.get(), stripes);
+    XSync(display.get(), False);
+  }
+
+  // The scene is set before the capture keeps window contents, as a desktop is before a capture.
+  void set_scene(Beneath beneath) {
+    switch (beneath) {
+      case Beneath::PlainDesktop:
+        XSetWindowBackground(display.get(), root, desktop_colour);
+        break;
+      case Beneath::Wallpaper: {
+        // As wallpaper tools set it: the root's background, published for compositing managers.
+        XSetWindowBackgroundPixmap(display.get(), root, stripes);
+        const Atom property = XInternAtom(display.get(), "_XROOTPMAP_ID", False);
+        XChangeProperty(display.get(), root, property, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&stripes), 1);
+        break;
+      }
+      case Beneath::OtherWindow:
+        other = make_window({overlay_box.x - 30, overlay_box.y - 20, overlay_box.w + 60, overlay_box.h + 40});
+        XSetWindowBackgroundPixmap(display.get(), other, stripes);
+        XMapRaised(display.get(), other);
+        break;
+    }
+    XClearWindow(display.get(), root);
+    XSync(display.get(), False);
+  }
+
+  ::Window make_window(PixelRect box) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = overlay_colour;
+    return XCreateWindow(display.get(), root, box.x, box.y, box.w, box.h, 0, CopyFromParent, InputOutput,
+                         CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  }
+
+  // The screen in the shot's box once two grabs in a row agree and `done` holds.
+  std::optional<RgbaImage> settled(XShmScreenCapture& capture, bool (*done)(const RgbaImage&)) {
+    std::optional<RgbaImage> last, now;
+    test::eventually(
+        [&] {
+          last = std::move(now);
+          auto grabbed = capture.capture(shot_box);
+          now = grabbed ? std::optional<RgbaImage>(std::move(*grabbed)) : std::nullopt;
+          return last && now && last->pixels == now->pixels && done(*now);
+        },
+        10s);
+    return now;
+  }
+
+  std::unique_ptr<Display, XDisplayCloser> display;
+  ::Window root = 0;
+  ::Pixmap stripes = 0;
+  ::Window other = 0;
+  ::Window overlay = 0;
+  std::unique_ptr<test::SpawnedProcess> compositor;
+  std::unique_ptr<KeptWindowContents> kept;
+};
+
+TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
+  const struct {
+    const char* name;
+    Beneath beneath;
+  } cases[] = {{"a plain desktop", Beneath::PlainDesktop},
+               {"a wallpaper", Beneath::Wallpaper},
+               {"another window", Beneath::OtherWindow}};
+  for (const auto& scene : cases) {
+    SCOPED_TRACE(scene.name);
+    set_scene(scene.beneath);
+    auto started = test::start_compositor(GetParam());
+    ASSERT_TRUE(started) << started.error().message;
+    compositor = std::move(*started);
+    XShmScreenCapture capture;
+    auto keeping = capture.keep_window_contents();
+    ASSERT_TRUE(keeping) << keeping.error().message;
+    kept = std::move(*keeping);
+
+    overlay = make_window(overlay_box);
+    // A badge with a notch out of its bottom edge: only the shape is left out.
+    XRectangle shape[] = {{0, 0, 200, 40}, {0, 40, 80, 20}, {120, 40, 80, 20}};
+    XShapeCombineRectangles(display.get(), overlay, ShapeBounding, 0, 0, shape, 3, ShapeSet, Unsorted);
+    XMapRaised(display.get(), overlay);
+    XSync(display.get(), False);
+    ASSERT_TRUE(settled(capture, [](const RgbaImage& image) { return shows_colour(image, overlay_colour); }))
+        << "the overlay never showed";
+    auto left_out = capture.capture_leaving_out(shot_box, {overlay});
+    ASSERT_TRUE(left_out) << left_out.error().message;
+
+    XDestroyWindow(display.get(), overlay);
+    overlay = 0;
+    XSync(display.get(), False);
+    const auto without = settled(capture, [](const RgbaImage& image) { return !shows_colour(image, overlay_colour); });
+    ASSERT_TRUE(without) << "the overlay never went";
+    EXPECT_EQ(test::image_difference(*left_out, *without), "")
+        << "the screenshot does not show what lies beneath the overlay";
+
+    kept.reset();
+    compositor.reset();
+    if (other) XDestroyWindow(display.get(), other);
+    other = 0;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositing, LeavingOurWindowOut, ::testing::Values(Compositor::Absent, Compositor::Xcompmgr),
+                         test::compositor_name);
+
+}  // namespace
+}  // namespace tarnwick::system::linux_impl
