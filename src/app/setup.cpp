@@ -99,8 +99,8 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   auto settings = commands::open_settings_state(*services.system.environment, app.config().identifier);
   const bool show_tray = settings->copy().showTrayIcon;
   app.manage(settings);
-  app.manage(
-      std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{*services.clock, services.system.windows}));
+  app.manage(std::make_shared<overlay::OverlayServices>(
+      overlay::OverlayServices{*services.clock, services.system.windows, nullptr}));
   auto backend =
       std::make_shared<api::BackendClient>(services.system.http, services.system.environment, services.system.crypto);
   app.manage(std::make_shared<commands::ShellServices>(

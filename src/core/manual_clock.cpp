@@ -20,15 +20,17 @@ std::int64_t ManualClock::wall_milliseconds() {
 }
 
 void ManualClock::sleep_for(Duration duration) {
-  if (m_sleep_advances == SleepAdvances::Yes) {
-    advance(duration);
-    return;
-  }
   std::unique_lock lock(m_mutex);
   const Duration deadline = m_monotonic + duration;
-  ++m_waiters;
-  m_advanced.wait(lock, [&] { return m_monotonic >= deadline; });
-  --m_waiters;
+  if (m_sleep_advances == SleepAdvances::No) {
+    ++m_waiters;
+    m_advanced.wait(lock, [&] { return m_monotonic >= deadline || m_sleep_advances == SleepAdvances::Yes; });
+    --m_waiters;
+  }
+  if (m_monotonic >= deadline) return;
+  move_locked(deadline - m_monotonic);
+  lock.unlock();
+  m_advanced.notify_all();
 }
 
 bool ManualClock::wait_for(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, Duration timeout,
@@ -55,11 +57,15 @@ bool ManualClock::wait_for(std::unique_lock<std::mutex>& lock, std::condition_va
 void ManualClock::advance(Duration duration) {
   {
     std::lock_guard guard(m_mutex);
-    m_monotonic += duration;
-    m_boot += duration;
-    m_wall_ms += std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+    move_locked(duration);
   }
   m_advanced.notify_all();
+}
+
+void ManualClock::move_locked(Duration duration) {
+  m_monotonic += duration;
+  m_boot += duration;
+  m_wall_ms += std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
 }
 
 void ManualClock::advance_suspended(Duration duration) {
@@ -71,6 +77,14 @@ void ManualClock::advance_suspended(Duration duration) {
 void ManualClock::set_wall_milliseconds(std::int64_t milliseconds) {
   std::lock_guard guard(m_mutex);
   m_wall_ms = milliseconds;
+}
+
+void ManualClock::run_sleeps_through() {
+  {
+    std::lock_guard guard(m_mutex);
+    m_sleep_advances = SleepAdvances::Yes;
+  }
+  m_advanced.notify_all();
 }
 
 int ManualClock::waiter_count() const {

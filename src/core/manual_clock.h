@@ -30,10 +30,16 @@ class ManualClock final : public Clock {
   void set_wall_milliseconds(std::int64_t milliseconds);
   // How many threads are inside `wait_for` or a blocking `sleep_for` right now.
   int waiter_count() const;
+  // From now on every blocking sleep, those already asleep included, advances the clock itself and
+  // returns: how a test lets threads it cannot join run to their end.
+  void run_sleeps_through();
 
  private:
-  const SleepAdvances m_sleep_advances;
+  // Moves all three timelines; the caller holds m_mutex and notifies m_advanced after letting go.
+  void move_locked(Duration duration);
+
   mutable std::mutex m_mutex;
+  SleepAdvances m_sleep_advances;  // Guarded by m_mutex.
   std::condition_variable m_advanced;
   Duration m_monotonic{std::chrono::hours(1)};  // Guarded by m_mutex.
   Duration m_boot{std::chrono::hours(1)};       // Guarded by m_mutex.

@@ -59,7 +59,9 @@ void create_border(const framework::AppHandle& app, PendingBorder request) {
 
   const auto* window_target = std::get_if<platform::WindowTarget>(&request.target);
   if (!window_target) return;
-  auto tracker = core::spawn_thread("border-tracker", [app, generation, area, id = window_target->window_id] {
+  auto tracker = core::spawn_thread("border-tracker", [app, generation, area, id = window_target->window_id,
+                                                       ticket = overlay_thread_ticket(app)]() mutable {
+    const auto running = std::move(ticket);
     track_border(app, generation, area, id);
   });
   if (!tracker) core::panic("failed to spawn border tracker");

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "core/thread.h"
@@ -76,8 +77,11 @@ void open_countdown(const framework::AppHandle& app, const platform::CaptureTarg
     auto window = open_overlay_window(app, overlay);
     if (!window) return;  // no countdown, so no watchdog either
     if (auto id = window->native_id()) countdown_window_number().store(static_cast<std::int64_t>(*id));
-    auto watchdog = core::spawn_thread("countdown-watchdog",
-                                       [app, capture] { countdown_watchdog(app, countdown_seconds, capture); });
+    auto watchdog =
+        core::spawn_thread("countdown-watchdog", [app, capture, ticket = overlay_thread_ticket(app)]() mutable {
+          const auto running = std::move(ticket);
+          countdown_watchdog(app, countdown_seconds, capture);
+        });
     // Without its watchdog the countdown still ends when the page asks for it.
     if (watchdog) watchdog->detach();
   });
@@ -98,7 +102,10 @@ std::uint64_t countdown_begin(const framework::AppHandle& app, std::uint64_t sec
   });
   if (first_call) {
     countdown_started().store(true);
-    auto timer = core::spawn_thread("countdown", [app, secs, capture] { countdown_timer(app, secs, capture); });
+    auto timer = core::spawn_thread("countdown", [app, secs, capture, ticket = overlay_thread_ticket(app)]() mutable {
+      const auto running = std::move(ticket);
+      countdown_timer(app, secs, capture);
+    });
     // Without its timer the watchdog still ends the countdown.
     if (timer) timer->detach();
   }

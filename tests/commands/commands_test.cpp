@@ -222,7 +222,7 @@ TEST_F(Commands, AStartWithoutAWorkingClickMonitorAnswersWhy) {
 TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   sign_in();
   ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, 1));
-  const auto wall_now = static_cast<std::uint64_t>(session::testing::ParkedOverlayThreads::clock().wall_milliseconds());
+  const auto wall_now = static_cast<std::uint64_t>(overlay_threads.clock().wall_milliseconds());
   auto deadline = countdown_begin(app, *recorder, 10);
   ASSERT_TRUE(deadline);
   EXPECT_EQ(*deadline, wall_now + 10'000);

@@ -25,7 +25,7 @@
 #include "system/fake/fake_services.h"
 #include "system/linux/openssl_crypto.h"
 #include "tests/framework/bridge_test_app.h"
-#include "tests/session/overlay_threads.h"
+#include "tests/overlay/parked_overlay_threads.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::commands::testing {
@@ -85,7 +85,7 @@ class ShellFixture : public ::testing::Test {
   std::shared_ptr<ShellServices> services = std::make_shared<ShellServices>();
   framework::bridge_testing::BridgeApp test;
   framework::AppHandle app = test.handle();
-  session::testing::ParkedOverlayThreads overlay_threads{app, fakes.windows};
+  overlay::testing::ParkedOverlayThreads overlay_threads{app, fakes.windows};
   std::shared_ptr<session::Recorder> recorder;
 };
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/channel.h"
+#include "core/detached_threads.h"
 #include "core/manual_clock.h"
 
 namespace tarnwick::core {
@@ -59,6 +60,37 @@ TEST(ManualClock, SuspendedTimeMovesOnlyBootAndWallTime) {
   EXPECT_EQ(clock.wall_milliseconds() - wall, 3'600'000);
   clock.sleep_for(2s);  // advances by itself by default
   EXPECT_EQ(clock.now() - monotonic, 2s);
+}
+
+TEST(ManualClock, SleepsRunThroughOnceToldTheOnesAsleepIncluded) {
+  ManualClock clock(SleepAdvances::No);
+  const auto start = clock.now();
+  std::thread sleeper([&] { clock.sleep_for(1h); });
+  while (clock.waiter_count() == 0) std::this_thread::yield();
+  clock.run_sleeps_through();
+  sleeper.join();
+  EXPECT_EQ(clock.now() - start, 1h) << "the sleeper's time passed, no more";
+  clock.sleep_for(2s);  // returns at once
+  EXPECT_EQ(clock.now() - start, 1h + 2s);
+  EXPECT_EQ(clock.waiter_count(), 0);
+}
+
+TEST(DetachedThreads, CountsATicketUntilItsLastCopyGoes) {
+  DetachedThreads threads;
+  EXPECT_TRUE(threads.wait_until_none(0ms));
+  auto ticket = threads.enter();
+  {
+    const DetachedThreads::Ticket copy = ticket;
+    EXPECT_EQ(threads.running(), 1);
+  }
+  EXPECT_EQ(threads.running(), 1);
+  EXPECT_FALSE(threads.wait_until_none(1ms));
+  std::thread worker([running = std::move(ticket)] {});
+  worker.join();
+  EXPECT_TRUE(threads.wait_until_none(10s));
+  EXPECT_EQ(threads.running(), 0);
+  const DetachedThreads::Ticket empty;  // counts nothing
+  EXPECT_EQ(threads.running(), 0);
 }
 
 TEST(SystemClock, BootTimeNeverTrailsMonotonicTime) {

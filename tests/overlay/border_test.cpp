@@ -66,7 +66,7 @@ TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
     EXPECT_TRUE(border->destroyed);
     EXPECT_EQ(border_window_number().load(), 0);
     clock.advance(350ms);
-    ASSERT_TRUE(sleepers(0)) << "the tracker stops at its next tick";
+    ASSERT_TRUE(all_ended()) << "the tracker stops at its next tick";
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(Border, ANewBorderReplacesTheOldOneAndRetiresItsTracker) {
 
   windows->set_windows({FakeWindowList::window(42, 900, {500, 500, 100, 100})});
   clock.advance(350ms);
-  ASSERT_TRUE(sleepers(0));
+  ASSERT_TRUE(all_ended());
   EXPECT_EQ(count("border", "set_position"), 0u) << "the old tracker moved the new border";
 }
 
@@ -147,7 +147,7 @@ TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
   countdown.join();
   EXPECT_FALSE(exists("border"));
   EXPECT_EQ(border_window_number().load(), 0);
-  EXPECT_TRUE(sleepers(0)) << "no tracker for a border that was discarded";
+  EXPECT_TRUE(all_ended()) << "no tracker for a border that was discarded";
 }
 
 TEST_F(Border, AFailedBuildShowsNothingAndKeepsTheNumberAtZero) {
@@ -156,7 +156,7 @@ TEST_F(Border, AFailedBuildShowsNothingAndKeepsTheNumberAtZero) {
   show_border(app);
   EXPECT_FALSE(exists("border"));
   EXPECT_EQ(border_window_number().load(), 0);
-  EXPECT_TRUE(sleepers(0)) << "no tracker without a border";
+  EXPECT_TRUE(all_ended()) << "no tracker without a border";
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(Countdown, WindowCoversTheCapturedAreaAndTakesNoClicks) {
     EXPECT_TRUE(window->destroyed);
     countdown_capture().fetch_add(1);  // retire this watchdog before the next case
     clock.advance(6s);
-    ASSERT_TRUE(sleepers(0));
+    ASSERT_TRUE(all_ended());
   }
 }
 
@@ -98,7 +98,7 @@ TEST_F(Countdown, ASecondBeginAnswersTheSameDeadlineAndStartsNoSecondTimer) {
   const auto border = test.backend->window("border");
 
   clock.advance(2500ms);  // the watchdog finds the countdown started and leaves the border alone
-  ASSERT_TRUE(sleepers(0));
+  ASSERT_TRUE(all_ended());
   EXPECT_EQ(test.backend->window("border"), border);
   EXPECT_FALSE(border->destroyed);
 }
@@ -127,7 +127,7 @@ TEST_F(Countdown, ADiscardDuringTheCountdownShowsNoBorder) {
   hide_border(app);
   hide_countdown(app);
   clock.advance(6s);
-  ASSERT_TRUE(sleepers(0));
+  ASSERT_TRUE(all_ended());
   EXPECT_FALSE(exists("border"));
   EXPECT_FALSE(exists("countdown"));
 }

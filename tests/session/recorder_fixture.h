@@ -23,7 +23,7 @@
 #include "system/crypto.h"
 #include "system/fake/fake_services.h"
 #include "tests/framework/bridge_test_app.h"
-#include "tests/session/overlay_threads.h"
+#include "tests/overlay/parked_overlay_threads.h"
 
 namespace tarnwick::session::testing {
 
@@ -126,7 +126,7 @@ class RecorderTest : public ::testing::Test {
   std::shared_ptr<CountingCrypto> crypto = std::make_shared<CountingCrypto>();
   framework::bridge_testing::BridgeApp test = framework::bridge_testing::BridgeApp::build();
   framework::AppHandle app = test.handle();
-  ParkedOverlayThreads overlay_threads{app, fakes.windows};
+  overlay::testing::ParkedOverlayThreads overlay_threads{app, fakes.windows};
   std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, crypto, &clock});
   std::vector<EmittedEvent> events;

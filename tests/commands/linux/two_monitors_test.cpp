@@ -42,7 +42,7 @@
 #include "system/linux/xrecord_click_source.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/framework/gtk_app_run.h"
-#include "tests/session/overlay_threads.h"
+#include "tests/overlay/parked_overlay_threads.h"
 #include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
@@ -343,7 +343,7 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
        MainWindow::AtTheClicksPlaceOnTheOtherDisplay, "Click on 'Save report'"},
   };
   with_app([&](const framework::AppHandle& app) {
-    const session::testing::ParkedOverlayThreads overlay_threads(app, services.windows);
+    const overlay::testing::ParkedOverlayThreads overlay_threads(app, services.windows);
     auto recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(services, clock, account));
     std::mutex jobs_mutex;
     std::vector<session::UploadJob> jobs;  // Guarded by jobs_mutex.

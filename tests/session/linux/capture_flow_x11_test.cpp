@@ -25,7 +25,7 @@
 #include "system/linux/linux_services.h"
 #include "system/linux/xrecord_click_source.h"
 #include "tests/framework/bridge_test_app.h"
-#include "tests/session/overlay_threads.h"
+#include "tests/overlay/parked_overlay_threads.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -53,7 +53,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   auto account = std::make_shared<auth::Account>(auth::AccountServices::from(services, clock));
   account->current_session().install(auth::AuthSession{});
   auto app_under_test = framework::bridge_testing::BridgeApp::build();
-  const testing::ParkedOverlayThreads overlay_threads(app_under_test.handle(), services.windows);
+  const overlay::testing::ParkedOverlayThreads overlay_threads(app_under_test.handle(), services.windows);
   auto recorder = std::make_shared<Recorder>(app_under_test.handle(), CaptureServices::from(services, clock, account));
 
   auto displays = services.displays->list_displays();
