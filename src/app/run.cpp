@@ -9,6 +9,7 @@
 #include "app/panic_hook.h"
 #include "app/plugins.h"
 #include "app/setup.h"
+#include "app/stopped_requests.h"
 #include "app/updater_setup.h"
 #include "auth/account.h"
 #include "config/app_configuration.h"
@@ -68,6 +69,42 @@ ProgramPlugins make_linux_plugins() {
   return plugins;
 }
 
+SetupServices make_setup_services(const ProgramPlugins& plugins) {
+  SetupServices services;
+  services.runtime = std::make_shared<core::Runtime>();
+  services.system = system::linux_impl::make_linux_services();
+  services.system.http = stopped_with(services.runtime->stop_token(), services.system.http);
+  services.clock = &core::system_clock();
+  services.account = std::make_shared<auth::Account>(auth::AccountServices::from(services.system, *services.clock));
+  services.deep_links = plugins.deep_links;
+  services.make_start_upload = session::start_uploads_in_background;
+  return services;
+}
+
+// The builder ends with this call: it keeps copies of the callbacks, and with them of the services,
+// which must all be gone once the loop has ended (the capture worker runs until the click source goes).
+framework::App build_app(ProgramOptions& options, const ProgramPlugins& plugins, const SetupServices& services) {
+  framework::AppBuilder builder;
+  register_plugins(builder, plugins);
+  builder.on_window_event(on_window_event);
+  builder.setup([services](framework::AppHandle& app) { return setup(app, services); });
+  builder.invoke_handler([extra = std::move(options.extra_commands)](framework::AppHandle& app,
+                                                                     const framework::InvokeRequest& request,
+                                                                     framework::InvokeReply reply) {
+    if (extra && extra(app, request, reply)) return true;
+    return invoke_handler(app, request, std::move(reply));
+  });
+
+  auto context = build_context_on_config_thread(
+      [assets = options.assets] { return config::build_app_context(config::EmbeddedAssets(assets)); });
+
+  auto backend = framework::gtk::GtkBackend::create();
+  if (!backend) core::panic("failed to build the application: " + backend.error().message);
+  auto app = builder.build(std::move(context), std::move(*backend));
+  if (!app) core::panic("failed to build the application: " + app.error().message);
+  return std::move(*app);
+}
+
 }  // namespace
 
 bool invoke_handler(framework::AppHandle& app, const framework::InvokeRequest& request, framework::InvokeReply reply) {
@@ -79,34 +116,19 @@ void run(ProgramOptions options) {
   core::tune_allocator();  // before any thread starts
   core::run_or_exit_101([&] {
     install_panic_hook();
-    framework::AppBuilder builder;
     const ProgramPlugins plugins = make_linux_plugins();
     wire_plugins(plugins);
-    register_plugins(builder, plugins);
-    builder.on_window_event(on_window_event);
-    SetupServices services;
-    services.system = system::linux_impl::make_linux_services();
-    services.clock = &core::system_clock();
-    services.account = std::make_shared<auth::Account>(auth::AccountServices::from(services.system, *services.clock));
-    services.runtime = std::make_shared<core::Runtime>();
-    services.deep_links = plugins.deep_links;
-    services.make_start_upload = session::start_uploads_in_background;
-    builder.setup([services](framework::AppHandle& app) { return setup(app, services); });
-    builder.invoke_handler([extra = std::move(options.extra_commands)](framework::AppHandle& app,
-                                                                       const framework::InvokeRequest& request,
-                                                                       framework::InvokeReply reply) {
-      if (extra && extra(app, request, reply)) return true;
-      return invoke_handler(app, request, std::move(reply));
-    });
+    SetupServices services = make_setup_services(plugins);
+    framework::App app = build_app(options, plugins, services);
+    status = app.run(on_run_event);
 
-    auto context = build_context_on_config_thread(
-        [assets = options.assets] { return config::build_app_context(config::EmbeddedAssets(assets)); });
-
-    auto backend = framework::gtk::GtkBackend::create();
-    if (!backend) core::panic("failed to build the application: " + backend.error().message);
-    auto app = builder.build(std::move(context), std::move(*backend));
-    if (!app) core::panic("failed to build the application: " + app.error().message);
-    status = app->run(on_run_event);
+    // The loop has ended. Everything the program started ends before `exit` takes the statics: first
+    // the tasks, while all they use is still there; then the application, destroyed on this thread
+    // once the capture worker (whose channel closes with the click source) and the overlay threads
+    // have let it go.
+    services.runtime->shutdown();
+    services = SetupServices{};
+    app.release();
   });
   std::exit(status);
 }

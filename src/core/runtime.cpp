@@ -16,10 +16,16 @@ Runtime::Runtime(std::size_t blocking_threads) {
   }
 }
 
-Runtime::~Runtime() {
-  wait_idle();
+Runtime::~Runtime() { shutdown(); }
+
+void Runtime::shutdown() {
   {
-    std::lock_guard guard(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_shutting_down) return;
+    m_shutting_down = true;
+    m_stop.request_stop();
+    // The pool keeps running meanwhile: a task may still wait for work it queued there.
+    m_changed.wait(lock, [&] { return m_running_tasks == 0; });
     m_stopping = true;
   }
   m_changed.notify_all();
@@ -29,6 +35,7 @@ Runtime::~Runtime() {
 Result<void> Runtime::spawn(std::string name, std::function<void()> task) {
   {
     std::lock_guard guard(m_mutex);
+    if (m_shutting_down) return Error("the runtime is shutting down", ErrorCode::Cancelled);
     ++m_running_tasks;
   }
   auto thread = spawn_thread(std::move(name), [this, task = std::move(task)]() mutable {
@@ -60,10 +67,17 @@ void Runtime::spawn_blocking(std::function<void()> work) {
 
 void Runtime::enqueue(std::function<void()> work) {
   {
-    std::lock_guard guard(m_mutex);
-    m_blocking_queue.push_back(std::move(work));
+    std::unique_lock lock(m_mutex);
+    if (!m_stopping) {
+      m_blocking_queue.push_back(std::move(work));
+      lock.unlock();
+      m_changed.notify_all();
+      return;
+    }
   }
-  m_changed.notify_all();
+  // The pool has stopped, or is stopping with nobody left to queue for: the work is done here, so that
+  // whoever waits for it is answered.
+  work();
 }
 
 void Runtime::wait_idle() {

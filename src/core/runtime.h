@@ -1,8 +1,9 @@
 #pragma once
 // Runs the program's asynchronous work. `spawn` starts a named task on a thread of its own (tasks do
 // plain blocking calls: network requests, waits of up to minutes), and `spawn_blocking` queues CPU
-// work on a fixed pool. A panic ends only its task and is reported. The destructor waits for every
-// task still running, so nothing outlives the objects it was given. Thread-safe.
+// work on a fixed pool. A panic ends only its task and is reported. `shutdown` (the destructor does it
+// too) ends the work before what the tasks use goes: nothing the runtime started runs afterwards.
+// Thread-safe.
 
 #include <condition_variable>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,10 +28,11 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
   ~Runtime();
 
-  // Starts `task` on its own thread named `name`. Fails only when the system refuses a thread.
+  // Starts `task` on its own thread named `name`. Fails when the system refuses a thread, and with
+  // Cancelled once the runtime is shutting down.
   Result<void> spawn(std::string name, std::function<void()> task);
 
-  // Queues `work` on the blocking pool.
+  // Queues `work` on the blocking pool; once the pool has stopped, runs it on the caller.
   void spawn_blocking(std::function<void()> work);
 
   // Runs `work` on the blocking pool and waits for its value; a panic inside re-throws here.
@@ -56,6 +59,15 @@ class Runtime {
   // Waits until no spawned task is running (tests use it to let background work settle).
   void wait_idle();
 
+  // Requested when shutdown begins. Long blocking calls that tasks make (network requests) take it,
+  // so that they end early, as failures, instead of holding the shutdown up.
+  std::stop_token stop_token() const { return m_stop.get_token(); }
+
+  // Refuses new tasks, requests the stop, waits for the running tasks to end, lets the pool finish
+  // what is queued and joins its threads. Once per runtime (later calls return at once); never from
+  // one of its own tasks, which it would wait for.
+  void shutdown();
+
  private:
   void enqueue(std::function<void()> work);
   void run_pool_worker();
@@ -65,7 +77,9 @@ class Runtime {
   std::condition_variable m_changed;
   std::deque<std::function<void()>> m_blocking_queue;  // Guarded by m_mutex.
   std::size_t m_running_tasks = 0;                     // Guarded by m_mutex.
-  bool m_stopping = false;                             // Guarded by m_mutex.
+  bool m_shutting_down = false;                        // Guarded by m_mutex.
+  bool m_stopping = false;                             // Guarded by m_mutex. The pool ends once its queue is empty.
+  std::stop_source m_stop;
   std::vector<Thread> m_pool;
 };
 

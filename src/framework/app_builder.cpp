@@ -4,12 +4,14 @@
 
 #include "framework/app_core.h"
 #include "framework/event_module.h"
+#include "framework/last_release.h"
 #include "framework/resources_module.h"
 #include "framework/window_module.h"
 
 namespace tarnwick::framework {
 
-App::App(std::shared_ptr<detail::AppCore> core) : m_core(std::move(core)) {}
+App::App(std::shared_ptr<detail::AppCore> core, std::shared_ptr<detail::LastRelease> last_release)
+    : m_core(std::move(core)), m_last_release(std::move(last_release)) {}
 App::App(App&&) noexcept = default;
 App& App::operator=(App&&) noexcept = default;
 
@@ -18,6 +20,14 @@ App::~App() {
 }
 
 AppHandle App::handle() const { return m_core->handle(); }
+
+void App::release() {
+  if (!m_core) return;
+  m_core->shutdown();
+  m_last_release->expect_on_main();
+  m_core.reset();
+  m_last_release->wait_on_main();
+}
 
 int App::run(RunEventHandler on_run_event) { return m_core->run(std::move(on_run_event)); }
 
@@ -62,8 +72,10 @@ core::Result<App> AppBuilder::build(AppContext context, std::unique_ptr<Backend>
   if (context.default_window_icon) backend->set_default_icon(*context.default_window_icon);
   detail::AppParts parts{std::move(context),      std::move(backend), std::move(plugins), m_setup,
                          m_window_event_handlers, m_invoke_handler};
-  auto core = std::make_shared<detail::AppCore>(std::move(parts));
-  App app(core);
+  auto last_release = std::make_shared<detail::LastRelease>();
+  std::shared_ptr<detail::AppCore> core(new detail::AppCore(std::move(parts)),
+                                        [last_release](detail::AppCore* released) { last_release->release(released); });
+  App app(core, last_release);
   auto ready = core->setup_plugins();
   if (!ready) return ready.error();
   return app;

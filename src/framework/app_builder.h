@@ -19,6 +19,10 @@ namespace tarnwick::framework {
 class Backend;
 class Plugin;
 
+namespace detail {
+class LastRelease;
+}
+
 using SetupHook = std::function<core::Result<void>(AppHandle& app)>;
 
 class App {
@@ -36,10 +40,18 @@ class App {
   // then delivers Ready. Returns the exit status once the loop has ended. Main thread, once.
   int run(RunEventHandler on_run_event);
 
+  // After the loop, on the main thread: releases windows, listeners, state and plugins as the
+  // destructor does, then waits until every other holder of a handle (worker threads, tasks) has let
+  // go, and destroys the application here, so that the toolkit's objects go on the main thread
+  // whoever held them last. The caller holds no handle any more and has seen to it that the other
+  // holders end (stopped its tasks, closed what its threads wait on).
+  void release();
+
  private:
   friend class AppBuilder;
-  explicit App(std::shared_ptr<detail::AppCore> core);
+  App(std::shared_ptr<detail::AppCore> core, std::shared_ptr<detail::LastRelease> last_release);
   std::shared_ptr<detail::AppCore> m_core;
+  std::shared_ptr<detail::LastRelease> m_last_release;
 };
 
 class AppBuilder {

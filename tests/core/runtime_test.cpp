@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/panic.h"
@@ -67,6 +69,42 @@ TEST(Runtime, ATaskCountsAsDoneOnlyOnceItsCapturesAreDestroyed) {
 TEST(Runtime, RunBlockingRethrowsIntoTheCaller) {
   Runtime runtime(1);
   EXPECT_THROW(runtime.run_blocking([]() -> int { panic("encoder failed"); }), Panic);
+}
+
+// A task blocked until the stop comes: shutdown requests it, and returns only once the task has ended,
+// having still had its pool work done on the way out.
+TEST(Runtime, ShutdownStopsTheRunningTasksAndWaitsForThem) {
+  Runtime runtime(1);
+  std::atomic<int> answer = 0;
+  ASSERT_TRUE(runtime.spawn("upload", [&runtime, &answer] {
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock lock(mutex);
+    stopped.wait(lock, runtime.stop_token(), [] { return false; });
+    answer = runtime.run_blocking([] { return 6 * 7; });
+  }));
+  EXPECT_FALSE(runtime.stop_token().stop_requested());
+  runtime.shutdown();
+  EXPECT_TRUE(runtime.stop_token().stop_requested());
+  EXPECT_EQ(answer, 42);
+  runtime.shutdown();  // a second call has nothing left to do
+}
+
+// Once shut down, the runtime starts nothing: tasks are refused, and work for the stopped pool runs
+// on the caller so that whoever waits for it is still answered.
+TEST(Runtime, AfterShutdownTasksAreRefusedAndPoolWorkRunsOnTheCaller) {
+  Runtime runtime(2);
+  runtime.shutdown();
+  bool ran = false;
+  auto refused = runtime.spawn("upload", [&ran] { ran = true; });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ErrorCode::Cancelled);
+  const auto caller = std::this_thread::get_id();
+  EXPECT_EQ(runtime.run_blocking([] { return std::this_thread::get_id(); }), caller);
+  std::thread::id queued_on;
+  runtime.spawn_blocking([&queued_on] { queued_on = std::this_thread::get_id(); });
+  EXPECT_EQ(queued_on, caller);
+  EXPECT_FALSE(ran);
 }
 
 TEST(Thread, LongNamesAreKeptWholeAndStackSizeIsHonoured) {

@@ -35,11 +35,9 @@ class BackendFaults : public SignedInWithFixtureTest {
     return std::nullopt;
   }
 
-  // Two steps (or more, see CaptureRoad::click_step_without_upload) on the fixture's controls, then
-  // Super+Alt+4 and "Create guide"; `steps` is how many. `before_save` runs before Super+Alt+4,
-  // `on_save_page` once the save page counts the steps.
-  void record_two_steps_and_save(Uploads uploads, const std::function<void()>& before_save = {},
-                                 std::size_t* steps = nullptr, const std::function<void()>& on_save_page = {}) {
+  // A full-display capture in `road` with two steps (or more, see CaptureRoad::click_step_without_upload)
+  // on the fixture's controls.
+  void record_two_steps(Uploads uploads) {
     road.emplace(*desktop);
     auto capturing = road->start_full_display();
     ASSERT_TRUE(capturing) << capturing.error().message;
@@ -50,6 +48,14 @@ class BackendFaults : public SignedInWithFixtureTest {
                                                  : road->click_step_without_upload(box->center_x(), box->center_y());
       ASSERT_TRUE(clicked) << clicked.error().message;
     }
+  }
+
+  // Two steps as above, then Super+Alt+4 and "Create guide"; `steps` is how many. `before_save` runs
+  // before Super+Alt+4, `on_save_page` once the save page counts the steps.
+  void record_two_steps_and_save(Uploads uploads, const std::function<void()>& before_save = {},
+                                 std::size_t* steps = nullptr, const std::function<void()>& on_save_page = {}) {
+    record_two_steps(uploads);
+    if (HasFatalFailure()) return;
     if (before_save) before_save();
     if (steps) *steps = road->steps();
     auto asked = road->ask_to_save();

@@ -16,10 +16,13 @@ class SignedInTest : public testing::Test {
  protected:
   void SetUp() override {
     TARNWICK_NEEDS(has_display() && has_session_bus(), "a display and a session bus");
-    auto started = SignedInDesktop::start();
+    auto started = SignedInDesktop::start(desktop_set_up());
     ASSERT_TRUE(started) << started.error().message;
     desktop = std::move(*started);
   }
+
+  // What a test changes on the desktop before the program first starts.
+  virtual DesktopSetUp desktop_set_up() { return {}; }
 
   std::unique_ptr<SignedInDesktop> desktop;
 };

@@ -398,6 +398,45 @@ TEST(RunSequence, ASetupErrorEndsTheLoopWithStatus101) {
   EXPECT_NE(report.find("setup failed: no tray"), std::string::npos) << report;
 }
 
+// Assets go with the application's inside: where they end tells on which thread that was.
+class AssetsThatTellTheirEnd final : public AssetSource {
+ public:
+  explicit AssetsThatTellTheirEnd(std::thread::id& ended_on) : m_ended_on(ended_on) {}
+  ~AssetsThatTellTheirEnd() override { m_ended_on = std::this_thread::get_id(); }
+  std::optional<std::string> lookup_asset(std::string_view) const override { return std::nullopt; }
+  std::vector<std::pair<std::string, std::size_t>> list_assets() const override { return {}; }
+  std::vector<std::string> asset_script_hashes(std::string_view) const override { return {}; }
+
+ private:
+  std::thread::id& m_ended_on;
+};
+
+// The application's inside holds the toolkit's objects: once the main thread releases the application
+// after its loop, the inside is destroyed there, also when a worker thread lets go of it last.
+TEST(RunSequence, ReleaseDestroysTheApplicationOnTheMainThreadWhoeverLetsGoLast) {
+  for (const bool worker_last : {true, false}) {
+    SCOPED_TRACE(worker_last ? "a worker lets go last" : "the main thread lets go last");
+    std::thread::id ended_on;
+    auto context = bridge_testing::bridge_context();
+    context.assets = std::make_shared<AssetsThatTellTheirEnd>(ended_on);
+    auto test = bridge_testing::BridgeApp::build({}, std::move(context));
+    std::thread quitter([app = test.handle()] { app.exit(0); });
+    EXPECT_EQ(test.app->run({}), 0);
+    quitter.join();
+
+    std::optional<AppHandle> held = test.handle();
+    std::thread worker([&held, worker_last] {
+      // Lets go once it holds the only reference left, that is once the main thread waits in release.
+      while (worker_last && held->core().use_count() > 1) std::this_thread::yield();
+      held.reset();
+    });
+    if (!worker_last) worker.join();
+    test.app->release();
+    if (worker_last) worker.join();
+    EXPECT_EQ(ended_on, std::this_thread::get_id());
+  }
+}
+
 TEST(Builder, RegistersPluginsInOrderAndRefusesDuplicates) {
   struct Named final : Plugin {
     explicit Named(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
