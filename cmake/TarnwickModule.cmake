@@ -32,6 +32,12 @@ function(tarnwick_unity target)
   endforeach()
 endfunction()
 
+# A sanitized process costs about a second of CPU to start and to end (its shadow memory, its globals'
+# registration, the leak check), which one process per test case paid some 400 times per unit pass. With
+# this on, each unit suite is one CTest test that runs all its cases in one process; the desktop suites
+# keep a test per case, each of which starts programs of its own.
+option(TARNWICK_WHOLE_UNIT_SUITES "Register each unit suite with CTest as one test running all its cases" OFF)
+
 # mold links the many test executables in a fraction of ld's time; scripts/setup installs it.
 find_program(TARNWICK_MOLD mold)
 if(TARNWICK_MOLD)
@@ -105,10 +111,15 @@ function(tarnwick_add_test_suite name)
   if("linux" IN_LIST ARG_LABELS OR "e2e" IN_LIST ARG_LABELS)
     set(desktop_lock RESOURCE_LOCK shared_test_desktop)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" ${desktop_lock}
-    DISCOVERY_TIMEOUT 60)
+  if(TARNWICK_WHOLE_UNIT_SUITES AND ARG_LABELS STREQUAL "unit")
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS unit)
+  else()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${ARG_LABELS}" ${desktop_lock}
+      DISCOVERY_TIMEOUT 60)
+  endif()
   # `tarnwick_unit_tests` builds just what `ctest -L unit` runs (the sanitizer passes need no more).
   if("unit" IN_LIST ARG_LABELS)
     if(NOT TARGET tarnwick_unit_tests)

@@ -103,6 +103,14 @@ class FakeScreenCapture final : public ScreenCapture {
     std::shared_ptr<State> m_state;
   };
 
+  // Red, green, blue and alpha bytes of 0xAABBGGRR.
+  static void put_pixel(std::uint8_t* out, std::uint32_t rgba) {
+    out[0] = static_cast<std::uint8_t>(rgba);
+    out[1] = static_cast<std::uint8_t>(rgba >> 8);
+    out[2] = static_cast<std::uint8_t>(rgba >> 16);
+    out[3] = static_cast<std::uint8_t>(rgba >> 24);
+  }
+
   core::Result<RgbaImage> grab(PixelRect area, const std::vector<std::uint64_t>& left_out) {
     std::vector<ScriptedWindow> windows;
     {
@@ -120,17 +128,25 @@ class FakeScreenCapture final : public ScreenCapture {
     RgbaImage image;
     image.width = static_cast<std::uint32_t>(right - left);
     image.height = static_cast<std::uint32_t>(bottom - top);
-    image.pixels.reserve(std::size_t{image.width} * image.height * 4);
+    // Written in place, pixel by pixel and then window by window (later ones over earlier ones): the
+    // tests' builds are unoptimised and sanitized, where a call per byte made every grab take a second.
+    image.pixels.resize(std::size_t{image.width} * image.height * 4);
+    std::uint8_t* const pixels = image.pixels.data();
+    const auto at = [&](std::int64_t x, std::int64_t y) {
+      return pixels + ((static_cast<std::size_t>(y - top) * image.width) + static_cast<std::size_t>(x - left)) * 4;
+    };
     for (std::int64_t y = top; y < bottom; ++y) {
-      for (std::int64_t x = left; x < right; ++x) {
-        std::uint32_t rgba = pixel_at(x, y);
-        for (const auto& window : windows) {
-          if (x >= window.area.x && x < std::int64_t{window.area.x} + window.area.w && y >= window.area.y &&
-              y < std::int64_t{window.area.y} + window.area.h)
-            rgba = window.rgba;
-        }
-        for (int channel = 0; channel < 4; ++channel)
-          image.pixels.push_back(static_cast<std::uint8_t>(rgba >> (8 * channel)));
+      std::uint8_t* out = at(left, y);
+      for (std::int64_t x = left; x < right; ++x, out += 4) put_pixel(out, pixel_at(x, y));
+    }
+    for (const auto& window : windows) {
+      const std::int64_t from_x = std::max<std::int64_t>(window.area.x, left);
+      const std::int64_t to_x = std::min<std::int64_t>(std::int64_t{window.area.x} + window.area.w, right);
+      const std::int64_t from_y = std::max<std::int64_t>(window.area.y, top);
+      const std::int64_t to_y = std::min<std::int64_t>(std::int64_t{window.area.y} + window.area.h, bottom);
+      for (std::int64_t y = from_y; y < to_y; ++y) {
+        std::uint8_t* out = at(from_x, y);
+        for (std::int64_t x = from_x; x < to_x; ++x, out += 4) put_pixel(out, window.rgba);
       }
     }
     return image;

@@ -103,7 +103,7 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
     std::thread worker;
     const int status = app->run([&](framework::AppHandle& handle, const framework::RunEvent& event) {
       if (event.kind != framework::RunEventKind::Ready) return;
-      handle.manage(std::make_shared<OverlayServices>(OverlayServices{core::system_clock(), windows}));
+      handle.manage(std::make_shared<OverlayServices>(OverlayServices{core::system_clock(), windows, nullptr}));
       worker = std::thread([&, handle] {
         body(handle);
         hide_border(handle);
