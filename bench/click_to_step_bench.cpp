@@ -164,6 +164,8 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
           },
           20s))
     return core::Error("the fixture's controls are not described");
+  // This thread takes the clicks: it gets ready as the capture worker's thread does when it starts.
+  session::prepare_capture_worker(made->recorder->services());
   auto first_click = click_once(*made);
   if (!first_click) return core::Error("the first click: " + first_click.error().message);
   made->first_click_ms = *first_click;

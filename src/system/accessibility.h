@@ -74,6 +74,11 @@ class Accessibility {
   // `work` does not run).
   virtual core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) = 0;
 
+  // Gets the service ready for the first `run` (connects to the bus, learns the desktop's
+  // applications) in the background, so that the first look-up costs what later ones do. Never waits
+  // for it; a failure shows at the next `run`.
+  virtual void prepare() = 0;
+
   // The desktop-wide switch that asks toolkits to expose their trees (some browsers register only
   // while it is on). The setting persists in the user's settings, so whoever changes it puts the
   // previous value back.

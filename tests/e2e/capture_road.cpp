@@ -201,9 +201,17 @@ core::Result<void> CaptureRoad::start_window(int x, int y, const std::function<c
 }
 
 core::Result<void> CaptureRoad::click_step(int x, int y) {
+  return step_by(x, y, [&] { return click_at(x, y); });
+}
+
+core::Result<void> CaptureRoad::press_step(int x, int y, std::chrono::milliseconds held) {
+  return step_by(x, y, [&] { return press_at(x, y, held); });
+}
+
+core::Result<void> CaptureRoad::step_by(int x, int y, const std::function<bool()>& press) {
   auto screen = screen_under_pointer(x, y);
   if (!screen) return core::Error("the test could not see the screen");
-  if (!click_at(x, y)) return core::Error("xdotool did not click");
+  if (!press()) return core::Error("xdotool did not press the button");
   const std::size_t expected = m_steps + 1;
   if (!eventually([&] { return images_of_this_capture() >= expected; }, step_limit))
     return core::Error("the click at " + std::to_string(x) + "," + std::to_string(y) + " did not become step " +

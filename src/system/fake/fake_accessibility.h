@@ -66,8 +66,11 @@ class FakeAccessibility final : public Accessibility {
   int children_handed_out() const;
   // The values written to the desktop-wide switch, oldest first.
   std::deque<bool> switch_writes() const;
+  // How many times `prepare` was called.
+  int preparations() const { return m_preparations; }
 
   core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) override;
+  void prepare() override { ++m_preparations; }
   core::Result<bool> toolkit_accessibility_enabled() override;
   core::Result<void> set_toolkit_accessibility_enabled(bool enabled) override;
 
@@ -87,6 +90,7 @@ class FakeAccessibility final : public Accessibility {
   std::map<std::string, int, std::less<>> m_reads;
   int m_children_handed_out = 0;
   std::atomic<bool> m_bus_available = true;
+  std::atomic<int> m_preparations = 0;
   // The desktop-wide switch is used from any thread, outside `run`, as the real one is.
   mutable std::mutex m_switch_mutex;
   std::deque<bool> m_switch_writes;  // Guarded by m_switch_mutex.

@@ -27,7 +27,7 @@ namespace tarnwick::system::linux_impl::helper {
 // ends when the two differ. Nothing else is asked or answered before it.
 inline constexpr std::uint32_t kHelloMagic = 0x48415754;  // "TWAH"
 // Changes with any change to the messages below (operations, their fields, the value tags).
-inline constexpr std::uint32_t kProtocolVersion = 2;
+inline constexpr std::uint32_t kProtocolVersion = 3;
 
 enum class Operation : std::uint8_t {
   Hello = 0,    // u32 kHelloMagic, u32 version -> Hello, u32 kHelloMagic, u32 version
@@ -42,6 +42,9 @@ enum class Operation : std::uint8_t {
   // Begin without an answer, once this helper has answered a Begin with Ready: its connection to the
   // bus stays, so the answer is known and the round trip is saved.
   BeginKnownReady,
+  // No answer: the helper learns the process of every registered application now, so that the first
+  // look-up in each of them finds its application at once.
+  LearnApplications,
 };
 
 enum class BeginStatus : std::uint8_t { Ready = 0, NoBus = 1 };

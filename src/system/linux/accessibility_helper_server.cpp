@@ -85,6 +85,9 @@ class Server {
         begin(unused);
         return true;  // no answer
       }
+      case Operation::LearnApplications:
+        if (m_bus == AtspiBusState::Ready) learn_applications(m_known);
+        return true;  // no answer
       case Operation::Attributes: {
         const Element element = element_of(in.u32());
         const std::uint32_t count = in.u32();

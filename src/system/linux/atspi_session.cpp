@@ -89,6 +89,19 @@ class AtspiSession final : public AccessibilitySession {
     return nullptr;
   }
 
+  void learn_applications() {
+    GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
+    if (!desktop) return;
+    const int count = guarded(
+        desktop.get(), [&](GError** e) { return atspi_accessible_get_child_count(desktop.get(), e); }, -1);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
+      if (!app) continue;
+      const std::int32_t pid = process_id_of(app.get());
+      if (pid > 0 && !m_known.by_process.contains(pid)) m_known.by_process[pid] = wrap(std::move(app));
+    }
+  }
+
   Element element_at_position(const Element& application, double x, double y) override {
     AtspiAccessible* app = raw(application);
     if (!app) return nullptr;
@@ -638,5 +651,7 @@ class AtspiSession final : public AccessibilitySession {
 std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known) {
   return std::make_unique<AtspiSession>(display, known);
 }
+
+void learn_applications(KnownApplications& known) { AtspiSession(nullptr, known).learn_applications(); }
 
 }  // namespace tarnwick::system::linux_impl

@@ -29,4 +29,8 @@ struct KnownApplications {
 // menu may be open under the point.
 std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known);
 
+// Learns the process of every application registered now, so that a session finds each of them without
+// a walk over the desktop's applications. On the thread that connected libatspi.
+void learn_applications(KnownApplications& known);
+
 }  // namespace tarnwick::system::linux_impl

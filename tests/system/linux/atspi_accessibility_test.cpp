@@ -134,6 +134,22 @@ TEST_F(FixtureApp, OpenMenuItemsAreDescribed) {
             ElementDescription::step_text("Click on 'Export' menu"));
 }
 
+// The helper that `prepare` starts in the background answers the first look-up: the answer to the
+// Begin it was sent is read before anything else, so the exchanges that follow stay paired and the
+// helper is kept.
+TEST_F(FixtureApp, APreparedHelperServesTheFirstLookUp) {
+  ax.prepare();
+  std::optional<pid_t> prepared;
+  ASSERT_TRUE(test::eventually([&] { return (prepared = ax.helper_process_id()).has_value(); }, 10s))
+      << "prepare started no helper";
+  ax.prepare();
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("button")),
+            ElementDescription::step_text("Click on 'Save report'"));
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("checkbox")),
+            ElementDescription::step_text("Toggle 'Remember me'"));
+  EXPECT_EQ(ax.helper_process_id(), prepared) << "the helper was replaced, or a second prepare started another";
+}
+
 TEST_F(FixtureApp, LookUpTime) {
   const test::ScreenBox button = box("button");
   ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
@@ -274,10 +290,11 @@ class RootBusProperty {
   std::optional<std::string> m_previous;
 };
 
-// In a child process: the environment given, then two runs. Without a reachable bus each run is
-// Unavailable, the description is "nothing there", and the same helper answers both times (it did not
-// crash on the way). Exit status 0 when all of that holds.
-void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const char*>>& environment) {
+// In a child process: the environment given, then two runs (after `prepare` when `prepared`). Without a
+// reachable bus each run is Unavailable, the description is "nothing there", and the same helper
+// answers both times (it did not crash on the way). Exit status 0 when all of that holds.
+void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const char*>>& environment,
+                                  bool prepared = false) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -289,6 +306,7 @@ void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const
           }
         }
         AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
+        if (prepared) ax.prepare();
         const auto ran = ax.run([](AccessibilitySession&) { std::_Exit(3); });
         const auto helper = ax.helper_process_id();
         const bool described = platform::describe_element_at(ax, getpid(), 10, 10) == ElementDescription::no_label();
@@ -302,6 +320,13 @@ TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
   expect_unavailable_and_alive({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus"},
                                 {"AT_SPI_BUS_ADDRESS", nullptr},
                                 {"DISPLAY", nullptr}});
+}
+
+TEST(AtspiAccessibilityDeathTest, NoBusAfterPrepareIsAnErrorNotAnAbort) {
+  expect_unavailable_and_alive({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus"},
+                                {"AT_SPI_BUS_ADDRESS", nullptr},
+                                {"DISPLAY", nullptr}},
+                               true);
 }
 
 // libatspi takes the first address it finds, answering or not, and ends the process on its next call.
