@@ -56,6 +56,9 @@ class FakeAccessibility final : public Accessibility {
   // Fixes what a hit test in the process answers; without it the hit is the deepest element whose
   // frame holds the point (later siblings first, as they paint on top).
   void set_hit(std::int32_t pid, Node* node);
+  // What a hit test in the process answers when asked within the native window `window`; ahead of
+  // `set_hit` and of the frames.
+  void set_hit_in_window(std::int32_t pid, std::uint64_t window, Node* node);
   void set_bus_available(bool available);
   void set_toolkit_accessibility(bool enabled);
   void fail_toolkit_accessibility_switch(bool fail);
@@ -80,6 +83,7 @@ class FakeAccessibility final : public Accessibility {
     Node* root = nullptr;
     std::string toolkit;
     std::optional<Node*> hit;
+    std::map<std::uint64_t, Node*> window_hits;
   };
 
   Node& make_node(Node* parent);

@@ -85,9 +85,9 @@ class RemoteSession final : public AccessibilitySession {
   }
 
   // The hit element comes with its role and title, which are kept for the rest of the run.
-  Element element_at_position(const Element& application, double x, double y) override {
-    auto answer =
-        exchange(Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y));
+  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
+    auto answer = exchange(
+        Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y).u64(window));
     if (!answer) return nullptr;
     Reader in(*answer);
     const ElementId id = in.u32();

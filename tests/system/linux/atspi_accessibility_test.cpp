@@ -115,7 +115,8 @@ TEST_F(FixtureApp, PasswordContentIsNeverRead) {
   ASSERT_EQ(describe_when_registered(ax, app->pid(), field).kind, ElementDescription::Kind::Text);
   AxValue value;
   ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
-    Element element = session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y());
+    Element element =
+        session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y(), 0);
     ASSERT_TRUE(element);
     value = session.attribute(element, ax::kValue);
   }));
