@@ -208,6 +208,7 @@ AtspiAccessibility::~AtspiAccessibility() {
     m_stopping = true;
   }
   m_preparation_wake.notify_all();
+  m_preparation_done.notify_all();
   if (m_preparer.joinable()) (void)m_preparer.join();
 }
 
@@ -224,8 +225,12 @@ void AtspiAccessibility::prepare() {
     m_preparation_asked = true;
     if (!m_preparer.joinable()) {
       auto started = core::spawn_thread("accessibility-preparer", [this] { serve_preparations(); });
-      // Without the thread nothing is prepared: the first run starts the helper itself.
-      if (started) m_preparer = std::move(*started);
+      if (!started) {
+        // Without the thread nothing is prepared: the first run starts the helper itself.
+        m_preparation_asked = false;
+        return;
+      }
+      m_preparer = std::move(*started);
     }
   }
   m_preparation_wake.notify_one();
@@ -237,10 +242,18 @@ void AtspiAccessibility::serve_preparations() {
     m_preparation_wake.wait(lock, [this] { return m_preparation_asked || m_stopping; });
     if (m_stopping) return;
     m_preparation_asked = false;
+    m_preparing = true;
     lock.unlock();
     start_prepared_helper();
     lock.lock();
+    m_preparing = false;
+    m_preparation_done.notify_all();
   }
+}
+
+void AtspiAccessibility::wait_for_preparation() {
+  std::unique_lock lock(m_preparation_mutex);
+  m_preparation_done.wait(lock, [this] { return m_stopping || (!m_preparation_asked && !m_preparing); });
 }
 
 void AtspiAccessibility::start_prepared_helper() {
@@ -263,6 +276,9 @@ void AtspiAccessibility::start_prepared_helper() {
 }
 
 core::Result<void> AtspiAccessibility::run(const std::function<void(AccessibilitySession&)>& work) {
+  // A helper being prepared is the one to use: it comes no later than one started here would, and one
+  // started here would end with this thread.
+  wait_for_preparation();
   std::lock_guard lock(m_mutex);
   // A helper that died since the last run is found out by the opening exchange: start a new one and
   // try once more.

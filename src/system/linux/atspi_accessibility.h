@@ -56,9 +56,12 @@ class AtspiAccessibility final : public Accessibility {
   // lives as long as this object, never on the caller's (a task's thread ends with its task).
   void serve_preparations();
   void start_prepared_helper();
+  void wait_for_preparation();
   std::mutex m_preparation_mutex;
   std::condition_variable m_preparation_wake;
+  std::condition_variable m_preparation_done;
   bool m_preparation_asked = false;  // guarded by m_preparation_mutex
+  bool m_preparing = false;          // guarded by m_preparation_mutex
   bool m_stopping = false;           // guarded by m_preparation_mutex
   core::Thread m_preparer;           // started by the first `prepare`; joined by the destructor
 };

@@ -151,6 +151,23 @@ TEST_F(FixtureApp, APreparedHelperServesTheFirstLookUp) {
   EXPECT_EQ(ax.helper_process_id(), prepared) << "the helper was replaced, or a second prepare started another";
 }
 
+// A helper ends with the thread that started it. A look-up right after `prepare` on a thread that then
+// ends (a capture start's task) uses the prepared helper, so the next look-up still finds it.
+TEST_F(FixtureApp, TheHelperOutlivesTheThreadOfALookUpRightAfterPrepare) {
+  ElementDescription first;
+  std::thread task([&] {
+    ax.prepare();
+    first = describe_when_registered(ax, app->pid(), box("button"));
+  });
+  task.join();
+  EXPECT_EQ(first, ElementDescription::step_text("Click on 'Save report'"));
+  const std::optional<pid_t> helper = ax.helper_process_id();
+  ASSERT_TRUE(helper);
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("checkbox")),
+            ElementDescription::step_text("Toggle 'Remember me'"));
+  EXPECT_EQ(ax.helper_process_id(), helper) << "the helper ended with the task's thread and was replaced";
+}
+
 TEST_F(FixtureApp, LookUpTime) {
   const test::ScreenBox button = box("button");
   ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
