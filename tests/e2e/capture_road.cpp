@@ -33,6 +33,14 @@ bool shows_text(const PageReader& page, std::string_view text) {
   return false;
 }
 
+bool border_says(const PageReader& page, const std::string& text) {
+  for (const PageElement& element : page.elements())
+    if (element.role == "landmark" &&
+        (element.text.find(text) != std::string::npos || element.name.find(text) != std::string::npos))
+      return true;
+  return false;
+}
+
 bool save_page_counts(const PageReader& page, std::size_t steps) {
   if (!main_window_viewable() || !page.find("heading", "Save guide")) return false;
   // "2 steps", or "2 steps · 1 still uploading" while uploads run.
@@ -148,6 +156,12 @@ std::size_t CaptureRoad::border_count() const {
     }
   }
   return 0;
+}
+
+core::Result<void> CaptureRoad::wait_until_the_border_says(const std::string& text) const {
+  if (!eventually([&] { return border_says(m_desktop.page(), text); }, step_limit))
+    return core::Error("the border does not say \"" + text + "\":\n" + m_desktop.page().describe());
+  return core::ok();
 }
 
 std::size_t CaptureRoad::images_of_this_capture() const {

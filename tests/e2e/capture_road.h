@@ -76,6 +76,10 @@ class CaptureRoad {
   // Types `title` into the save page and presses its "Create guide".
   core::Result<void> create_guide(const std::string& title);
 
+  // Waits until the border's page shows `text` ("REC" once it has come up, "1 step", ...), to a screen
+  // reader and so on the screen.
+  core::Result<void> wait_until_the_border_says(const std::string& text) const;
+
   std::size_t steps() const { return m_steps; }
   // Each step of this capture as the test saw it, in order.
   const std::vector<SeenStep>& seen_steps() const { return m_seen; }

@@ -1,7 +1,7 @@
 // The first click of a capture on the real program, on a control that is gone once the button is let
 // go: the "Yes" of a GTK question dialog of the system's own (zenity), pressed for a tenth of a second
 // as a person presses it. Nothing has been described in the program before that click; its guide must
-// still name the button.
+// still name the button, and its image show none of our overlays.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,9 @@ TEST_F(FirstClick, OfACaptureOnAButtonThatClosesItsDialogOnReleaseReadsTheButton
   CaptureRoad road(*desktop);
   auto started = road.start_full_display();
   ASSERT_TRUE(started) << started.error().message;
+  // The border's badge on the screen, so that the image has it to leave out.
+  auto up = road.wait_until_the_border_says("REC");
+  ASSERT_TRUE(up) << "the border's page did not come up: " << up.error().message;
   // Where the button is once the program's own window has made way for the capture.
   const std::optional<PageElement> yes = dialog_tree.find("push button", "Yes");
   ASSERT_TRUE(yes) << dialog_tree.describe();
@@ -53,6 +56,8 @@ TEST_F(FirstClick, OfACaptureOnAButtonThatClosesItsDialogOnReleaseReadsTheButton
   ASSERT_TRUE(guide) << guide.error().message;
   ASSERT_EQ(guide->steps.size(), 1u);
   EXPECT_EQ(guide->steps[0].description, "Click on 'Yes'");
+  auto clean = road.check_no_overlays(*guide);
+  EXPECT_TRUE(clean) << clean.error().message;
 }
 
 }  // namespace
