@@ -71,7 +71,7 @@ core::Result<std::unique_ptr<Desktop>> set_up_desktop() {
   auto handle = made->app.open();
   if (!handle) return core::Error("the application did not start");
   handle->manage(std::make_shared<overlay::OverlayServices>(
-      overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>()}));
+      overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>(), nullptr}));
   overlay::pending_border().set(overlay::PendingBorder{platform::DisplayTarget{primary.display_id}, primary, 0});
   overlay::show_border(*handle);
   std::this_thread::sleep_for(std::chrono::seconds(2));  // mapped and painted

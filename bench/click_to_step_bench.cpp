@@ -134,7 +134,8 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
 
   auto handle = made->app.open();
   if (!handle) return core::Error("the application did not start");
-  handle->manage(std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{clock, made->services.windows}));
+  handle->manage(
+      std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{clock, made->services.windows, nullptr}));
   Recording* recording = made.get();
   (void)handle->listen("app:state", [recording](const core::json::Value&) { recording->count_publication(); });
   made->recorder = std::make_shared<session::Recorder>(
