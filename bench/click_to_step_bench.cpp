@@ -3,8 +3,11 @@
 // over from what lies beneath, the window walk, the description of the fixture's control, the append
 // and the publication), at 1920×1080 with the border of a display capture up, beside one `scrot`
 // process per click in the same run. The capture is started by `Recorder::start` over the real desktop
-// services; its countdown page never answers, so the watchdog brings the border up. Uploads are not
-// part of a step's cost and are dropped. Everything the benchmark starts ends before it exits.
+// services; its countdown page never answers, so the watchdog brings the border up. The first click
+// of the capture is timed on its own: until then the recorder's accessibility has asked nothing (the
+// fixture's registration is awaited through another helper), as in a program that has just started.
+// Uploads are not part of a step's cost and are dropped. Everything the benchmark starts ends before
+// it exits.
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +75,8 @@ class Recording {
 
   std::unique_ptr<test::SpawnedProcess> fixture;  // killed with the recording
   std::vector<Control> controls;
-  std::size_t clicks = 0;  // made so far
+  std::size_t clicks = 0;     // made so far
+  double first_click_ms = 0;  // the capture's first click, from the event to "app:state"
   system::Services services;
   std::shared_ptr<auth::Account> account;
   bench::BenchApp app;
@@ -92,6 +96,20 @@ bool poll_until(Condition condition, std::chrono::seconds timeout) {
     std::this_thread::sleep_for(50ms);
   }
   return true;
+}
+
+// One click on the next control, timed from the event to the step's "app:state", in milliseconds.
+core::Result<double> click_once(Recording& desk) {
+  static const session::StartUpload drop_upload = [](session::UploadJob) {};
+  // The controls take turns, so that no click is a repeat of the one before.
+  const Control& control = desk.controls[desk.clicks++ % desk.controls.size()];
+  const std::uint64_t published = desk.published();
+  const auto started = std::chrono::steady_clock::now();
+  const listener::ClickEvent click{static_cast<double>(control.box.center_x()),
+                                   static_cast<double>(control.box.center_y()), desk.recorder->clock().now()};
+  if (!session::handle_click(desk.recorder, click, drop_upload)) return core::Error("the click did not become a step");
+  if (!desk.wait_published(published + 1, 5000ms)) return core::Error("no \"app:state\" after the step");
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 core::Result<std::unique_ptr<Recording>> start_recording() {
@@ -135,16 +153,23 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
   if (!poll_until([] { return overlay::border_window_number().load() != 0; }, 20s))
     return core::Error("the border did not open");
   std::this_thread::sleep_for(2s);  // mapped and painted
-  // The fixture registers with the accessibility bus a moment after its window shows.
+  // The fixture registers with the accessibility bus a moment after its window shows. Asked through a
+  // helper of its own, so that the recorder's first click is its first look-up.
   const Control& first = made->controls.front();
+  system::linux_impl::AtspiAccessibility probe{TARNWICK_ACCESSIBILITY_HELPER};
   if (!poll_until(
           [&] {
-            return platform::describe_element_at(*made->services.accessibility, made->fixture->pid(),
-                                                 first.box.center_x(), first.box.center_y())
+            return platform::describe_element_at(probe, made->fixture->pid(), first.box.center_x(),
+                                                 first.box.center_y())
                        .kind == platform::ElementDescription::Kind::Text;
           },
           20s))
     return core::Error("the fixture's controls are not described");
+  // This thread takes the clicks: it gets ready as the capture worker's thread does when it starts.
+  session::prepare_capture_worker(made->recorder->services());
+  auto first_click = click_once(*made);
+  if (!first_click) return core::Error("the first click: " + first_click.error().message);
+  made->first_click_ms = *first_click;
   return made;
 }
 
@@ -157,23 +182,13 @@ Recording& recording() { return bench::set_up_once(recording_slot(), start_recor
 
 void click_to_step(benchmark::State& state) {
   Recording& desk = recording();
-  const session::StartUpload drop_upload = [](session::UploadJob) {};
   for (auto _ : state) {
-    // The controls take turns across repetitions, so that no click is a repeat of the one before.
-    const Control& control = desk.controls[desk.clicks++ % desk.controls.size()];
-    const std::uint64_t published = desk.published();
-    const auto started = std::chrono::steady_clock::now();
-    const listener::ClickEvent click{static_cast<double>(control.box.center_x()),
-                                     static_cast<double>(control.box.center_y()), desk.recorder->clock().now()};
-    if (!session::handle_click(desk.recorder, click, drop_upload)) {
-      state.SkipWithError("the click did not become a step");
+    auto elapsed = click_once(desk);
+    if (!elapsed) {
+      state.SkipWithError(elapsed.error().message.c_str());
       return;
     }
-    if (!desk.wait_published(published + 1, 5000ms)) {
-      state.SkipWithError("no \"app:state\" after the step");
-      return;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    state.SetIterationTime(*elapsed / 1000.0);
   }
 }
 
@@ -227,6 +242,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::size_t described = 0, steps = 0;
+  const double first_click = recording_slot() ? recording_slot()->first_click_ms : 0;
   if (recording_slot()) {
     const auto snapshot = recording_slot()->recorder->snapshot();
     steps = snapshot.steps.size();
@@ -243,8 +259,12 @@ int main(int argc, char** argv) {
   };
   const double median = value("click_to_step/median");
   const double scrot = value("scrot_process/median");
+  const double p99 = value("click_to_step/p99");
   std::printf("\nclick to step (ms): median %.2f, p90 %.2f, p99 %.2f (goal: median <= 12)\n", median,
-              value("click_to_step/p90"), value("click_to_step/p99"));
+              value("click_to_step/p90"), p99);
+  if (first_click > 0 && median > 0)
+    std::printf("first click of the capture: %.2f ms, %.1fx the warm median, %.1fx the p99 (goal: <= 2x the median)\n",
+                first_click, first_click / median, first_click / p99);
   std::printf("steps with their control's text: %zu of %zu\n", described, steps);
   if (median > 0 && scrot > 0)
     std::printf("scrot %.2f ms, scrot / click to step: %.1fx (goal >= 20)\n", scrot, scrot / median);

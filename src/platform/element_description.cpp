@@ -81,18 +81,20 @@ ElementDescription walk_ancestors(system::AccessibilitySession& session, system:
 
 }  // namespace
 
-ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y) {
+ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y,
+                                       std::uint64_t window) {
   ElementDescription result = ElementDescription::no_label();
   // Without an accessibility bus nothing can be described; the answer stays NoLabel.
   (void)accessibility.run(
-      [&](system::AccessibilitySession& session) { result = describe_element_at(session, pid, x, y); });
+      [&](system::AccessibilitySession& session) { result = describe_element_at(session, pid, x, y, window); });
   return result;
 }
 
-ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y) {
+ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y,
+                                       std::uint64_t window) {
   const system::Element application = session.application(pid);
   if (!application) return ElementDescription::no_label();
-  const system::Element hit = session.element_at_position(application, x, y);
+  const system::Element hit = session.element_at_position(application, x, y, window);
   if (!hit) return ElementDescription::no_label();
 
   const std::string role = ax_role(session, hit);

@@ -27,10 +27,13 @@ struct ElementDescription {
   bool operator==(const ElementDescription&) const = default;
 };
 
-// The element under the global point (x, y) in the application of process `pid`.
-ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y);
+// The element under the global point (x, y) in the application of process `pid`, within its window
+// `window` (the native id of the window found at the point; 0 when unknown).
+ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y,
+                                       std::uint64_t window = 0);
 // The same inside a session that is already running on the owner thread.
-ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y);
+ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y,
+                                       std::uint64_t window = 0);
 
 // The ancestor walk looks at the hit element and at most this many ancestors above it.
 inline constexpr int kMaxAncestors = 5;

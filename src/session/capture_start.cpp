@@ -12,6 +12,7 @@
 #include "session/recorder.h"
 #include "session/session_id.h"
 #include "session/start_errors.h"
+#include "system/accessibility.h"
 #include "system/click_source.h"
 
 namespace tarnwick::session {
@@ -53,6 +54,9 @@ core::Result<void> Recorder::start(const platform::CaptureTarget& target) {
   });
   if (!started) return started.error();
 
+  // The accessibility side starts up while the countdown runs, so that the first click is described
+  // as fast as the later ones (a control that goes away on release is gone after a slow look-up).
+  if (m_services.accessibility) m_services.accessibility->prepare();
   if (m_services.app_accessibility) activate_running_browsers(*m_services.windows, *m_services.app_accessibility);
   overlay::hide_main_show_border(m_app);
   // Kept from before the overlays appear, so that the worker can leave them out of every screenshot.

@@ -18,6 +18,9 @@
 #include "session/session_id.h"
 #include "session/state_publication.h"
 #include "session/window_walk.h"
+#include "system/display_provider.h"
+#include "system/screen_capture.h"
+#include "system/window_list.h"
 
 namespace tarnwick::session {
 
@@ -65,6 +68,23 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
 }
 
 }  // namespace
+
+void prepare_capture_worker(const CaptureServices& services) {
+  // Nothing is kept; what fails here fails the first click again, which is dropped then.
+  (void)services.windows->list_windows();
+  auto displays = services.displays->list_displays();
+  if (!displays) return;
+  const system::DisplayDescription* largest = nullptr;
+  const auto pixel_count = [](const system::DisplayDescription& display) {
+    return std::uint64_t{display.pixels.w} * display.pixels.h;
+  };
+  for (const system::DisplayDescription& display : *displays)
+    if (!largest || pixel_count(display) > pixel_count(*largest)) largest = &display;
+  if (!largest) return;
+  // Twice: the allocator serves the first frame-sized block from a fresh mapping, and the second grab's
+  // frame lies where later frames will.
+  for (int grab_count = 0; grab_count < 2; ++grab_count) (void)services.capture->capture(largest->pixels);
+}
 
 std::optional<CaptureArea> capture_area_within(const platform::Rect& region, const platform::Rect& display) {
   const double left = std::max(region.x, display.x);
@@ -120,6 +140,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
 
 void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
                         StartUpload start_upload) {
+  prepare_capture_worker(recorder->services());
   while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload);
 }
 

@@ -12,12 +12,13 @@ namespace {
 using Kind = platform::ElementDescription::Kind;
 
 // An application whose accessibility was just switched on may need a moment to build its tree.
-std::optional<std::string> describe_after_switching_on(const ClickDescriptionServices& services, std::int32_t pid,
-                                                       double x, double y) {
-  if (!services.app_accessibility.activate_app_accessibility(pid)) return fallback_step_text;
+std::optional<std::string> describe_after_switching_on(const ClickDescriptionServices& services,
+                                                       const WindowCandidate& candidate, double x, double y) {
+  if (!services.app_accessibility.activate_app_accessibility(candidate.pid)) return fallback_step_text;
   for (const auto wait : {first_retry_wait, second_retry_wait}) {
     services.clock.sleep_for(wait);
-    const platform::ElementDescription again = platform::describe_element_at(services.accessibility, pid, x, y);
+    const platform::ElementDescription again =
+        platform::describe_element_at(services.accessibility, candidate.pid, x, y, candidate.window);
     if (again.kind == Kind::Text) return again.text;
     if (again.kind == Kind::OwnDockIcon) return std::nullopt;
   }
@@ -37,14 +38,14 @@ std::optional<std::string> describe_click(const ClickDescriptionServices& servic
   for (const WindowCandidate& candidate : candidates) {
     if (candidate.kind == WindowCandidate::Kind::OwnWindow) return std::nullopt;
     const platform::ElementDescription found =
-        platform::describe_element_at(services.accessibility, candidate.pid, x, y);
+        platform::describe_element_at(services.accessibility, candidate.pid, x, y, candidate.window);
     if (found.kind == Kind::Text) {
       if (candidate.layer != 0 && own_tray_texts.contains(found.text)) return std::nullopt;
       return found.text;
     }
     if (found.kind == Kind::OwnDockIcon) return std::nullopt;
     if (candidate.layer != 0) continue;  // a panel or menu without a label: ask the window beneath
-    return describe_after_switching_on(services, candidate.pid, x, y);
+    return describe_after_switching_on(services, candidate, x, y);
   }
   return fallback_step_text;
 }

@@ -55,8 +55,11 @@ class AccessibilitySession {
   // The application element of the process, null when it has none registered.
   virtual Element application(std::int32_t pid) = 0;
   // The deepest element of the application at a global point, descending into processes that the
-  // application embeds (web content); null when there is none.
-  virtual Element element_at_position(const Element& application, double x, double y) = 0;
+  // application embeds (web content); null when there is none. `window` is the native id of the
+  // application's window that shows at the point (0: unknown): the element is looked for in what that
+  // window shows (an open menu, one of the application's windows), not in another window of the
+  // application that holds the point beneath it.
+  virtual Element element_at_position(const Element& application, double x, double y, std::uint64_t window) = 0;
   virtual AxValue attribute(const Element& element, std::string_view name) = 0;
   // The children one at a time, for searches that visit only some of them ("AXChildren" reads them
   // all). A failed query reads as no children, and as a null child.
@@ -73,6 +76,11 @@ class Accessibility {
   // Runs `work` and waits for it. Fails with Unavailable when there is no accessibility bus (then
   // `work` does not run).
   virtual core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) = 0;
+
+  // Gets the service ready for the first `run` (connects to the bus, learns the desktop's
+  // applications) in the background, so that the first look-up costs what later ones do. Never waits
+  // for it; a failure shows at the next `run`.
+  virtual void prepare() = 0;
 
   // The desktop-wide switch that asks toolkits to expose their trees (some browsers register only
   // while it is on). The setting persists in the user's settings, so whoever changes it puts the

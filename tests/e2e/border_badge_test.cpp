@@ -31,14 +31,6 @@ constexpr int corner_height = 60;
 constexpr int lit_level = 160;
 constexpr int lit_pixels_needed = 20;
 
-bool border_says(const PageReader& page, const std::string& text) {
-  for (const PageElement& element : page.elements())
-    if (element.role == "landmark" &&
-        (element.text.find(text) != std::string::npos || element.name.find(text) != std::string::npos))
-      return true;
-  return false;
-}
-
 int lit_pixels(const Picture& corner) {
   int lit = 0;
   for (int y = 0; y < corner.height; ++y)
@@ -64,18 +56,16 @@ TEST_F(FullDisplayBorder, ItsBadgeCountsTheStepOnScreenAndForScreenReaders) {
   ASSERT_TRUE(capturing) << capturing.error().message;
   // Once the page has come up the step below reaches it as a publication; one taken while it still
   // loaded would reach it as the state it is told when it starts listening.
-  ASSERT_TRUE(eventually([&] { return border_says(desktop->page(), "REC"); }, 20s))
-      << "the border's page did not come up:\n"
-      << desktop->page().describe();
+  auto up = road.wait_until_the_border_says("REC");
+  ASSERT_TRUE(up) << "the border's page did not come up: " << up.error().message;
   const auto button = fixture->control("button");
   ASSERT_TRUE(button);
   auto stepped = road.click_step(button->center_x(), button->center_y());
   ASSERT_TRUE(stepped) << stepped.error().message;
 
   const std::string counted = step_count_text(1);
-  EXPECT_TRUE(eventually([&] { return border_says(desktop->page(), counted); }, 20s))
-      << "the border does not say \"" << counted << "\":\n"
-      << desktop->page().describe();
+  auto counts = road.wait_until_the_border_says(counted);
+  EXPECT_TRUE(counts) << counts.error().message;
   std::optional<Picture> shown;
   EXPECT_TRUE(eventually(
       [&] {

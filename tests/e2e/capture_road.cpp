@@ -33,6 +33,14 @@ bool shows_text(const PageReader& page, std::string_view text) {
   return false;
 }
 
+bool border_says(const PageReader& page, const std::string& text) {
+  for (const PageElement& element : page.elements())
+    if (element.role == "landmark" &&
+        (element.text.find(text) != std::string::npos || element.name.find(text) != std::string::npos))
+      return true;
+  return false;
+}
+
 bool save_page_counts(const PageReader& page, std::size_t steps) {
   if (!main_window_viewable() || !page.find("heading", "Save guide")) return false;
   // "2 steps", or "2 steps · 1 still uploading" while uploads run.
@@ -150,6 +158,12 @@ std::size_t CaptureRoad::border_count() const {
   return 0;
 }
 
+core::Result<void> CaptureRoad::wait_until_the_border_says(const std::string& text) const {
+  if (!eventually([&] { return border_says(m_desktop.page(), text); }, step_limit))
+    return core::Error("the border does not say \"" + text + "\":\n" + m_desktop.page().describe());
+  return core::ok();
+}
+
 std::size_t CaptureRoad::images_of_this_capture() const {
   return uploaded_images(m_desktop.backend_data()) - m_images_before;
 }
@@ -201,9 +215,17 @@ core::Result<void> CaptureRoad::start_window(int x, int y, const std::function<c
 }
 
 core::Result<void> CaptureRoad::click_step(int x, int y) {
+  return step_by(x, y, [&] { return click_at(x, y); });
+}
+
+core::Result<void> CaptureRoad::press_step(int x, int y, std::chrono::milliseconds held) {
+  return step_by(x, y, [&] { return press_at(x, y, held); });
+}
+
+core::Result<void> CaptureRoad::step_by(int x, int y, const std::function<bool()>& press) {
   auto screen = screen_under_pointer(x, y);
   if (!screen) return core::Error("the test could not see the screen");
-  if (!click_at(x, y)) return core::Error("xdotool did not click");
+  if (!press()) return core::Error("xdotool did not press the button");
   const std::size_t expected = m_steps + 1;
   if (!eventually([&] { return images_of_this_capture() >= expected; }, step_limit))
     return core::Error("the click at " + std::to_string(x) + "," + std::to_string(y) + " did not become step " +

@@ -66,6 +66,8 @@ class CaptureRoad {
   // Clicks at (x, y) and waits until the click has become the next step and the development back end
   // holds its image (one image a step, while the back end works).
   core::Result<void> click_step(int x, int y);
+  // The same with the button held for `held` between press and release, as a person holds it.
+  core::Result<void> press_step(int x, int y, std::chrono::milliseconds held);
   // Clicks at (x, y) for a step whose image the back end is not to get (it fails on purpose), until
   // the border counts at least one more step; `steps` then follows the border's count.
   core::Result<void> click_step_without_upload(int x, int y);
@@ -73,6 +75,10 @@ class CaptureRoad {
   core::Result<void> ask_to_save();
   // Types `title` into the save page and presses its "Create guide".
   core::Result<void> create_guide(const std::string& title);
+
+  // Waits until the border's page shows `text` ("REC" once it has come up, "1 step", ...), to a screen
+  // reader and so on the screen.
+  core::Result<void> wait_until_the_border_says(const std::string& text) const;
 
   std::size_t steps() const { return m_steps; }
   // Each step of this capture as the test saw it, in order.
@@ -85,6 +91,9 @@ class CaptureRoad {
 
  private:
   core::Result<void> start_from_selector(const std::function<core::Result<void>()>& choose);
+  // The step made by `press` (whether xdotool ran) at (x, y): the screen seen there first, then the
+  // press, then its image waited for on the back end.
+  core::Result<void> step_by(int x, int y, const std::function<bool()>& press);
   core::Result<void> wait_for_border();
   core::Result<void> click_until_the_border_shows();
   // The step the click at (x, y) made, as the test saw it before the click.
@@ -108,6 +117,9 @@ std::string step_count_text(std::size_t steps);
 std::size_t uploaded_images(const std::filesystem::path& backend_data);
 // The guides the development back end holds.
 std::vector<std::filesystem::path> guide_files(const std::filesystem::path& backend_data);
+// How long a created guide may take to reach the back end: its step uploads and its creation over
+// loopback, generous for a machine busy with other builds.
+inline constexpr std::chrono::seconds guide_limit{90};
 // The one guide in the back end's data folder, once there is one; with `title`, the one guide of that
 // title among several.
 core::Result<GuideOnBackend> wait_for_guide(const std::filesystem::path& backend_data,

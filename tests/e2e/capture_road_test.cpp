@@ -28,8 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Uploads and the guide's creation over loopback; generous for a machine busy with other builds.
-constexpr auto guide_limit = 90s;
 constexpr const char* dialog_title = "Report name";
 // Around a click, the part of the screen its image must show. The control under the pointer may be
 // drawn pressed or focused in the image and a window's title bar may change with the focus, so most of

@@ -1,5 +1,6 @@
 #include "tests/e2e/desktop_input.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -85,6 +86,12 @@ bool press_keys(const std::string& keys) { return run("xdotool key --clearmodifi
 
 bool click_at(int x, int y) {
   return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+bool press_at(int x, int y, std::chrono::milliseconds held) {
+  // One xdotool run, so that the press lasts `held` and no process start lies between its ends.
+  return run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 sleep " +
+             std::to_string(std::chrono::duration<double>(held).count()) + " mouseup 1");
 }
 
 core::Result<RapidClicks> RapidClicks::start(int x, int y) {

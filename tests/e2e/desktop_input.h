@@ -2,6 +2,7 @@
 // The user's hands on the test desktop: keys and clicks sent with xdotool (through the X server, as a
 // keyboard and a mouse would), and the program's main window as X sees it. One test thread.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ namespace tarnwick::test {
 // xdotool's key names: "super+alt+3". Whether xdotool ran.
 bool press_keys(const std::string& keys);
 bool click_at(int x, int y);
+// Presses the left button at (x, y), holds it for `held` as a person's press lasts, and lets go.
+bool press_at(int x, int y, std::chrono::milliseconds held);
 // Clicks at (x, y) again and again, every few milliseconds, while it lives (as an impatient user does
 // while a countdown runs).
 class RapidClicks {

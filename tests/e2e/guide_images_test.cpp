@@ -29,7 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto guide_limit = 90s;
 // Clicks on the fixture's empty lower part, more than 12 points apart: nothing there changes.
 constexpr int click_spacing = 40;
 // The clicks keep this far from the region's edges, where the ring turns: the screen around them must

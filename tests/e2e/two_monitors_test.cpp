@@ -31,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto guide_limit = 90s;
 constexpr const char* fixture_title = "Tarnwick Fixture";
 constexpr const char* main_window_title = "Tarnwick Desktop";
 // Root pixels of the two monitors.

@@ -59,6 +59,7 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     crypto->fail = c.random_source_fails;
     arm_record();
     const RecorderSnapshot before = recorder->snapshot();
+    const int preparations = fakes.accessibility->preparations();
     events.clear();
 
     auto started = recorder->start(platform::DisplayTarget{1});
@@ -69,6 +70,7 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     EXPECT_TRUE(record_armed()) << "only a successful start disarms";
     EXPECT_EQ(app.get_window("countdown").has_value(), c.already_running) << "only the running capture's";
     EXPECT_EQ(fakes.capture->keepers(), c.already_running ? 1 : 0);
+    EXPECT_EQ(fakes.accessibility->preparations(), preparations);
     crypto->fail = false;
   }
 }
@@ -144,6 +146,8 @@ TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   EXPECT_EQ(border->region.rect, (platform::Rect{100, 100, 400, 300}));
   EXPECT_FALSE(overlay::countdown_started().load());
   EXPECT_EQ(fakes.capture->keepers(), 1);
+  // The describing side gets ready while the countdown runs, so that the first click waits for nothing.
+  EXPECT_EQ(fakes.accessibility->preparations(), 1);
 
   auto admission = recorder->admit_click({200, 200, clock.now() + 3s});
   ASSERT_TRUE(admission);

@@ -278,6 +278,27 @@ TEST_F(CaptureWorker, PanelsWithoutLabelsHandTheClickToTheWindowBeneath) {
   EXPECT_TRUE(clock.sleeps.empty());
 }
 
+TEST_F(CaptureWorker, AnOpenMenuIsAskedWithinItsOwnWindow) {
+  // The application's File menu is open over its tab bar, in a popup window of its own.
+  constexpr std::uint32_t menu_window = 21;
+  fakes.windows->set_windows(
+      {FakeWindowList::window(menu_window, app_pid, {100, 30, 160, 80}, "menu", system::window_layer::popup),
+       FakeWindowList::window(7, app_pid, {0, 0, 1920, 1080})});
+  auto& application = fakes.accessibility->application(app_pid);
+  auto& main_window = application.add_child("AXWindow").frame({0, 0, 1920, 1080});
+  main_window.add_child("AXTab").title("General").frame({100, 40, 120, 30});
+  auto& export_item = main_window.add_child("AXMenuBarItem")
+                          .title("File")
+                          .frame({100, 0, 60, 30})
+                          .add_child("AXMenuItem")
+                          .title("Export")
+                          .frame({100, 40, 160, 30});
+  fakes.accessibility->set_hit_in_window(app_pid, menu_window, &export_item);
+  start();
+  ASSERT_TRUE(click(150, 50));
+  EXPECT_EQ(last_text(), "Click on 'Export' menu");
+}
+
 TEST_F(CaptureWorker, ClicksOnOurTrayIconInTheHostAreOurOwn) {
   // The tray host (another process) draws our icon in its panel and our menu in a popup.
   constexpr std::int32_t host_pid = 7171;

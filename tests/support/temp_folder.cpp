@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/eventually.h"
+
 namespace tarnwick::test {
 
 TempFolder::TempFolder() {
@@ -24,6 +26,12 @@ std::string read_file(const std::filesystem::path& path) {
   std::ostringstream contents;
   contents << in.rdbuf();
   return contents.str();
+}
+
+std::string read_when_done(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+  std::string text;
+  if (!eventually([&] { return (text = read_file(path)).find("done") != std::string::npos; }, timeout)) return {};
+  return text;
 }
 
 }  // namespace tarnwick::test

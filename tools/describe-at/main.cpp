@@ -47,7 +47,7 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
 
     const auto started = std::chrono::steady_clock::now();
     const platform::ElementDescription description =
-        platform::describe_element_at(accessibility, window.owner_pid, x, y);
+        platform::describe_element_at(accessibility, window.owner_pid, x, y, window.id);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     auto shown = accessibility.run([&](system::AccessibilitySession& session) {
@@ -57,7 +57,7 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
         return;
       }
       std::printf("  application toolkit '%s'\n", session.toolkit_name(app).c_str());
-      system::Element hit = session.element_at_position(app, x, y);
+      system::Element hit = session.element_at_position(app, x, y, window.id);
       if (!hit) {
         std::printf("  no element under the point\n");
         return;

@@ -41,11 +41,12 @@ class FakeAccessibility::Session final : public AccessibilitySession {
     return it == m_owner.m_apps.end() ? nullptr : wrap(it->second.root);
   }
 
-  Element element_at_position(const Element& application, double x, double y) override {
+  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
     const Node* root = unwrap(application);
     if (!root) return nullptr;
     for (auto& [pid, app] : m_owner.m_apps) {
       if (app.root != root) continue;
+      if (auto shown = app.window_hits.find(window); shown != app.window_hits.end()) return wrap(shown->second);
       if (app.hit) return wrap(*app.hit);
       const Node* deepest = nullptr;
       for (const Node* node = root; node;) {
@@ -128,6 +129,10 @@ FakeAccessibility::Node& FakeAccessibility::application(std::int32_t pid, std::s
 void FakeAccessibility::remove_application(std::int32_t pid) { m_apps.erase(pid); }
 
 void FakeAccessibility::set_hit(std::int32_t pid, Node* node) { m_apps[pid].hit = node; }
+
+void FakeAccessibility::set_hit_in_window(std::int32_t pid, std::uint64_t window, Node* node) {
+  m_apps[pid].window_hits[window] = node;
+}
 
 void FakeAccessibility::set_bus_available(bool available) { m_bus_available = available; }
 

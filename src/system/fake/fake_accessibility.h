@@ -56,6 +56,9 @@ class FakeAccessibility final : public Accessibility {
   // Fixes what a hit test in the process answers; without it the hit is the deepest element whose
   // frame holds the point (later siblings first, as they paint on top).
   void set_hit(std::int32_t pid, Node* node);
+  // What a hit test in the process answers when asked within the native window `window`; ahead of
+  // `set_hit` and of the frames.
+  void set_hit_in_window(std::int32_t pid, std::uint64_t window, Node* node);
   void set_bus_available(bool available);
   void set_toolkit_accessibility(bool enabled);
   void fail_toolkit_accessibility_switch(bool fail);
@@ -66,8 +69,11 @@ class FakeAccessibility final : public Accessibility {
   int children_handed_out() const;
   // The values written to the desktop-wide switch, oldest first.
   std::deque<bool> switch_writes() const;
+  // How many times `prepare` was called.
+  int preparations() const { return m_preparations; }
 
   core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) override;
+  void prepare() override { ++m_preparations; }
   core::Result<bool> toolkit_accessibility_enabled() override;
   core::Result<void> set_toolkit_accessibility_enabled(bool enabled) override;
 
@@ -77,6 +83,7 @@ class FakeAccessibility final : public Accessibility {
     Node* root = nullptr;
     std::string toolkit;
     std::optional<Node*> hit;
+    std::map<std::uint64_t, Node*> window_hits;
   };
 
   Node& make_node(Node* parent);
@@ -87,6 +94,7 @@ class FakeAccessibility final : public Accessibility {
   std::map<std::string, int, std::less<>> m_reads;
   int m_children_handed_out = 0;
   std::atomic<bool> m_bus_available = true;
+  std::atomic<int> m_preparations = 0;
   // The desktop-wide switch is used from any thread, outside `run`, as the real one is.
   mutable std::mutex m_switch_mutex;
   std::deque<bool> m_switch_writes;  // Guarded by m_switch_mutex.

@@ -72,6 +72,10 @@ Writer& Writer::u32(std::uint32_t value) {
   append(m_bytes, value);
   return *this;
 }
+Writer& Writer::u64(std::uint64_t value) {
+  append(m_bytes, value);
+  return *this;
+}
 Writer& Writer::i32(std::int32_t value) {
   append(m_bytes, value);
   return *this;
@@ -104,6 +108,11 @@ std::uint8_t Reader::u8() {
 }
 std::uint32_t Reader::u32() {
   std::uint32_t value;
+  take(&value, sizeof value);
+  return value;
+}
+std::uint64_t Reader::u64() {
+  std::uint64_t value;
   take(&value, sizeof value);
   return value;
 }

@@ -27,14 +27,14 @@ namespace tarnwick::system::linux_impl::helper {
 // ends when the two differ. Nothing else is asked or answered before it.
 inline constexpr std::uint32_t kHelloMagic = 0x48415754;  // "TWAH"
 // Changes with any change to the messages below (operations, their fields, the value tags).
-inline constexpr std::uint32_t kProtocolVersion = 2;
+inline constexpr std::uint32_t kProtocolVersion = 4;
 
 enum class Operation : std::uint8_t {
   Hello = 0,    // u32 kHelloMagic, u32 version -> Hello, u32 kHelloMagic, u32 version
   Begin = 1,    // -> u8 status (BeginStatus)
   End = 2,      // no answer: the helper forgets the session's elements
   Application,  // i32 pid -> element
-  ElementAt,    // element application, f64 x, f64 y -> element [, its AXRole and AXTitle values]
+  ElementAt,    // element application, f64 x, f64 y, u64 window -> element [, its AXRole and AXTitle values]
   Attributes,   // element, u32 count, count x string name -> count x value
   ToolkitName,  // element application -> string
   ChildCount,   // element -> u32 count
@@ -42,6 +42,9 @@ enum class Operation : std::uint8_t {
   // Begin without an answer, once this helper has answered a Begin with Ready: its connection to the
   // bus stays, so the answer is known and the round trip is saved.
   BeginKnownReady,
+  // No answer: the helper learns the process of every registered application now, so that the first
+  // look-up in each of them finds its application at once.
+  LearnApplications,
 };
 
 enum class BeginStatus : std::uint8_t { Ready = 0, NoBus = 1 };
@@ -55,6 +58,7 @@ class Writer {
  public:
   Writer& u8(std::uint8_t value);
   Writer& u32(std::uint32_t value);
+  Writer& u64(std::uint64_t value);
   Writer& i32(std::int32_t value);
   Writer& f64(double value);
   Writer& text(std::string_view value);
@@ -71,6 +75,7 @@ class Reader {
   explicit Reader(std::string_view bytes) : m_rest(bytes) {}
   std::uint8_t u8();
   std::uint32_t u32();
+  std::uint64_t u64();
   std::int32_t i32();
   double f64();
   std::string text();

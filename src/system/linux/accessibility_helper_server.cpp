@@ -70,7 +70,9 @@ class Server {
         const Element application = element_of(in.u32());
         const double x = in.f64();
         const double y = in.f64();
-        const Element hit = m_session && !in.failed() ? m_session->element_at_position(application, x, y) : nullptr;
+        const std::uint64_t window = in.u64();
+        const Element hit =
+            m_session && !in.failed() ? m_session->element_at_position(application, x, y, window) : nullptr;
         const ElementId id = id_of(hit);
         out.u32(id);
         // The description reads the hit element's role and title first thing: they come with it.
@@ -85,6 +87,9 @@ class Server {
         begin(unused);
         return true;  // no answer
       }
+      case Operation::LearnApplications:
+        if (m_bus == AtspiBusState::Ready) learn_applications(m_known);
+        return true;  // no answer
       case Operation::Attributes: {
         const Element element = element_of(in.u32());
         const std::uint32_t count = in.u32();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,7 +51,20 @@ class RemoteSession final : public AccessibilitySession {
 
   // Opens the session in the helper: Ready, NoBus, or an error when the helper did not answer.
   core::Result<BeginStatus> begin() {
-    auto answer = exchange(Writer().u8(static_cast<std::uint8_t>(Operation::Begin)));
+    if (!send_message(m_socket, Writer().u8(static_cast<std::uint8_t>(Operation::Begin)).bytes(),
+                      std::chrono::steady_clock::now() + kAnswerDeadline))
+      m_broken = true;
+    return begin_answer();
+  }
+
+  // The answer to a Begin sent before this session (by `prepare`).
+  core::Result<BeginStatus> begin_answer() {
+    std::optional<std::string> answer;
+    if (!m_broken) {
+      auto received = receive_message(m_socket, std::chrono::steady_clock::now() + kAnswerDeadline);
+      if (received) answer = std::move(*received);
+      m_broken = !answer;
+    }
     if (!answer) return core::Error("the accessibility helper did not answer", core::ErrorCode::Unavailable);
     Reader in(*answer);
     const auto status = static_cast<BeginStatus>(in.u8());
@@ -71,9 +85,9 @@ class RemoteSession final : public AccessibilitySession {
   }
 
   // The hit element comes with its role and title, which are kept for the rest of the run.
-  Element element_at_position(const Element& application, double x, double y) override {
-    auto answer =
-        exchange(Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y));
+  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
+    auto answer = exchange(
+        Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y).u64(window));
     if (!answer) return nullptr;
     Reader in(*answer);
     const ElementId id = in.u32();
@@ -188,7 +202,15 @@ AtspiAccessibility::AtspiAccessibility() : AtspiAccessibility(kOwnExecutable) {}
 AtspiAccessibility::AtspiAccessibility(std::filesystem::path helper_executable)
     : m_helper_executable(std::move(helper_executable)) {}
 
-AtspiAccessibility::~AtspiAccessibility() = default;
+AtspiAccessibility::~AtspiAccessibility() {
+  {
+    std::lock_guard lock(m_preparation_mutex);
+    m_stopping = true;
+  }
+  m_preparation_wake.notify_all();
+  m_preparation_done.notify_all();
+  if (m_preparer.joinable()) (void)m_preparer.join();
+}
 
 std::optional<pid_t> AtspiAccessibility::helper_process_id() const {
   std::lock_guard lock(m_mutex);
@@ -196,13 +218,74 @@ std::optional<pid_t> AtspiAccessibility::helper_process_id() const {
   return m_helper->pid();
 }
 
+void AtspiAccessibility::prepare() {
+  {
+    std::lock_guard lock(m_preparation_mutex);
+    if (m_stopping) return;
+    m_preparation_asked = true;
+    if (!m_preparer.joinable()) {
+      auto started = core::spawn_thread("accessibility-preparer", [this] { serve_preparations(); });
+      if (!started) {
+        // Without the thread nothing is prepared: the first run starts the helper itself.
+        m_preparation_asked = false;
+        return;
+      }
+      m_preparer = std::move(*started);
+    }
+  }
+  m_preparation_wake.notify_one();
+}
+
+void AtspiAccessibility::serve_preparations() {
+  std::unique_lock lock(m_preparation_mutex);
+  for (;;) {
+    m_preparation_wake.wait(lock, [this] { return m_preparation_asked || m_stopping; });
+    if (m_stopping) return;
+    m_preparation_asked = false;
+    m_preparing = true;
+    lock.unlock();
+    start_prepared_helper();
+    lock.lock();
+    m_preparing = false;
+    m_preparation_done.notify_all();
+  }
+}
+
+void AtspiAccessibility::wait_for_preparation() {
+  std::unique_lock lock(m_preparation_mutex);
+  m_preparation_done.wait(lock, [this] { return m_stopping || (!m_preparation_asked && !m_preparing); });
+}
+
+void AtspiAccessibility::start_prepared_helper() {
+  std::lock_guard lock(m_mutex);
+  if (m_helper) return;
+  auto started = AccessibilityHelperProcess::start(m_helper_executable);
+  if (!started) return;  // the first run tries again and reports it
+  m_helper = std::move(*started);
+  m_helper_ready = false;
+  // The helper connects and learns the applications meanwhile; the first run takes the answer to this
+  // Begin.
+  Writer begin;
+  begin.u8(static_cast<std::uint8_t>(Operation::Begin));
+  Writer learn;
+  learn.u8(static_cast<std::uint8_t>(Operation::LearnApplications));
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
+  m_begin_sent = send_message(m_helper->socket(), begin.bytes(), deadline) &&
+                 send_message(m_helper->socket(), learn.bytes(), deadline);
+  if (!m_begin_sent) m_helper.reset();
+}
+
 core::Result<void> AtspiAccessibility::run(const std::function<void(AccessibilitySession&)>& work) {
+  // A helper being prepared is the one to use: it comes no later than one started here would, and one
+  // started here would end with this thread.
+  wait_for_preparation();
   std::lock_guard lock(m_mutex);
   // A helper that died since the last run is found out by the opening exchange: start a new one and
   // try once more.
   for (int attempt = 0;; ++attempt) {
     if (!m_helper) {
       m_helper_ready = false;
+      m_begin_sent = false;
       auto started = AccessibilityHelperProcess::start(m_helper_executable);
       if (!started) return started.error();
       m_helper = std::move(*started);
@@ -213,7 +296,8 @@ core::Result<void> AtspiAccessibility::run(const std::function<void(Accessibilit
       if (attempt == 0) continue;
       return core::Error("the accessibility helper has gone", core::ErrorCode::Unavailable);
     }
-    auto status = m_helper_ready ? core::Result<BeginStatus>(BeginStatus::Ready) : session.begin();
+    core::Result<BeginStatus> status = BeginStatus::Ready;
+    if (!m_helper_ready) status = std::exchange(m_begin_sent, false) ? session.begin_answer() : session.begin();
     if (!status) {
       m_helper.reset();
       if (attempt == 0) continue;

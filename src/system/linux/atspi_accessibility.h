@@ -11,12 +11,14 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "core/thread.h"
 #include "system/accessibility.h"
 
 namespace tarnwick::system::linux_impl {
@@ -34,6 +36,8 @@ class AtspiAccessibility final : public Accessibility {
   AtspiAccessibility& operator=(const AtspiAccessibility&) = delete;
 
   core::Result<void> run(const std::function<void(AccessibilitySession&)>& work) override;
+  // Has the helper started and asked to connect on a thread of this object's, without waiting.
+  void prepare() override;
   core::Result<bool> toolkit_accessibility_enabled() override;
   core::Result<void> set_toolkit_accessibility_enabled(bool enabled) override;
 
@@ -46,6 +50,20 @@ class AtspiAccessibility final : public Accessibility {
   std::unique_ptr<AccessibilityHelperProcess> m_helper;
   std::uint64_t m_runs = 0;     // guarded by m_mutex; tells one run's elements from another's
   bool m_helper_ready = false;  // guarded by m_mutex; m_helper answered a Begin with Ready
+  bool m_begin_sent = false;    // guarded by m_mutex; m_helper was sent a Begin whose answer is unread
+
+  // A helper ends with the thread that started it, so `prepare`'s helper is started on a thread that
+  // lives as long as this object, never on the caller's (a task's thread ends with its task).
+  void serve_preparations();
+  void start_prepared_helper();
+  void wait_for_preparation();
+  std::mutex m_preparation_mutex;
+  std::condition_variable m_preparation_wake;
+  std::condition_variable m_preparation_done;
+  bool m_preparation_asked = false;  // guarded by m_preparation_mutex
+  bool m_preparing = false;          // guarded by m_preparation_mutex
+  bool m_stopping = false;           // guarded by m_preparation_mutex
+  core::Thread m_preparer;           // started by the first `prepare`; joined by the destructor
 };
 
 }  // namespace tarnwick::system::linux_impl

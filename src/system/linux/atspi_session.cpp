@@ -38,6 +38,10 @@ constexpr int kMaxTextValue = 4096;
 constexpr int kMaxChildren = 1000;
 // A control's caption is among its first few children.
 constexpr int kMaxCaptionChildren = 4;
+// A window's menu bar lies this close to the top of its tree (Qt: a child of the window; GTK: below a box).
+constexpr int kMenuBarDepth = 3;
+// Submenus open below menus no deeper than this (a cycle guard).
+constexpr int kMaxMenuDepth = 8;
 
 // An AT-SPI object as the platform layer sees it.
 struct AtspiHandle final : AccessibleHandle {
@@ -89,22 +93,39 @@ class AtspiSession final : public AccessibilitySession {
     return nullptr;
   }
 
-  Element element_at_position(const Element& application, double x, double y) override {
+  void learn_applications() {
+    GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
+    if (!desktop) return;
+    const int count = guarded(
+        desktop.get(), [&](GError** e) { return atspi_accessible_get_child_count(desktop.get(), e); }, -1);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
+      if (!app) continue;
+      const std::int32_t pid = process_id_of(app.get());
+      if (pid > 0 && !m_known.by_process.contains(pid)) m_known.by_process[pid] = wrap(std::move(app));
+    }
+  }
+
+  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
     AtspiAccessible* app = raw(application);
     if (!app) return nullptr;
     const int px = static_cast<int>(std::floor(m_layout.origin_x + x * m_layout.scale));
     const int py = static_cast<int>(std::floor(m_layout.origin_y + y * m_layout.scale));
     if (is_gtk4(app)) {
-      GObjectPtr<AtspiAccessible> window = gtk4_window_at(app, px, py);
-      return window ? wrap(deepest_at(std::move(window), px, py)) : nullptr;
+      GObjectPtr<AtspiAccessible> found = gtk4_window_at(app, px, py);
+      return found ? wrap(deepest_at(std::move(found), px, py)) : nullptr;
     }
-    if (toolkit_name(application) == "gtk" && popup_window_at(m_display, px, py)) {
-      if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py))
+    const std::optional<ShownWindow> shown = shown_window(m_display, window);
+    const PixelRect* shown_area = shown ? &shown->area : nullptr;
+    // An open menu is a window of its own on screen, but in the tree it hangs below the item that
+    // opened it, outside every window's extents: where a popup shows, its items are looked for first.
+    if (shown ? shown->popup : popup_window_at(m_display, px, py)) {
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py, shown_area))
         return wrap(deepest_at(std::move(item), px, py));
     }
-    GObjectPtr<AtspiAccessible> window = window_at(app, px, py);
-    if (!window) return nullptr;
-    return wrap(deepest_at(std::move(window), px, py));
+    GObjectPtr<AtspiAccessible> found = window_at(app, px, py, shown_area);
+    if (!found) return nullptr;
+    return wrap(deepest_at(std::move(found), px, py));
   }
 
   AxValue attribute(const Element& element, std::string_view name) override {
@@ -280,11 +301,12 @@ class AtspiSession final : public AccessibilitySession {
            atspi_state_set_contains(states.get(), ATSPI_STATE_VISIBLE);
   }
 
-  // The application's window under the point: AT-SPI knows no stacking order between them, so of the
-  // showing windows that hold the point the smallest wins (dialogs and popups lie over their parents).
-  GObjectPtr<AtspiAccessible> window_at(AtspiAccessible* app, int x, int y) {
+  // The application's window under the point, of the showing windows that hold it: the one that fits
+  // the window shown there (`shown`, when known) best. AT-SPI knows no stacking order between them, so
+  // without it the smallest wins (dialogs lie over their parents).
+  GObjectPtr<AtspiAccessible> window_at(AtspiAccessible* app, int x, int y, const PixelRect* shown) {
     GObjectPtr<AtspiAccessible> best;
-    double best_area = 0;
+    double best_score = 0;
     const int count = guarded(
         app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {
@@ -292,34 +314,49 @@ class AtspiSession final : public AccessibilitySession {
       if (!window || !is_on_screen(window.get())) continue;
       std::optional<AtspiRect> rect = extents_of(window.get());
       if (!rect || !contains(*rect, x, y)) continue;
-      const double area = static_cast<double>(rect->width) * rect->height;
-      if (!best || area < best_area) {
+      const double score = shown ? misfit(*rect, *shown) : static_cast<double>(rect->width) * rect->height;
+      if (!best || score < best_score) {
         best = std::move(window);
-        best_area = area;
+        best_score = score;
       }
     }
     return best;
   }
 
-  // GTK 3 lists a popped-up menu under the item that opened it, not among the application's windows,
-  // and its items lie outside every window's extents; so the showing items of open menus are tried
-  // before the windows. A menu is a window the window manager does not manage, so the search (a walk
-  // of every window's tree) is made only where the X window under the point is such a window. Remove
-  // when GTK 3 is no longer met on the desktop, or lists its menus among the application's windows.
-  GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y) {
+  // How far an element's extents are from a window's area: 0 when they are the same rectangle.
+  static double misfit(const AtspiRect& rect, const PixelRect& area) {
+    return std::abs(static_cast<double>(rect.x) - area.x) + std::abs(static_cast<double>(rect.y) - area.y) +
+           std::abs(static_cast<double>(rect.width) - area.w) + std::abs(static_cast<double>(rect.height) - area.h);
+  }
+
+  static bool lies_within(const AtspiRect& rect, const PixelRect* area) {
+    if (!area) return true;
+    return rect.x >= area->x && rect.y >= area->y &&
+           static_cast<std::int64_t>(rect.x) + rect.width <= std::int64_t{area->x} + area->w &&
+           static_cast<std::int64_t>(rect.y) + rect.height <= std::int64_t{area->y} + area->h;
+  }
+
+  // GTK 3 and Qt 5 list a popped-up menu under the item that opened it, not among the application's
+  // windows, and its items lie outside every window's extents; so the showing items of open menus
+  // (within the popup's area, when known) are tried before the windows. The search is made only where
+  // the window at the point is a popup. Remove when the toolkits list their menus among the
+  // application's windows.
+  GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y, const PixelRect* popup) {
     const int count = guarded(
         app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
     for (int i = 0; i < count && i < kMaxChildren; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
-      if (GObjectPtr<AtspiAccessible> item = open_menu_item_in(window.get(), x, y)) return item;
+      if (GObjectPtr<AtspiAccessible> item = open_menu_item_in(window.get(), x, y, popup)) return item;
     }
     return nullptr;
   }
 
-  GObjectPtr<AtspiAccessible> open_menu_item_in(AtspiAccessible* window, int x, int y) {
+  // One query where the toolkit can match elements by state and role (GTK 3); else a walk from the
+  // window's menu bars down the open menus (Qt 5).
+  GObjectPtr<AtspiAccessible> open_menu_item_in(AtspiAccessible* window, int x, int y, const PixelRect* popup) {
     GObjectPtr<AtspiCollection> collection = adopt_gobject(atspi_accessible_get_collection_iface(window));
-    if (!collection) return nullptr;
+    if (!collection) return open_menu_item_below_menu_bars(window, x, y, popup);
     GArray* state_list = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
     const AtspiStateType showing = ATSPI_STATE_SHOWING;
     g_array_append_val(state_list, showing);
@@ -350,9 +387,76 @@ class AtspiSession final : public AccessibilitySession {
           static_cast<AtspiAccessible*>(nullptr)));
       if (!parent || role_of(parent.get()) == ATSPI_ROLE_MENU_BAR) continue;  // the menu bar lies in a window
       std::optional<AtspiRect> rect = extents_of(item.get());
-      if (rect && contains(*rect, x, y)) return std::move(item);
+      if (rect && contains(*rect, x, y) && lies_within(*rect, popup)) return std::move(item);
     }
     return nullptr;
+  }
+
+  // The menu bars among the first levels of the window's tree, and below each the open menus.
+  GObjectPtr<AtspiAccessible> open_menu_item_below_menu_bars(AtspiAccessible* window, int x, int y,
+                                                             const PixelRect* popup) {
+    std::vector<GObjectPtr<AtspiAccessible>> level;
+    level.push_back(retain_gobject(window));
+    for (int depth = 0; depth < kMenuBarDepth && !level.empty(); ++depth) {
+      std::vector<GObjectPtr<AtspiAccessible>> next;
+      for (const GObjectPtr<AtspiAccessible>& parent : level) {
+        const int count = guarded(
+            parent.get(), [&](GError** e) { return atspi_accessible_get_child_count(parent.get(), e); }, 0);
+        for (int i = 0; i < count && i < kMaxChildren; ++i) {
+          GObjectPtr<AtspiAccessible> child = child_at(parent.get(), i);
+          if (!child) continue;
+          const AtspiRole role = role_of(child.get());
+          if (role == ATSPI_ROLE_MENU_BAR) {
+            // The bar's own items lie in the window; only what they opened is a candidate.
+            const int items = guarded(
+                child.get(), [&](GError** e) { return atspi_accessible_get_child_count(child.get(), e); }, 0);
+            for (int j = 0; j < items && j < kMaxChildren; ++j) {
+              GObjectPtr<AtspiAccessible> bar_item = child_at(child.get(), j);
+              if (!bar_item || !is_menu_role(role_of(bar_item.get()))) continue;
+              if (GObjectPtr<AtspiAccessible> found = open_menu_item_below(bar_item.get(), x, y, popup, 0))
+                return found;
+            }
+          } else if (is_layout_role(role)) {
+            next.push_back(std::move(child));
+          }
+        }
+      }
+      level = std::move(next);
+    }
+    return nullptr;
+  }
+
+  // The showing item under the point in the menus open below `opener`, a submenu's before its parent's
+  // (it lies over them).
+  GObjectPtr<AtspiAccessible> open_menu_item_below(AtspiAccessible* opener, int x, int y, const PixelRect* popup,
+                                                   int depth) {
+    if (depth >= kMaxMenuDepth) return nullptr;
+    GObjectPtr<AtspiAccessible> found;
+    const int count = guarded(
+        opener, [&](GError** e) { return atspi_accessible_get_child_count(opener, e); }, 0);
+    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+      GObjectPtr<AtspiAccessible> child = child_at(opener, i);
+      if (!child) continue;
+      const AtspiRole role = role_of(child.get());
+      // A closed menu's items are not showing: nothing below them is read.
+      if ((role != ATSPI_ROLE_POPUP_MENU && !is_menu_role(role)) || !is_on_screen(child.get())) continue;
+      if (GObjectPtr<AtspiAccessible> deeper = open_menu_item_below(child.get(), x, y, popup, depth + 1)) return deeper;
+      if (found || role == ATSPI_ROLE_POPUP_MENU) continue;
+      std::optional<AtspiRect> rect = extents_of(child.get());
+      if (rect && contains(*rect, x, y) && lies_within(*rect, popup)) found = std::move(child);
+    }
+    return found;
+  }
+
+  static bool is_menu_role(AtspiRole role) {
+    return role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_CHECK_MENU_ITEM || role == ATSPI_ROLE_RADIO_MENU_ITEM ||
+           role == ATSPI_ROLE_MENU;
+  }
+
+  // Elements that lay out others; a menu bar is looked for among their children.
+  static bool is_layout_role(AtspiRole role) {
+    return role == ATSPI_ROLE_FILLER || role == ATSPI_ROLE_PANEL || role == ATSPI_ROLE_FRAME ||
+           role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_ROOT_PANE || role == ATSPI_ROLE_LAYERED_PANE;
   }
 
   // Descends by hit tests; where a hit test finds nothing (the border of an embedded web-content
@@ -638,5 +742,7 @@ class AtspiSession final : public AccessibilitySession {
 std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known) {
   return std::make_unique<AtspiSession>(display, known);
 }
+
+void learn_applications(KnownApplications& known) { AtspiSession(nullptr, known).learn_applications(); }
 
 }  // namespace tarnwick::system::linux_impl

@@ -25,8 +25,12 @@ struct KnownApplications {
 
 // One session: positions are read against the screen layout at its start, an element's role and
 // title are read once, and an application that timed out in it is not asked again. `display` (the helper's own X
-// connection, may be null) places windows of toolkits that only know window-relative positions, and tells whether a
-// menu may be open under the point.
+// connection, may be null) places windows of toolkits that only know window-relative positions, and tells what the
+// window a look-up is asked within is (an open menu, or which of the application's windows).
 std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known);
+
+// Learns the process of every application registered now, so that a session finds each of them without
+// a walk over the desktop's applications. On the thread that connected libatspi.
+void learn_applications(KnownApplications& known);
 
 }  // namespace tarnwick::system::linux_impl

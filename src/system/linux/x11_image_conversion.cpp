@@ -1,5 +1,11 @@
 #include "system/linux/x11_image_conversion.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
 #include "system/linux/rgba_swizzle.h"
 
 #include <X11/Xlib.h>
@@ -41,6 +47,17 @@ void convert_generic(XImage* image, std::uint8_t* target) {
   }
 }
 
+// A frame often lands in memory the process has not touched yet, and a fault for each of its pages
+// costs more than the conversion itself (tens of milliseconds for a 1080p frame on a busy machine):
+// the pages are made present in one call before the frame is written. A kernel without it leaves
+// them to the faults.
+void populate_pages(std::uint8_t* start, std::size_t size) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(page - 1);
+  if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 bool is_bgrx(const XImage* image) {
   return image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
          image->green_mask == 0xff00 && image->blue_mask == 0xff;
@@ -52,7 +69,10 @@ RgbaImage to_rgba(XImage* image) {
   RgbaImage result;
   result.width = static_cast<std::uint32_t>(image->width);
   result.height = static_cast<std::uint32_t>(image->height);
-  result.pixels.resize(std::size_t{result.width} * result.height * 4);
+  const std::size_t size = std::size_t{result.width} * result.height * 4;
+  result.pixels.reserve(size);
+  populate_pages(result.pixels.data(), size);
+  result.pixels.resize(size);
   if (!is_bgrx(image)) {
     convert_generic(image, result.pixels.data());
     return result;

@@ -115,7 +115,8 @@ TEST_F(FixtureApp, PasswordContentIsNeverRead) {
   ASSERT_EQ(describe_when_registered(ax, app->pid(), field).kind, ElementDescription::Kind::Text);
   AxValue value;
   ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
-    Element element = session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y());
+    Element element =
+        session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y(), 0);
     ASSERT_TRUE(element);
     value = session.attribute(element, ax::kValue);
   }));
@@ -132,6 +133,39 @@ TEST_F(FixtureApp, OpenMenuItemsAreDescribed) {
   ASSERT_TRUE(app->wait_for("menu-ready", 10s));
   EXPECT_EQ(describe_when_registered(ax, app->pid(), box("menu-export"), 3s),
             ElementDescription::step_text("Click on 'Export' menu"));
+}
+
+// The helper that `prepare` starts in the background answers the first look-up: the answer to the
+// Begin it was sent is read before anything else, so the exchanges that follow stay paired and the
+// helper is kept.
+TEST_F(FixtureApp, APreparedHelperServesTheFirstLookUp) {
+  ax.prepare();
+  std::optional<pid_t> prepared;
+  ASSERT_TRUE(test::eventually([&] { return (prepared = ax.helper_process_id()).has_value(); }, 10s))
+      << "prepare started no helper";
+  ax.prepare();
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("button")),
+            ElementDescription::step_text("Click on 'Save report'"));
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("checkbox")),
+            ElementDescription::step_text("Toggle 'Remember me'"));
+  EXPECT_EQ(ax.helper_process_id(), prepared) << "the helper was replaced, or a second prepare started another";
+}
+
+// A helper ends with the thread that started it. A look-up right after `prepare` on a thread that then
+// ends (a capture start's task) uses the prepared helper, so the next look-up still finds it.
+TEST_F(FixtureApp, TheHelperOutlivesTheThreadOfALookUpRightAfterPrepare) {
+  ElementDescription first;
+  std::thread task([&] {
+    ax.prepare();
+    first = describe_when_registered(ax, app->pid(), box("button"));
+  });
+  task.join();
+  EXPECT_EQ(first, ElementDescription::step_text("Click on 'Save report'"));
+  const std::optional<pid_t> helper = ax.helper_process_id();
+  ASSERT_TRUE(helper);
+  EXPECT_EQ(describe_when_registered(ax, app->pid(), box("checkbox")),
+            ElementDescription::step_text("Toggle 'Remember me'"));
+  EXPECT_EQ(ax.helper_process_id(), helper) << "the helper ended with the task's thread and was replaced";
 }
 
 TEST_F(FixtureApp, LookUpTime) {
@@ -274,10 +308,11 @@ class RootBusProperty {
   std::optional<std::string> m_previous;
 };
 
-// In a child process: the environment given, then two runs. Without a reachable bus each run is
-// Unavailable, the description is "nothing there", and the same helper answers both times (it did not
-// crash on the way). Exit status 0 when all of that holds.
-void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const char*>>& environment) {
+// In a child process: the environment given, then two runs (after `prepare` when `prepared`). Without a
+// reachable bus each run is Unavailable, the description is "nothing there", and the same helper
+// answers both times (it did not crash on the way). Exit status 0 when all of that holds.
+void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const char*>>& environment,
+                                  bool prepared = false) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -289,6 +324,7 @@ void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const
           }
         }
         AtspiAccessibility ax{TARNWICK_ACCESSIBILITY_HELPER};
+        if (prepared) ax.prepare();
         const auto ran = ax.run([](AccessibilitySession&) { std::_Exit(3); });
         const auto helper = ax.helper_process_id();
         const bool described = platform::describe_element_at(ax, getpid(), 10, 10) == ElementDescription::no_label();
@@ -302,6 +338,13 @@ TEST(AtspiAccessibilityDeathTest, NoBusIsAnErrorNotAnAbort) {
   expect_unavailable_and_alive({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus"},
                                 {"AT_SPI_BUS_ADDRESS", nullptr},
                                 {"DISPLAY", nullptr}});
+}
+
+TEST(AtspiAccessibilityDeathTest, NoBusAfterPrepareIsAnErrorNotAnAbort) {
+  expect_unavailable_and_alive({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarnwick-bus"},
+                                {"AT_SPI_BUS_ADDRESS", nullptr},
+                                {"DISPLAY", nullptr}},
+                               true);
 }
 
 // libatspi takes the first address it finds, answering or not, and ends the process on its next call.

@@ -3,28 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "system/linux/posix_processes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
-
-std::string read_when_written(const std::filesystem::path& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (text.str().find("done") != std::string::npos) return text.str();
-    std::this_thread::yield();
-  }
-  return {};
-}
 
 TEST(ProgramDesktopSettings, StartsTheFirstProgramThatExistsAtItsFixedPath) {
   test::TempFolder folder;
@@ -44,7 +29,7 @@ TEST(ProgramDesktopSettings, StartsTheFirstProgramThatExistsAtItsFixedPath) {
                                    {script.string(), {"universal-access"}},
                                    {"/bin/false", {"later ones are not tried"}}});
   ASSERT_TRUE(settings.open_accessibility_settings());
-  EXPECT_EQ(read_when_written(report), script.string() + " universal-access\ndone\n");
+  EXPECT_EQ(test::read_when_done(report), script.string() + " universal-access\ndone\n");
 }
 
 TEST(ProgramDesktopSettings, WithoutAKnownProgramNothingStarts) {

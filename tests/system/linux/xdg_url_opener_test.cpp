@@ -4,26 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::system::linux_impl {
 namespace {
-
-std::string read_when_written(const std::filesystem::path& path) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (text.str().find("done") != std::string::npos) return text.str();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return {};
-}
 
 TEST(XdgUrlOpener, StartsTheProgramDirectlyAndDetached) {
   test::TempFolder folder;
@@ -43,7 +29,7 @@ TEST(XdgUrlOpener, StartsTheProgramDirectlyAndDetached) {
   XdgUrlOpener opener(script.string());
   const std::string address = "https://example.com/a b?x=1&y=$(touch pwned);'\"";
   ASSERT_TRUE(opener.open(address));
-  const std::string text = read_when_written(report);
+  const std::string text = test::read_when_done(report);
   EXPECT_EQ(text, "arg:" + address + "\nstdin-null\nown-session\ndone\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
 }
