@@ -1,9 +1,10 @@
 #include "tests/support/spawned_process.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,15 +18,29 @@
 extern char** environ;
 
 namespace tarnwick::test {
+namespace {
+
+// Runs in the forked child of a threaded process: async-signal-safe calls only.
+[[noreturn]] void exec_child(const char* program, char* const argv[], char* const envp[], pid_t parent, int output,
+                             int output_target, int report) {
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // the test ended before the signal was asked for
+  dup2(output, output_target);          // dup2 leaves the copy open across the exec
+  execve(program, argv, envp);
+  const int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+}  // namespace
 
 core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::vector<std::string>& argv,
                                                                     const std::vector<std::string>& extra_env,
                                                                     Capture capture) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return core::Error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], capture == Capture::Stdout ? 1 : 2);
 
   std::vector<std::string> env_text;
   for (char** entry = environ; *entry; ++entry) {
@@ -43,11 +58,30 @@ core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::v
   for (std::string& arg : args) arg_pointers.push_back(arg.data());
   arg_pointers.push_back(nullptr);
 
-  pid_t pid = 0;
-  const int failed =
-      posix_spawn(&pid, args.front().c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data());
-  posix_spawn_file_actions_destroy(&actions);
+  // Forked by hand rather than with posix_spawn, which cannot ask for the parent-death signal. The child
+  // gets a process group of its own, so that ending it ends what it started too (xdg-open's handler,
+  // WebKit's processes), and dies with the test even when the test itself is killed (a ctest time-out),
+  // so that no program under test outlives its test and answers the next one's launch.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    return core::Error("pipe failed");
+  }
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0)
+    exec_child(args.front().c_str(), arg_pointers.data(), env_pointers.data(), parent, pipe_ends[1],
+               capture == Capture::Stdout ? 1 : 2, report[1]);
+  close(report[1]);
   close(pipe_ends[1]);
+  int failed = 0;
+  if (pid < 0) {
+    failed = errno;
+  } else if (read(report[0], &failed, sizeof failed) == static_cast<ssize_t>(sizeof failed)) {
+    waitpid(pid, nullptr, 0);  // the exec failed and the child has ended
+  }
+  close(report[0]);
   if (failed != 0) {
     close(pipe_ends[0]);
     return core::Error::from_errno("cannot start " + args.front(), failed);
@@ -56,8 +90,10 @@ core::Result<std::unique_ptr<SpawnedProcess>> SpawnedProcess::start(const std::v
 }
 
 SpawnedProcess::~SpawnedProcess() {
+  // The whole group, whether or not its first process has ended: what it started may still run.
+  kill(-m_pid, SIGCONT);
+  kill(-m_pid, SIGKILL);
   if (!m_reaped) {
-    kill(m_pid, SIGCONT);
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
   }

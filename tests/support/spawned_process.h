@@ -1,7 +1,8 @@
 #pragma once
-// Child processes for the real-desktop tests: the fixture app, a browser. Started with posix_spawn,
-// their stdout or stderr read line by line through a pipe with a deadline; killed and reaped on
-// destruction. Owned by one test thread.
+// Child processes for the real-desktop tests: the fixture app, a browser. Each starts in a process group
+// of its own, its stdout or stderr read line by line through a pipe with a deadline; the group is killed
+// and the child reaped on destruction, and the child is killed when the test ends without that (killed
+// by a time-out). Owned by one test thread, the one that starts them.
 
 #include <sys/types.h>
 
