@@ -86,7 +86,7 @@ core::Result<void> SignedInDesktop::sign_in() {
   if (auto pressed = press_button(*m_page, "Get started"); !pressed) return pressed;
   if (auto pressed = press_button(*m_page, "Sign in with browser"); !pressed) return pressed;
   auto address = m_browser->next_address(page_limit);
-  if (!address) return address.error();
+  if (!address) return core::Error(address.error().message + ":\n" + m_page->describe());
   if (!address->starts_with(m_backend->web_base() + "/app/desktop-auth?"))
     return core::Error("the program opened another page: " + *address);
   auto link = follow_sign_in_page(*address);
