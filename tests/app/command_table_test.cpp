@@ -9,6 +9,7 @@
 
 #include "app/dispatcher.h"
 #include "tests/commands/shell_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::app {
 namespace {
@@ -32,15 +33,11 @@ struct CommandTable : commands::testing::ShellFixture {
     });
     framework::InvokeRequest request{name, std::move(payload), {"main", "main", framework::PageOrigin::local()}};
     if (!dispatch_command(app, request, reply)) return "declined";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto answered = [&] {
-      std::lock_guard lock(box->mutex);
-      return box->answer.has_value();
-    };
-    while (!answered() && std::chrono::steady_clock::now() < deadline) {
-      test.backend->drain();
-      std::this_thread::yield();
-    }
+    test::eventually_serving([&] { test.backend->drain(); },
+                             [&] {
+                               std::lock_guard lock(box->mutex);
+                               return box->answer.has_value();
+                             });
     std::lock_guard lock(box->mutex);
     if (!box->answer) return "<no answer>";
     if (!*box->answer) return "error " + box->answer->error().message;
