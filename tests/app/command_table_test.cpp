@@ -56,14 +56,13 @@ std::string invalid(const std::string& command, const std::string& key, const st
   return "error invalid args `" + key + "` for command `" + command + "`: " + reason;
 }
 
-TEST_F(CommandTable, HoldsTheThirtyCommandsAndRunsSixOfThemAsTasks) {
-  std::set<std::string_view> names, tasks;
+TEST_F(CommandTable, FindsEachCommandByItsNameAndRunsTheLongOnesAsTasks) {
+  std::set<std::string_view> tasks;
   for (const CommandEntry& entry : command_table()) {
-    names.insert(entry.name);
     if (entry.mode == CommandMode::Task) tasks.insert(entry.name);
-    EXPECT_EQ(find_command(entry.name), &entry);
+    EXPECT_EQ(find_command(entry.name), &entry) << "listed twice: " << entry.name;
   }
-  EXPECT_EQ(names.size(), 30u);
+  EXPECT_EQ(find_command("not_a_command"), nullptr);
   EXPECT_EQ(tasks, (std::set<std::string_view>{"save_guide", "start_full_screen", "start_last_region",
                                                "start_saved_region", "selector_confirm", "open_region_selector"}));
 }
@@ -112,7 +111,9 @@ TEST_F(CommandTable, EveryCommandReachesItsBody) {
     covered.insert(c.name);
   }
   EXPECT_EQ(call("home_context").rfind("ok {\"account\":null,\"permissions\":", 0), 0u);
-  EXPECT_EQ(covered.size(), 30u);
+  std::set<std::string> listed;
+  for (const CommandEntry& entry : command_table()) listed.insert(std::string(entry.name));
+  EXPECT_EQ(covered, listed) << "a command of the table without a case here, or a case without its command";
 
   // What the bodies did.
   EXPECT_EQ(fakes.url_opener->opened().size(), 1u);
