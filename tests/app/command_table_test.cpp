@@ -9,6 +9,7 @@
 
 #include "app/dispatcher.h"
 #include "tests/commands/shell_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::app {
 namespace {
@@ -32,15 +33,11 @@ struct CommandTable : commands::testing::ShellFixture {
     });
     framework::InvokeRequest request{name, std::move(payload), {"main", "main", framework::PageOrigin::local()}};
     if (!dispatch_command(app, request, reply)) return "declined";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto answered = [&] {
-      std::lock_guard lock(box->mutex);
-      return box->answer.has_value();
-    };
-    while (!answered() && std::chrono::steady_clock::now() < deadline) {
-      test.backend->drain();
-      std::this_thread::yield();
-    }
+    test::eventually_serving([&] { test.backend->drain(); },
+                             [&] {
+                               std::lock_guard lock(box->mutex);
+                               return box->answer.has_value();
+                             });
     std::lock_guard lock(box->mutex);
     if (!box->answer) return "<no answer>";
     if (!*box->answer) return "error " + box->answer->error().message;
@@ -59,14 +56,13 @@ std::string invalid(const std::string& command, const std::string& key, const st
   return "error invalid args `" + key + "` for command `" + command + "`: " + reason;
 }
 
-TEST_F(CommandTable, HoldsTheThirtyCommandsAndRunsSixOfThemAsTasks) {
-  std::set<std::string_view> names, tasks;
+TEST_F(CommandTable, FindsEachCommandByItsNameAndRunsTheLongOnesAsTasks) {
+  std::set<std::string_view> tasks;
   for (const CommandEntry& entry : command_table()) {
-    names.insert(entry.name);
     if (entry.mode == CommandMode::Task) tasks.insert(entry.name);
-    EXPECT_EQ(find_command(entry.name), &entry);
+    EXPECT_EQ(find_command(entry.name), &entry) << "listed twice: " << entry.name;
   }
-  EXPECT_EQ(names.size(), 30u);
+  EXPECT_EQ(find_command("not_a_command"), nullptr);
   EXPECT_EQ(tasks, (std::set<std::string_view>{"save_guide", "start_full_screen", "start_last_region",
                                                "start_saved_region", "selector_confirm", "open_region_selector"}));
 }
@@ -115,7 +111,9 @@ TEST_F(CommandTable, EveryCommandReachesItsBody) {
     covered.insert(c.name);
   }
   EXPECT_EQ(call("home_context").rfind("ok {\"account\":null,\"permissions\":", 0), 0u);
-  EXPECT_EQ(covered.size(), 30u);
+  std::set<std::string> listed;
+  for (const CommandEntry& entry : command_table()) listed.insert(std::string(entry.name));
+  EXPECT_EQ(covered, listed) << "a command of the table without a case here, or a case without its command";
 
   // What the bodies did.
   EXPECT_EQ(fakes.url_opener->opened().size(), 1u);

@@ -16,6 +16,7 @@
 #include "session/state_publication.h"
 #include "system/fake/fake_http_transport.h"
 #include "tests/commands/shell_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::commands {
 namespace {
@@ -150,8 +151,7 @@ TEST_F(Commands, TheScreenCaptureRequestGrabsTwoPointsAtTheFirstDisplayOnItsOwnT
   fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(5, {100, 50, 800, 600}, 2.0),
                                 system::fake::FakeDisplayProvider::display(1, {0, 0, 100, 100}, 1.0, true)});
   request_permission(fakes.services, "screenRecording");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fakes.capture->requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  test::eventually([&] { return !fakes.capture->requests().empty(); });
   EXPECT_EQ(fakes.capture->requests(), (std::vector<system::PixelRect>{{200, 100, 4, 4}}));
 }
 

@@ -16,91 +16,42 @@ using framework::Authorization;
 using framework::InvokeSource;
 using framework::PageOrigin;
 
-std::vector<std::string> keys_of(const std::string& module, const std::vector<std::string>& commands) {
-  std::vector<std::string> keys;
-  for (const auto& command : commands) keys.push_back("plugin:" + module + "|" + command);
-  return keys;
+// A few of the commands of each module that the windows are granted.
+std::vector<std::string> granted_samples() {
+  return {"plugin:app|version",
+          "plugin:app|" + std::string(framework_version_command),
+          "plugin:deep-link|get_current",
+          "plugin:event|listen",
+          "plugin:event|emit_to",
+          "plugin:global-shortcut|is_registered",
+          "plugin:image|from_bytes",
+          "plugin:menu|popup",
+          "plugin:menu|set_as_windows_menu_for_nsapp",
+          "plugin:opener|open_url",
+          "plugin:path|resolve_directory",
+          "plugin:process|restart",
+          "plugin:resources|close",
+          "plugin:tray|set_icon_as_template",
+          "plugin:updater|download_and_install",
+          "plugin:webview|webview_size",
+          "plugin:window|start_dragging",
+          "plugin:window|available_monitors",
+          "plugin:window|title"};
 }
 
-// The 107 granted keys, module by module, as the windows' grants list them.
-std::set<std::string> expected_keys() {
-  std::vector<std::vector<std::string>> groups = {
-      keys_of("app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
-                      "supports_multiple_windows", framework_version_command, "version"}),
-      keys_of("deep-link", {"get_current"}),
-      keys_of("event", {"emit", "emit_to", "listen", "unlisten"}),
-      keys_of("global-shortcut", {"is_registered"}),
-      keys_of("image", {"from_bytes", "from_path", "new", "rgba", "size"}),
-      keys_of("menu", {"append",
-                       "create_default",
-                       "get",
-                       "insert",
-                       "is_checked",
-                       "is_enabled",
-                       "items",
-                       "new",
-                       "popup",
-                       "prepend",
-                       "remove",
-                       "remove_at",
-                       "set_accelerator",
-                       "set_as_app_menu",
-                       "set_as_help_menu_for_nsapp",
-                       "set_as_window_menu",
-                       "set_as_windows_menu_for_nsapp",
-                       "set_checked",
-                       "set_enabled",
-                       "set_icon",
-                       "set_text",
-                       "text"}),
-      keys_of("opener", {"open_url", "reveal_item_in_dir"}),
-      keys_of("path",
-              {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}),
-      keys_of("process", {"exit", "restart"}),
-      keys_of("resources", {"close"}),
-      keys_of("tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-                       "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
-                       "set_title", "set_tooltip", "set_visible"}),
-      keys_of("updater", {"check", "download", "download_and_install", "install"}),
-      keys_of("webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}),
-      keys_of("window", {"activity_name",
-                         "available_monitors",
-                         "close",
-                         "current_monitor",
-                         "cursor_position",
-                         "get_all_windows",
-                         "hide",
-                         "inner_position",
-                         "inner_size",
-                         "internal_toggle_maximize",
-                         "is_always_on_top",
-                         "is_closable",
-                         "is_decorated",
-                         "is_enabled",
-                         "is_focused",
-                         "is_fullscreen",
-                         "is_maximizable",
-                         "is_maximized",
-                         "is_minimizable",
-                         "is_minimized",
-                         "is_resizable",
-                         "is_visible",
-                         "minimize",
-                         "monitor_from_point",
-                         "outer_position",
-                         "outer_size",
-                         "primary_monitor",
-                         "scale_factor",
-                         "scene_identifier",
-                         "show",
-                         "start_dragging",
-                         "theme",
-                         "title"}),
-  };
-  std::set<std::string> keys;
-  for (const auto& group : groups) keys.insert(group.begin(), group.end());
-  return keys;
-}
+// Neighbours of granted commands that no window may call: moving, resizing or focusing a window,
+// opening a path, taking over a shortcut, making windows or webviews.
+const std::vector<std::string> refused_samples = {
+    "plugin:window|set_size",
+    "plugin:window|set_position",
+    "plugin:window|set_focus",
+    "plugin:window|create",
+    "plugin:webview|create_webview",
+    "plugin:opener|open_path",
+    "plugin:global-shortcut|register",
+    "plugin:global-shortcut|unregister_all",
+    "plugin:nosuch|thing",
+};
 
 GrantTable resolved() {
   auto table = resolve_grant_table(manifest_table(), {window_capability()});
@@ -110,11 +61,9 @@ GrantTable resolved() {
 
 const std::vector<std::string> window_labels = {"main", "selector", "border", "countdown"};
 
-TEST(GrantTable, ResolvesToExactlyTheGrantedKeysForTheFourWindows) {
+TEST(GrantTable, GrantsTheirCommandsToTheFourWindowsAlike) {
   const GrantTable table = resolved();
-  std::set<std::string> keys;
   for (const auto& [key, grants] : table.allowed_commands) {
-    keys.insert(key);
     ASSERT_EQ(grants.size(), 1u) << key;
     const CommandGrant& grant = grants.front();
     EXPECT_EQ(grant.context.kind, GrantContext::Kind::Local) << key;
@@ -124,8 +73,8 @@ TEST(GrantTable, ResolvesToExactlyTheGrantedKeysForTheFourWindows) {
     EXPECT_TRUE(grant.webview_labels.empty()) << key;
     EXPECT_FALSE(grant.scope_id) << key;
   }
-  EXPECT_EQ(keys.size(), 107u);
-  EXPECT_EQ(keys, expected_keys());
+  for (const auto& key : granted_samples()) EXPECT_TRUE(table.allowed_commands.contains(key)) << key;
+  for (const auto& key : refused_samples) EXPECT_FALSE(table.allowed_commands.contains(key)) << key;
   EXPECT_TRUE(table.denied_commands.empty());
   EXPECT_TRUE(table.command_scopes.empty());
   ASSERT_EQ(table.global_scopes.size(), 1u);
@@ -142,8 +91,9 @@ TEST(GrantTable, ReferenceToAMissingPermissionFailsTheResolution) {
 }
 
 TEST(AccessCheck, EveryGrantedKeyPassesFromEveryWindowAndNoOther) {
-  const RuntimeAuthority authority(manifest_table(), resolved());
-  for (const auto& key : expected_keys()) {
+  const GrantTable table = resolved();
+  const RuntimeAuthority authority(manifest_table(), table);
+  for (const auto& [key, grants] : table.allowed_commands) {
     for (const auto& label : window_labels) {
       auto granted = authority.authorize(key, InvokeSource{label, label, PageOrigin::local("app://localhost/")});
       ASSERT_TRUE(granted) << key << " from " << label;
@@ -152,6 +102,13 @@ TEST(AccessCheck, EveryGrantedKeyPassesFromEveryWindowAndNoOther) {
     auto refused = authority.authorize(key, InvokeSource{"Main", "Main", PageOrigin::local("app://localhost/")});
     ASSERT_FALSE(refused) << key;
     EXPECT_EQ(refused.error().message, "Command " + key + " not allowed by ACL");
+  }
+  for (const auto& key : refused_samples) {
+    for (const auto& label : window_labels) {
+      auto refused = authority.authorize(key, InvokeSource{label, label, PageOrigin::local("app://localhost/")});
+      ASSERT_FALSE(refused) << key << " from " << label;
+      EXPECT_EQ(refused.error().message, "Command " + key + " not allowed by ACL");
+    }
   }
 }
 

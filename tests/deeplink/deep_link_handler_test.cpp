@@ -14,6 +14,7 @@
 #include "system/fake/fake_services.h"
 #include "system/whatwg_url_parser.h"
 #include "tests/framework/bridge_test_app.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::deeplink {
 namespace {
@@ -29,7 +30,6 @@ class EventLog {
       app.listen(event, [this, event](const Value& payload) {
         std::lock_guard lock(m_mutex);
         m_lines.push_back(std::string(event) + " " + core::json::write(payload));
-        m_changed.notify_all();
       });
     }
   }
@@ -41,18 +41,14 @@ class EventLog {
   // thread (the sign-in task runs on its own thread and reaches the pages through it).
   template <typename Drain>
   bool wait_for(std::size_t count, Drain drain) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain();
-      std::unique_lock lock(m_mutex);
-      if (m_changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return m_lines.size() >= count; })) return true;
-    }
-    return false;
+    return test::eventually_serving(drain, [&] {
+      std::lock_guard lock(m_mutex);
+      return m_lines.size() >= count;
+    });
   }
 
  private:
   mutable std::mutex m_mutex;
-  std::condition_variable m_changed;
   std::vector<std::string> m_lines;  // Guarded by m_mutex.
 };
 

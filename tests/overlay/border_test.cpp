@@ -6,6 +6,7 @@
 
 #include "overlay/overlay_shapes.h"
 #include "tests/overlay/overlay_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::overlay {
 namespace {
@@ -138,8 +139,7 @@ TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
   request(platform::WindowTarget{42, area});
   std::thread countdown([app = app] { show_border(app); });
   // The countdown's thread has queued its clean-up and the build, and waits for the main thread.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (test.backend->pending() < 2 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+  ASSERT_TRUE(test::eventually([&] { return test.backend->pending() >= 2; }, std::chrono::seconds(5)));
   ASSERT_EQ(test.backend->pending(), 2u);
 
   hide_border(app);  // the capture is discarded from the tray, on the main thread, before the build runs

@@ -18,6 +18,7 @@
 #include "system/fake/fake_window_list.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/overlay/parked_overlay_threads.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::overlay::testing {
 
@@ -35,12 +36,7 @@ struct OverlayFixture : ::testing::Test {
 
   // Drains the main queue until `done` holds, or fails after a few seconds of real time.
   bool drain_until(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      test.backend->drain();
-      std::this_thread::yield();
-    }
+    if (!test::eventually_serving([&] { test.backend->drain(); }, done, std::chrono::seconds(5))) return false;
     test.backend->drain();
     return true;
   }

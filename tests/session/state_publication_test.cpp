@@ -13,6 +13,7 @@
 #include "framework/app_core.h"
 #include "session/tray_icon.h"
 #include "tests/session/recorder_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::session {
 namespace {
@@ -35,7 +36,7 @@ class StatePublication : public RecorderTest {
   std::thread publish_from_another_thread() {
     const std::size_t queued = test.backend->pending();
     std::thread late([this] { recorder->publish_state(); });
-    while (test.backend->pending() == queued) std::this_thread::yield();
+    EXPECT_TRUE(test::eventually([&] { return test.backend->pending() != queued; }));
     return late;
   }
 };

@@ -12,6 +12,7 @@
 #include "session/save_flow.h"
 #include "session/save_guide.h"
 #include "tests/session/backend_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::session::testing {
 namespace {
@@ -151,10 +152,13 @@ TEST_F(UploadStep, NoTokenOrNoImageEndsAtOnceWithoutARequest) {
 
     upload_step(job_for(0, std::move(c.screenshot)), backend_services);
     // The pool reports the panic after it has answered the task.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (c.panics && std::chrono::steady_clock::now() < deadline) {
-      std::lock_guard lock(panics_mutex);
-      if (!panics.empty()) break;
+    if (c.panics) {
+      test::eventually(
+          [&] {
+            std::lock_guard lock(panics_mutex);
+            return !panics.empty();
+          },
+          5s);
     }
     runtime.wait_idle();
     core::set_panic_hook(nullptr);

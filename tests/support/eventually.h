@@ -18,4 +18,17 @@ bool eventually(Condition&& condition, std::chrono::milliseconds timeout = std::
   }
 }
 
+// The same, running `serve()` before each look: for a condition that waits on work only this thread can
+// do, such as the main thread's queue when this thread stands in for the main thread.
+template <class Serve, class Condition>
+bool eventually_serving(Serve&& serve, Condition&& condition,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  return eventually(
+      [&] {
+        serve();
+        return condition();
+      },
+      timeout);
+}
+
 }  // namespace tarnwick::test

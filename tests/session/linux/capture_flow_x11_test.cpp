@@ -26,6 +26,7 @@
 #include "system/linux/xrecord_click_source.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/overlay/parked_overlay_threads.h"
+#include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -98,13 +99,14 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   };
   // The fixture registers with the accessibility bus a moment after its window shows; the worker's own
   // retries run on the manual clock and so do not wait for it.
-  const auto registered_by = std::chrono::steady_clock::now() + 10s;
   const auto first = *(*fixture)->control(steps[0].control);
-  while (platform::describe_element_at(*services.accessibility, (*fixture)->pid(), first.center_x(), first.center_y())
-                 .kind != platform::ElementDescription::Kind::Text &&
-         std::chrono::steady_clock::now() < registered_by) {
-    std::this_thread::sleep_for(100ms);
-  }
+  test::eventually(
+      [&] {
+        return platform::describe_element_at(*services.accessibility, (*fixture)->pid(), first.center_x(),
+                                             first.center_y())
+                   .kind == platform::ElementDescription::Kind::Text;
+      },
+      10s);
   for (const Step& step : steps) {
     auto box = (*fixture)->control(step.control);
     ASSERT_TRUE(box) << step.control;
@@ -112,11 +114,8 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   }
 
   // The worker publishes through the main thread, which is this one: serve it until every step is in.
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (job_count() < std::size(steps) && std::chrono::steady_clock::now() < deadline) {
-    app_under_test.backend->drain();
-    std::this_thread::sleep_for(10ms);
-  }
+  test::eventually_serving([&] { app_under_test.backend->drain(); }, [&] { return job_count() >= std::size(steps); },
+                           30s);
   app_under_test.backend->drain();
   const RecorderSnapshot snapshot = recorder->snapshot();
   ASSERT_EQ(snapshot.steps.size(), std::size(steps));

@@ -45,12 +45,14 @@ using namespace std::chrono_literals;
 // description is a text or the deadline passes.
 ElementDescription describe_when_registered(Accessibility& ax, pid_t pid, const test::ScreenBox& box,
                                             std::chrono::milliseconds patience = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    ElementDescription result = platform::describe_element_at(ax, pid, box.center_x(), box.center_y());
-    if (result.kind == ElementDescription::Kind::Text || std::chrono::steady_clock::now() > deadline) return result;
-    std::this_thread::sleep_for(200ms);
-  }
+  ElementDescription result;
+  test::eventually(
+      [&] {
+        result = platform::describe_element_at(ax, pid, box.center_x(), box.center_y());
+        return result.kind == ElementDescription::Kind::Text;
+      },
+      patience);
+  return result;
 }
 
 // One control of a fixture (by the name it reports) and the step text a click on it must give.

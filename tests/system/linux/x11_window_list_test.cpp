@@ -31,12 +31,15 @@ using namespace std::chrono_literals;
 // The front-most window at a point, polled until `accept` likes it (windows take a moment to map).
 template <typename Accept>
 std::optional<WindowInfo> wait_for_window_at(X11WindowList& windows, Point point, Accept accept) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto found = windows.windows_at(point);
-    if (found && !found->empty() && accept(found->front())) return found->front();
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
+  std::optional<WindowInfo> front;
+  test::eventually(
+      [&] {
+        auto found = windows.windows_at(point);
+        if (found && !found->empty() && accept(found->front())) front = found->front();
+        return front.has_value();
+      },
+      5s);
+  return front;
 }
 
 TEST(X11WindowList, NamesTheFixtureWindowAndItsPidAtAPoint) {
@@ -80,14 +83,13 @@ TEST(X11WindowList, FindsThePidOfClientsThatDoNotNameIt) {
 
   // Once the client is gone, so is its window.
   message->reset();
-  bool gone = false;
-  for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
-    auto found = windows.windows_at({850, 470});
-    ASSERT_TRUE(found);
-    gone = std::none_of(found->begin(), found->end(), [&](const WindowInfo& info) { return info.id == window->id; });
-    if (!gone) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(test::eventually(
+      [&] {
+        auto found = windows.windows_at({850, 470});
+        return found && std::none_of(found->begin(), found->end(),
+                                     [&](const WindowInfo& info) { return info.id == window->id; });
+      },
+      5s));
 }
 
 TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
@@ -196,11 +198,13 @@ TEST(X11WindowList, WalksTheRootChildrenWithoutAWindowManager) {
   std::vector<WindowInfo> found;
   {
     X11WindowList windows;
-    for (int attempt = 0; attempt < 100 && found.size() < 2; ++attempt) {
-      auto listed = windows.windows_at({200, 200});
-      if (listed) found = *listed;
-      if (found.size() < 2) std::this_thread::sleep_for(50ms);
-    }
+    test::eventually(
+        [&] {
+          auto listed = windows.windows_at({200, 200});
+          if (listed) found = *listed;
+          return found.size() >= 2;
+        },
+        5s);
   }
   setenv("DISPLAY", previous.c_str(), 1);
   ASSERT_EQ(found.size(), 2u);

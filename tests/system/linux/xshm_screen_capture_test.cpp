@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "system/linux/x11_error_trap.h"
+#include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
 
@@ -64,12 +65,13 @@ class XShmScreenCaptureTest : public ::testing::Test {
 
   // The swatch is drawn by the server when it maps; wait until it shows.
   void wait_for_swatch(XShmScreenCapture& capture) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      auto image = capture.capture({swatch.x + 10, swatch.y + 10, 1, 1});
-      if (image && rgb_at(*image, 0, 0) == swatch_colour) return;
-      std::this_thread::sleep_for(20ms);
-    }
-    FAIL() << "the swatch never showed";
+    EXPECT_TRUE(test::eventually(
+        [&] {
+          auto image = capture.capture({swatch.x + 10, swatch.y + 10, 1, 1});
+          return image && rgb_at(*image, 0, 0) == swatch_colour;
+        },
+        2s))
+        << "the swatch never showed";
   }
 
   DisplayHandle display{XOpenDisplay(nullptr), XCloseDisplay};

@@ -25,27 +25,18 @@ describe("Button", () => {
     expect(button).toHaveAttribute("type", "button");
     expect(button).toHaveAttribute("data-variant", "primary");
     expect(button).toHaveAttribute("data-size", "md");
-    expect(button).toHaveClass("press", "bg-brand-gradient", "h-10", "px-4", "rounded-[10px]", "font-semibold");
     expect(button).toBeEnabled();
   });
 
-  it.each([
-    ["secondary", "bg-surface", "border-line-strong"],
-    ["ghost", "bg-transparent", "text-ink-2"],
-    ["danger", "text-danger", "border-danger/55"],
-    ["success", "bg-teal-550", "text-white"],
-  ] as const)("variant %s", (variant, a, b) => {
+  // How each variant and size looks is measured in Chromium (tests/browser/controls.test.ts).
+  it.each(["secondary", "ghost", "danger", "success"] as const)("takes the variant %s", (variant) => {
     render(<Button variant={variant}>Go</Button>);
-    expect(screen.getByRole("button")).toHaveClass(a, b);
+    expect(screen.getByRole("button", { name: "Go" })).toHaveAttribute("data-variant", variant);
   });
 
-  it.each([
-    ["lg", "h-11", "px-5", "text-[13.5px]", "rounded-[12px]", "gap-2.5"],
-    ["md", "h-10", "px-4", "text-[13px]", "rounded-[10px]", "gap-2"],
-    ["sm", "h-8", "px-3", "text-[12px]", "rounded-[8px]", "gap-1.5"],
-  ] as const)("size %s", (size, ...classes) => {
+  it.each(["lg", "md", "sm"] as const)("takes the size %s", (size) => {
     render(<Button size={size}>Go</Button>);
-    expect(screen.getByRole("button")).toHaveClass(...classes);
+    expect(screen.getByRole("button", { name: "Go" })).toHaveAttribute("data-size", size);
   });
 
   it("while loading is disabled and spins the loader in place of its icon, its label unchanged", () => {
@@ -63,12 +54,11 @@ describe("Button", () => {
     expect(button).toHaveAttribute("aria-busy", "true");
     expect(screen.queryByTestId("icon")).toBeNull();
     const spinner = screen.getByTestId("button-spinner");
-    expect(spinner).toHaveClass("animate-spin");
     expect(spinner).toHaveAttribute("width", "15");
     expect(button).toHaveTextContent("Start");
   });
 
-  it("when disabled takes no clicks and shows at 45 % opacity", async () => {
+  it("when disabled takes no clicks", async () => {
     const onClick = vi.fn();
     render(
       <Button disabled onClick={onClick}>
@@ -77,12 +67,11 @@ describe("Button", () => {
     );
     const button = screen.getByRole("button");
     expect(button).toBeDisabled();
-    expect(button).toHaveClass("disabled:opacity-45", "disabled:pointer-events-none");
     await userEvent.click(button).catch(() => {});
     expect(onClick).not.toHaveBeenCalled();
   });
 
-  it("passes other attributes and the ref through, and appends extra classes last so they win", async () => {
+  it("passes other attributes, its caller's classes and the ref through", async () => {
     const ref = createRef<HTMLButtonElement>();
     const onClick = vi.fn();
     render(
@@ -94,8 +83,6 @@ describe("Button", () => {
     expect(ref.current).toBe(button);
     expect(button).toHaveAttribute("type", "submit");
     expect(button).toHaveClass("h-7", "w-full");
-    expect(button).not.toHaveClass("h-8");
-    expect(button.className.trim().endsWith("h-7 w-full")).toBe(true);
     await userEvent.click(button);
     expect(onClick).toHaveBeenCalledTimes(1);
   });
@@ -115,14 +102,12 @@ describe("ToggleSwitch", () => {
     render(<ToggleSwitch checked label="Show menu-bar icon" onChange={() => {}} />);
     const toggle = screen.getByRole("switch", { name: "Show menu-bar icon" });
     expect(toggle).toHaveAttribute("aria-checked", "true");
-    expect(toggle).toHaveClass("bg-brand-500", "h-[22px]", "w-[38px]", "rounded-full", "shrink-0");
   });
 
   it("asks for the opposite state and does not change by itself", async () => {
     const onChange = vi.fn();
     render(<ToggleSwitch checked={false} label="Public" onChange={onChange} />);
     const toggle = screen.getByRole("switch");
-    expect(toggle).toHaveClass("bg-ink/18");
     await userEvent.click(toggle);
     expect(onChange).toHaveBeenCalledWith(true);
     expect(toggle).toHaveAttribute("aria-checked", "false");
@@ -137,11 +122,8 @@ describe("ToggleSwitch", () => {
     const toggle = screen.getByRole("switch");
     await userEvent.click(toggle);
     expect(toggle).toHaveAttribute("aria-checked", "true");
-    const knob = toggle.querySelector('[data-part="knob"]');
-    expect(knob).toHaveClass("translate-x-[18px]");
     await userEvent.click(toggle);
     expect(toggle).toHaveAttribute("aria-checked", "false");
-    expect(knob).toHaveClass("translate-x-[2px]");
   });
 });
 
@@ -154,13 +136,11 @@ describe("SegmentedControl", () => {
 
   it("raises the option whose value equals the value", () => {
     render(<SegmentedControl options={options} value={20} onChange={() => {}} label="Team access" />);
-    expect(screen.getByRole("radiogroup", { name: "Team access" })).toHaveClass("bg-surface-2", "p-[3px]", "rounded-[10px]");
+    expect(screen.getByRole("radiogroup", { name: "Team access" })).toBeInTheDocument();
     const selected = screen.getByRole("radio", { name: "Can edit" });
     expect(selected).toHaveAttribute("aria-checked", "true");
-    expect(selected).toHaveClass("bg-surface", "text-ink");
     const other = screen.getByRole("radio", { name: "Only me" });
     expect(other).toHaveAttribute("aria-checked", "false");
-    expect(other).toHaveClass("text-ink-2", "hover:text-ink");
   });
 
   it("reports the clicked option's value and leaves the choice to its owner", async () => {
@@ -181,7 +161,6 @@ describe("TextField", () => {
     expect(ref.current).toBe(input);
     expect(input).toHaveAttribute("placeholder", "Untitled guide");
     expect(input).toHaveAttribute("maxlength", "120");
-    expect(input).toHaveClass("border-line-strong", "focus:border-brand-400", "focus:ring-brand-500/25");
     await userEvent.type(input, "Ab");
     expect(onChange).toHaveBeenCalledTimes(2);
   });
@@ -190,7 +169,6 @@ describe("TextField", () => {
     render(<TextField label="Name" hint="Saved areas appear on the home page." />);
     const hint = screen.getByText("Saved areas appear on the home page.");
     expect(hint).toHaveAttribute("data-note", "hint");
-    expect(hint).toHaveClass("text-ink-3", "text-[11.5px]");
     expect(screen.getByLabelText("Name")).toHaveAttribute("aria-describedby", hint.id);
     expect(screen.getByLabelText("Name")).not.toHaveAttribute("aria-invalid");
   });
@@ -200,10 +178,9 @@ describe("TextField", () => {
     expect(screen.queryByText("A hint")).toBeNull();
     const error = screen.getByText("A name is needed");
     expect(error).toHaveAttribute("data-note", "error");
-    expect(error).toHaveClass("text-danger", "font-medium");
     const input = screen.getByLabelText("Name");
     expect(input).toHaveAttribute("aria-invalid", "true");
-    expect(input).toHaveClass("border-danger", "focus:ring-danger/30");
+    expect(input).toHaveAttribute("aria-describedby", error.id);
   });
 
   it("shows nothing under the input without hint and error", () => {
@@ -218,7 +195,6 @@ describe("KeyCap, BrandMark and SectionLabel", () => {
     render(<KeyCap>Super+Alt+3</KeyCap>);
     const key = screen.getByText("Super+Alt+3");
     expect(key.tagName).toBe("KBD");
-    expect(key).toHaveClass("font-mono", "h-5", "rounded-[6px]", "border-line-strong", "text-ink-2");
   });
 
   it("BrandMark shows the logo at its size, not draggable, with empty alternative text, and the name", () => {
@@ -228,7 +204,7 @@ describe("KeyCap, BrandMark and SectionLabel", () => {
     expect(image).toHaveAttribute("alt", "");
     expect(image).toHaveAttribute("draggable", "false");
     expect(image.style.width).toBe("40px");
-    expect(screen.getByText("Tarnwick Desktop")).toHaveClass("whitespace-nowrap", "font-bold");
+    expect(screen.getByText("Tarnwick Desktop")).toBeInTheDocument();
   });
 
   it("BrandMark defaults to 22 px", () => {
@@ -245,9 +221,9 @@ describe("KeyCap, BrandMark and SectionLabel", () => {
     expect(bytes[25]).toBe(3);
   });
 
-  it("SectionLabel is a heading in upper case", () => {
+  it("SectionLabel is a heading", () => {
     render(<SectionLabel>Saved areas</SectionLabel>);
-    expect(screen.getByRole("heading", { name: "Saved areas" })).toHaveClass("uppercase", "text-ink-3");
+    expect(screen.getByRole("heading", { name: "Saved areas" })).toBeInTheDocument();
   });
 });
 

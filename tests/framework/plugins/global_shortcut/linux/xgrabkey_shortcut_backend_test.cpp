@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/eventually.h"
 #include "tests/support/test_desktop.h"
 
 namespace tarnwick::framework::linux_impl {
@@ -47,11 +48,12 @@ void press_keys(const std::vector<std::string>& keys, const std::vector<Fired>& 
         *static_cast<bool*>(done) = true;
       },
       &exited);
-  const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-  while ((!exited || events.size() < expected) && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);  // the X server answers from another process; nothing to wait on here
-  }
+  // The X server answers from another process: nothing to block on, so look again and again.
+  ::tarnwick::test::eventually_serving(
+      [] {
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+      },
+      [&] { return exited && events.size() >= expected; }, std::chrono::seconds(5));
   ASSERT_TRUE(exited);
 }
 
