@@ -1,6 +1,5 @@
 #include "framework/plugins/updater/release_manifest.h"
 
-#include <cctype>
 #include <optional>
 
 #include "core/json.h"
@@ -9,12 +8,7 @@
 namespace tarnwick::framework::updater {
 namespace {
 
-bool starts_with_scheme(std::string_view url, std::string_view scheme) {
-  if (url.size() <= scheme.size() + 3) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-  return url.substr(scheme.size(), 3) == "://";
-}
+bool is_https(std::string_view url) { return system::http_scheme_of(url) == system::HttpScheme::Https; }
 
 core::Result<std::string> text_field(const core::json::Value& object, const char* key, bool required) {
   auto found = object.find(key);
@@ -60,8 +54,7 @@ core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std:
 
   if (!system::is_absolute_http_address(*url))
     return core::Error("the release's package address is not an http(s) address");
-  if (!system::is_https_or_loopback_address(*url) ||
-      (starts_with_scheme(endpoint_url, "https") && !starts_with_scheme(*url, "https")))
+  if (!system::is_https_or_loopback_address(*url) || (is_https(endpoint_url) && !is_https(*url)))
     return core::Error("the release's package address is not https");
   manifest.package_url = *url;
   manifest.signature = *signature;
