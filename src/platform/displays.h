@@ -54,6 +54,7 @@ std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, d
 // The display's bounds rounded toward zero into integer ranges; a zero Rect for an unknown display.
 Rect display_int_bounds(system::DisplayProvider& displays, std::uint32_t display_id);
 // Pixels per point, computed in 32-bit floats; 1 when the display is unknown or has no width.
+// The capture does not call it: `resolve_capture_region` takes the scale from the listing it already read.
 double display_scale(system::DisplayProvider& displays, std::uint32_t display_id);
 
 core::Result<CaptureRegion> resolve_capture_region(system::DisplayProvider& displays, system::WindowList& windows,

@@ -1,7 +1,7 @@
 #pragma once
 // Choosing a readable label for an accessible element, and the bounded search for a labelled element
-// under a point inside another. Runs on the accessibility owner thread, inside a session; every failed
-// query counts as an absent value.
+// under a point inside another. Runs inside an accessibility session, on the thread that called `run`;
+// every failed query counts as an absent value.
 
 #include <cstddef>
 #include <optional>

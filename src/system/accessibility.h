@@ -3,7 +3,8 @@
 // in: roles such as "AXButton", attributes such as "AXTitle". All element work runs inside `run`, one
 // run at a time; elements must not outlive the work that obtained them. Failures are
 // values: no accessibility bus makes `run` fail with Unavailable, and a failed, refused or timed-out
-// query reads as an absent value (every query is bounded by a 0.6 s messaging timeout).
+// query reads as an absent value. The backend bounds each query: the AT-SPI one waits at most a few
+// seconds for its helper's answer, which may span several of libatspi's 0.6 s calls.
 
 #include <cstddef>
 #include <cstdint>

@@ -322,7 +322,7 @@ core::Result<void> AtspiAccessibility::run(const std::function<void(Accessibilit
 }
 
 // The switch lives on the accessibility bus launcher (org.a11y.Status on the session bus), so it needs
-// no libatspi and no owner thread.
+// no libatspi and no helper.
 core::Result<bool> AtspiAccessibility::toolkit_accessibility_enabled() {
   auto bus = session_bus();
   if (!bus) return bus.error();
