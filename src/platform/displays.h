@@ -24,7 +24,7 @@ namespace tarnwick::platform {
 
 inline constexpr const char* display_not_found = "Display not found";
 // At most this many displays are listed (and so can be resolved), in the system's order.
-inline constexpr std::size_t kMaxDisplays = 16;
+inline constexpr std::size_t max_displays = 16;
 
 struct DisplayInfo {
   std::uint32_t id = 0;
@@ -47,7 +47,7 @@ struct CaptureRegion {
   bool operator==(const CaptureRegion&) const = default;
 };
 
-// The active displays in the system's order, at most `kMaxDisplays`; empty when they cannot be read.
+// The active displays in the system's order, at most `max_displays`; empty when they cannot be read.
 std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays);
 // The display containing the point, else the primary display, else the first; none without displays.
 std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, double x, double y);

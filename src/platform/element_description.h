@@ -36,7 +36,7 @@ ElementDescription describe_element_at(system::AccessibilitySession& session, st
                                        std::uint64_t window = 0);
 
 // The ancestor walk looks at the hit element and at most this many ancestors above it.
-inline constexpr int kMaxAncestors = 5;
+inline constexpr int max_ancestors = 5;
 
 struct BundleNames {
   std::string file_name;  // "Tarnwick Desktop.app"

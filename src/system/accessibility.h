@@ -22,15 +22,15 @@ namespace tarnwick::system {
 
 // Attribute names.
 namespace ax {
-inline constexpr std::string_view kRole = "AXRole";
-inline constexpr std::string_view kTitle = "AXTitle";
-inline constexpr std::string_view kDescription = "AXDescription";
-inline constexpr std::string_view kRoleDescription = "AXRoleDescription";
-inline constexpr std::string_view kValue = "AXValue";
-inline constexpr std::string_view kChildren = "AXChildren";
-inline constexpr std::string_view kFrame = "AXFrame";
-inline constexpr std::string_view kParent = "AXParent";
-inline constexpr std::string_view kUrl = "AXURL";
+inline constexpr std::string_view role = "AXRole";
+inline constexpr std::string_view title = "AXTitle";
+inline constexpr std::string_view description = "AXDescription";
+inline constexpr std::string_view role_description = "AXRoleDescription";
+inline constexpr std::string_view value = "AXValue";
+inline constexpr std::string_view children = "AXChildren";
+inline constexpr std::string_view frame = "AXFrame";
+inline constexpr std::string_view parent = "AXParent";
+inline constexpr std::string_view url = "AXURL";
 }  // namespace ax
 
 // An element of some application. Opaque: only the backend that made it can read it.

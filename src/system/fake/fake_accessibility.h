@@ -26,10 +26,10 @@ class FakeAccessibility final : public Accessibility {
    public:
     Node& set(std::string_view attribute, AxValue value);
     Node& unset(std::string_view attribute);
-    Node& title(std::string text) { return set(ax::kTitle, std::move(text)); }
-    Node& description(std::string text) { return set(ax::kDescription, std::move(text)); }
-    Node& value(std::string text) { return set(ax::kValue, std::move(text)); }
-    Node& frame(Rect rect) { return set(ax::kFrame, rect); }
+    Node& title(std::string text) { return set(ax::title, std::move(text)); }
+    Node& description(std::string text) { return set(ax::description, std::move(text)); }
+    Node& value(std::string text) { return set(ax::value, std::move(text)); }
+    Node& frame(Rect rect) { return set(ax::frame, rect); }
     // Appends a child with this role ("" for none) and answers it.
     Node& add_child(std::string role);
 
