@@ -23,6 +23,7 @@
 #include "commands/translocation.h"
 #include "overlay/window_switching.h"
 #include "session/recorder.h"
+#include "session/recorder_snapshot.h"
 
 namespace tarnwick::app {
 namespace {
@@ -55,7 +56,7 @@ Answer recorder_transition(const CommandCall& call) {
 Answer snapshot(const CommandCall& call) {
   auto recorder = call.state<Recorder>(recorder_key);
   if (!recorder) return recorder.error();
-  return commands::snapshot(**recorder);
+  return session::snapshot_json((*recorder)->snapshot());
 }
 
 Answer countdown_begin(const CommandCall& call) {
@@ -106,14 +107,13 @@ Answer start_full_screen(const CommandCall& call) {
   if (!states) return states.error();
   auto display_id = call.display_id("displayId");
   if (!display_id) return display_id.error();
-  return null_answer(
-      commands::start_full_screen(call.app(), *states->recorder, *states->settings, *states->services, *display_id));
+  return null_answer(commands::start_full_screen(*states->recorder, *states->settings, *states->services, *display_id));
 }
 
 Answer start_last_region(const CommandCall& call) {
   auto states = start_states(call);
   if (!states) return states.error();
-  return null_answer(commands::start_last_region(call.app(), *states->recorder, *states->settings, *states->services));
+  return null_answer(commands::start_last_region(*states->recorder, *states->settings));
 }
 
 Answer start_saved_region(const CommandCall& call) {
@@ -121,8 +121,7 @@ Answer start_saved_region(const CommandCall& call) {
   if (!states) return states.error();
   auto name = call.argument<std::string>("name");
   if (!name) return name.error();
-  return null_answer(
-      commands::start_saved_region(call.app(), *states->recorder, *states->settings, *states->services, *name));
+  return null_answer(commands::start_saved_region(*states->recorder, *states->settings, *name));
 }
 
 Answer open_region_selector(const CommandCall& call) {
