@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,12 +46,13 @@ Answer null_answer(const core::Result<void>& outcome) {
 
 core::json::Value null_value() { return core::json::Value(nullptr); }
 
-// The commands that only forward to the recorder.
-template <core::Result<void> (*Transition)(Recorder&)>
+// The commands that only move the recorder: one of its transitions, or a function of the recorder.
+template <auto Transition>
 Answer recorder_transition(const CommandCall& call) {
   auto recorder = call.state<Recorder>(recorder_key);
   if (!recorder) return recorder.error();
-  return null_answer(Transition(**recorder));
+  std::invoke(Transition, **recorder);
+  return null_value();
 }
 
 Answer snapshot(const CommandCall& call) {
@@ -263,11 +265,11 @@ constexpr auto task = CommandMode::Task;
 
 constexpr std::array<CommandEntry, 30> table = {{
     {"snapshot", sync, snapshot},
-    {"pause_capture", sync, recorder_transition<commands::pause_capture>},
+    {"pause_capture", sync, recorder_transition<&Recorder::pause>},
     {"resume_capture", sync, recorder_transition<commands::resume_capture>},
-    {"cancel_save", sync, recorder_transition<commands::cancel_save>},
-    {"request_save", sync, recorder_transition<commands::request_save>},
-    {"discard_capture", sync, recorder_transition<commands::discard_capture>},
+    {"cancel_save", sync, recorder_transition<&Recorder::cancel_save>},
+    {"request_save", sync, recorder_transition<&Recorder::request_save>},
+    {"discard_capture", sync, recorder_transition<&Recorder::reset>},
     {"countdown_begin", sync, countdown_begin},
     {"save_guide", task, save_guide},
     {"start_full_screen", task, start_full_screen},

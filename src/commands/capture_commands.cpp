@@ -11,30 +11,9 @@ constexpr std::uint64_t resume_hold_off_milliseconds = 500;
 
 }  // namespace
 
-core::Result<void> pause_capture(session::Recorder& recorder) {
-  recorder.pause();
-  return core::ok();
-}
-
-core::Result<void> resume_capture(session::Recorder& recorder) {
+void resume_capture(session::Recorder& recorder) {
   recorder.hold_off(resume_hold_off_milliseconds);
   recorder.resume();
-  return core::ok();
-}
-
-core::Result<void> cancel_save(session::Recorder& recorder) {
-  recorder.cancel_save();
-  return core::ok();
-}
-
-core::Result<void> request_save(session::Recorder& recorder) {
-  recorder.request_save();
-  return core::ok();
-}
-
-core::Result<void> discard_capture(session::Recorder& recorder) {
-  recorder.reset();
-  return core::ok();
 }
 
 core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,

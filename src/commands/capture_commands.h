@@ -1,25 +1,21 @@
 #pragma once
-// The commands that hand a running capture to the `Recorder`: its snapshot, and the transitions
-// (pause, resume, cancel a save request, request a save, discard). Any thread; the recorder's own rules decide what
-// each does in each phase.
+// The capture commands that do more than call the `Recorder`: the resume's hold-off, the countdown, the
+// save with the shell's services, the "record" link's mark. Any thread; the recorder's own rules decide
+// what each does in each phase.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "commands/shell_services.h"
-#include "core/json.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
 
-core::Result<void> pause_capture(session::Recorder& recorder);
-core::Result<void> resume_capture(session::Recorder& recorder);
-core::Result<void> cancel_save(session::Recorder& recorder);
-core::Result<void> request_save(session::Recorder& recorder);
-core::Result<void> discard_capture(session::Recorder& recorder);
+// Resumes a paused capture; the clicks of the first moments after it are not steps.
+void resume_capture(session::Recorder& recorder);
 
 // The countdown's deadline (wall-clock epoch milliseconds) for a countdown page of `secs` seconds.
 core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
