@@ -30,6 +30,7 @@ class BackendClient {
   BackendClient(const BackendClient&) = delete;
   BackendClient& operator=(const BackendClient&) = delete;
 
+  // The capture's uploads go through the two halves below instead, to retry without the image.
   core::Result<std::string> upload_image(const std::string& id_token, const std::string& guide_id,
                                          const std::string& action_id, std::string_view image);
   // The same upload in two halves, for callers that retry: the body is made once from the image (so

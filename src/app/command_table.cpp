@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "commands/translocation.h"
 #include "overlay/window_switching.h"
 #include "session/recorder.h"
+#include "session/recorder_snapshot.h"
 
 namespace tarnwick::app {
 namespace {
@@ -44,18 +46,19 @@ Answer null_answer(const core::Result<void>& outcome) {
 
 core::json::Value null_value() { return core::json::Value(nullptr); }
 
-// The commands that only forward to the recorder.
-template <core::Result<void> (*Transition)(Recorder&)>
+// The commands that only move the recorder: one of its transitions, or a function of the recorder.
+template <auto Transition>
 Answer recorder_transition(const CommandCall& call) {
   auto recorder = call.state<Recorder>(recorder_key);
   if (!recorder) return recorder.error();
-  return null_answer(Transition(**recorder));
+  std::invoke(Transition, **recorder);
+  return null_value();
 }
 
 Answer snapshot(const CommandCall& call) {
   auto recorder = call.state<Recorder>(recorder_key);
   if (!recorder) return recorder.error();
-  return commands::snapshot(**recorder);
+  return session::snapshot_json((*recorder)->snapshot());
 }
 
 Answer countdown_begin(const CommandCall& call) {
@@ -106,14 +109,13 @@ Answer start_full_screen(const CommandCall& call) {
   if (!states) return states.error();
   auto display_id = call.display_id("displayId");
   if (!display_id) return display_id.error();
-  return null_answer(
-      commands::start_full_screen(call.app(), *states->recorder, *states->settings, *states->services, *display_id));
+  return null_answer(commands::start_full_screen(*states->recorder, *states->settings, *states->services, *display_id));
 }
 
 Answer start_last_region(const CommandCall& call) {
   auto states = start_states(call);
   if (!states) return states.error();
-  return null_answer(commands::start_last_region(call.app(), *states->recorder, *states->settings, *states->services));
+  return null_answer(commands::start_last_region(*states->recorder, *states->settings));
 }
 
 Answer start_saved_region(const CommandCall& call) {
@@ -121,8 +123,7 @@ Answer start_saved_region(const CommandCall& call) {
   if (!states) return states.error();
   auto name = call.argument<std::string>("name");
   if (!name) return name.error();
-  return null_answer(
-      commands::start_saved_region(call.app(), *states->recorder, *states->settings, *states->services, *name));
+  return null_answer(commands::start_saved_region(*states->recorder, *states->settings, *name));
 }
 
 Answer open_region_selector(const CommandCall& call) {
@@ -264,11 +265,11 @@ constexpr auto task = CommandMode::Task;
 
 constexpr std::array<CommandEntry, 30> table = {{
     {"snapshot", sync, snapshot},
-    {"pause_capture", sync, recorder_transition<commands::pause_capture>},
+    {"pause_capture", sync, recorder_transition<&Recorder::pause>},
     {"resume_capture", sync, recorder_transition<commands::resume_capture>},
-    {"cancel_save", sync, recorder_transition<commands::cancel_save>},
-    {"request_save", sync, recorder_transition<commands::request_save>},
-    {"discard_capture", sync, recorder_transition<commands::discard_capture>},
+    {"cancel_save", sync, recorder_transition<&Recorder::cancel_save>},
+    {"request_save", sync, recorder_transition<&Recorder::request_save>},
+    {"discard_capture", sync, recorder_transition<&Recorder::reset>},
     {"countdown_begin", sync, countdown_begin},
     {"save_guide", task, save_guide},
     {"start_full_screen", task, start_full_screen},

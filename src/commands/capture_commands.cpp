@@ -2,8 +2,6 @@
 
 #include "overlay/countdown.h"
 #include "session/record_armed.h"
-#include "session/recorder_snapshot.h"
-#include "session/save_guide.h"
 
 namespace tarnwick::commands {
 namespace {
@@ -13,36 +11,9 @@ constexpr std::uint64_t resume_hold_off_milliseconds = 500;
 
 }  // namespace
 
-core::json::Value snapshot(session::Recorder& recorder) {
-  // The writer gives compact text; parsing it back keeps one JSON form of the snapshot.
-  auto value = core::json::parse_strict(session::write_snapshot(recorder.snapshot()));
-  return value ? std::move(*value) : core::json::Value(nullptr);
-}
-
-core::Result<void> pause_capture(session::Recorder& recorder) {
-  recorder.pause();
-  return core::ok();
-}
-
-core::Result<void> resume_capture(session::Recorder& recorder) {
+void resume_capture(session::Recorder& recorder) {
   recorder.hold_off(resume_hold_off_milliseconds);
   recorder.resume();
-  return core::ok();
-}
-
-core::Result<void> cancel_save(session::Recorder& recorder) {
-  recorder.cancel_save();
-  return core::ok();
-}
-
-core::Result<void> request_save(session::Recorder& recorder) {
-  recorder.request_save();
-  return core::ok();
-}
-
-core::Result<void> discard_capture(session::Recorder& recorder) {
-  recorder.reset();
-  return core::ok();
 }
 
 core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
@@ -57,18 +28,13 @@ core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& r
     return core::Error("the back end is not set up");
   const session::BackendServices backend{*services.account, *services.backend, *services.runtime,
                                          *services.system.url_opener};
-  return session::save_guide(recorder, backend, session::GuideChoices{title, is_public, team_access});
+  return recorder->save(backend, session::GuideChoices{title, is_public, team_access});
 }
 core::Result<bool> armed_record() { return session::record_armed(); }
 
 core::Result<void> clear_armed_record() {
   session::clear_record_armed();
   return core::ok();
-}
-
-core::Result<void> start_capture(const framework::AppHandle&, session::Recorder& recorder, const ShellServices&,
-                                 const platform::CaptureTarget& target) {
-  return recorder.start(target);
 }
 
 }  // namespace tarnwick::commands

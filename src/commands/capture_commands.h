@@ -1,28 +1,21 @@
 #pragma once
-// The commands that hand a running capture to the `Recorder`: its snapshot, and the transitions
-// (pause, resume, cancel a save request, request a save, discard), and the one way the start commands
-// begin a capture. Any thread; the recorder's own rules decide what each does in each phase.
+// The capture commands that do more than call the `Recorder`: the resume's hold-off, the countdown, the
+// save with the shell's services, the "record" link's mark. Any thread; the recorder's own rules decide
+// what each does in each phase.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "commands/shell_services.h"
-#include "core/json.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
-#include "platform/capture_target.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
 
-// The `RecorderSnapshot` as JSON.
-core::json::Value snapshot(session::Recorder& recorder);
-core::Result<void> pause_capture(session::Recorder& recorder);
-core::Result<void> resume_capture(session::Recorder& recorder);
-core::Result<void> cancel_save(session::Recorder& recorder);
-core::Result<void> request_save(session::Recorder& recorder);
-core::Result<void> discard_capture(session::Recorder& recorder);
+// Resumes a paused capture; the clicks of the first moments after it are not steps.
+void resume_capture(session::Recorder& recorder);
 
 // The countdown's deadline (wall-clock epoch milliseconds) for a countdown page of `secs` seconds.
 core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
@@ -34,10 +27,5 @@ core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& r
 // Whether a "record" link arrived since the last start; and its clearing.
 core::Result<bool> armed_record();
 core::Result<void> clear_armed_record();
-
-// Starts a capture of `target`; answers the recorder's error texts unchanged ("not_signed_in",
-// "missing_permissions", "Display not found", "A capture is already running").
-core::Result<void> start_capture(const framework::AppHandle& app, session::Recorder& recorder,
-                                 const ShellServices& services, const platform::CaptureTarget& target);
 
 }  // namespace tarnwick::commands

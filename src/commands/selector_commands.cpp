@@ -185,7 +185,7 @@ core::Result<void> selector_confirm(const framework::AppHandle& app, session::Re
   save_settings(state);
   close_selector_window(app);
 
-  auto started = start_capture(app, recorder, services, target);
+  auto started = recorder.start(target);
   if (!started) report_start_error(app, started.error().message);
   return started;
 }

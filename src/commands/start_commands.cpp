@@ -16,30 +16,29 @@ bool is_connected(const std::vector<platform::DisplayInfo>& displays, std::uint3
   return std::any_of(displays.begin(), displays.end(), [&](const platform::DisplayInfo& d) { return d.id == id; });
 }
 
-core::Result<void> start_region_of(const framework::AppHandle& app, session::Recorder& recorder,
-                                   const ShellServices& services, const SavedRegion& region) {
+core::Result<void> start_region_of(session::Recorder& recorder, const SavedRegion& region) {
   // The region's display is not checked here: the start answers "Display not found" when it is gone.
-  return start_capture(app, recorder, services, platform::RegionTarget{region.displayId, region.rect});
+  return recorder.start(platform::RegionTarget{region.displayId, region.rect});
 }
 
 }  // namespace
 
-core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
-                                     const ShellServices& services, std::optional<std::uint32_t> display_id) {
+core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state, const ShellServices& services,
+                                     std::optional<std::uint32_t> display_id) {
   if (display_id && is_connected(platform::list_displays(*services.system.displays), *display_id)) {
     state.with_settings([&](Settings& settings) { settings.selectedDisplay = *display_id; });
     save_settings(state);
-    return start_capture(app, recorder, services, platform::DisplayTarget{*display_id});
+    return recorder.start(platform::DisplayTarget{*display_id});
   }
-  return start_default_full_screen(app, recorder, state, services);
+  return start_default_full_screen(recorder, state, services);
 }
 
-core::Result<void> start_default_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
-                                             SettingsState& state, const ShellServices& services) {
+core::Result<void> start_default_full_screen(session::Recorder& recorder, SettingsState& state,
+                                             const ShellServices& services) {
   const auto selected = state.with_settings([](const Settings& settings) { return settings.selectedDisplay; });
   const auto chosen = choose_full_screen_display(platform::list_displays(*services.system.displays), selected);
   if (!chosen) return core::Error(no_display_found);
-  return start_capture(app, recorder, services, platform::DisplayTarget{*chosen});
+  return recorder.start(platform::DisplayTarget{*chosen});
 }
 
 std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platform::DisplayInfo>& displays,
@@ -51,15 +50,13 @@ std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platfo
   return primary != displays.end() ? primary->id : displays.front().id;
 }
 
-core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
-                                     const ShellServices& services) {
+core::Result<void> start_last_region(session::Recorder& recorder, SettingsState& state) {
   const auto last = state.with_settings([](const Settings& settings) { return settings.lastRegion; });
   if (!last) return core::Error(no_previous_region);
-  return start_region_of(app, recorder, services, *last);
+  return start_region_of(recorder, *last);
 }
 
-core::Result<void> start_saved_region(const framework::AppHandle& app, session::Recorder& recorder,
-                                      SettingsState& state, const ShellServices& services, std::string_view name) {
+core::Result<void> start_saved_region(session::Recorder& recorder, SettingsState& state, std::string_view name) {
   const auto found = state.with_settings([&](const Settings& settings) -> std::optional<SavedRegion> {
     auto match = std::find_if(settings.savedRegions.begin(), settings.savedRegions.end(),
                               [&](const SavedRegion& region) { return region.name == name; });
@@ -67,7 +64,7 @@ core::Result<void> start_saved_region(const framework::AppHandle& app, session::
     return *match;
   });
   if (!found) return core::Error(saved_region_not_found);
-  return start_region_of(app, recorder, services, *found);
+  return start_region_of(recorder, *found);
 }
 
 void report_start_error(const framework::AppHandle& app, std::string_view message) {

@@ -26,20 +26,18 @@ inline constexpr const char* sign_in_required_event = "app:sign-in-required";
 
 // A connected `display_id` becomes the remembered display (saved even when the start then fails) and is
 // captured; otherwise the default display is.
-core::Result<void> start_full_screen(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
-                                     const ShellServices& services, std::optional<std::uint32_t> display_id);
+core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state, const ShellServices& services,
+                                     std::optional<std::uint32_t> display_id);
 // The remembered display when connected, else the first primary one, else the first; none without
 // displays.
 std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platform::DisplayInfo>& displays,
                                                         std::optional<std::uint32_t> selected);
 // Starts a capture of `choose_full_screen_display`'s display; "No display found" without one.
-core::Result<void> start_default_full_screen(const framework::AppHandle& app, session::Recorder& recorder,
-                                             SettingsState& state, const ShellServices& services);
-core::Result<void> start_last_region(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
-                                     const ShellServices& services);
+core::Result<void> start_default_full_screen(session::Recorder& recorder, SettingsState& state,
+                                             const ShellServices& services);
+core::Result<void> start_last_region(session::Recorder& recorder, SettingsState& state);
 // The first saved region whose name is exactly `name`.
-core::Result<void> start_saved_region(const framework::AppHandle& app, session::Recorder& recorder,
-                                      SettingsState& state, const ShellServices& services, std::string_view name);
+core::Result<void> start_saved_region(session::Recorder& recorder, SettingsState& state, std::string_view name);
 
 // Shows the main window, then "app:permissions-required" or "app:sign-in-required" for the two codes
 // (exactly), else "app:error" with the message. Emission failures are dropped.

@@ -10,6 +10,8 @@ namespace tarnwick::core::text {
 inline constexpr std::string_view ascii_whitespace = " \t\n\v\f\r";
 
 std::string ascii_lower(std::string_view text);
+// Whether `text` opens with `prefix`, ASCII letters compared without regard to case.
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 // The value of an ASCII hexadecimal digit (either case), or -1 for any other character.
 int hex_value(char digit);
 // `text` without the leading and trailing characters that are among `characters`.

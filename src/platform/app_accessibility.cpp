@@ -82,7 +82,7 @@ bool is_chromium_without_tree(system::AccessibilitySession& session, const syste
   // Its windows count children, but every one of them is a null object. An application may report
   // thousands of either: the look reads no more children than a label search does, and what it has
   // seen by then decides.
-  std::size_t budget = kDescendantBudget;
+  std::size_t budget = descendant_budget;
   const std::size_t windows = session.child_count(application);
   for (std::size_t window_index = 0; window_index < windows && budget > 0; ++window_index) {
     --budget;

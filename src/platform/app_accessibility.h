@@ -56,7 +56,7 @@ class AppAccessibility {
 };
 
 // A Chromium-family browser started without renderer accessibility: it registers, but each window
-// exposes nothing below itself. Runs inside a session on the owner thread.
+// exposes nothing below itself. Runs inside a session, on the thread that called `run`.
 bool is_chromium_without_tree(system::AccessibilitySession& session, const system::Element& application);
 
 }  // namespace tarnwick::platform

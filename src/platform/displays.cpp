@@ -16,7 +16,7 @@ using system::DisplayDescription;
 std::vector<DisplayDescription> active_displays(system::DisplayProvider& displays) {
   auto listed = displays.list_displays();
   if (!listed) return {};
-  if (listed->size() > kMaxDisplays) listed->resize(kMaxDisplays);
+  if (listed->size() > max_displays) listed->resize(max_displays);
   return std::move(*listed);
 }
 

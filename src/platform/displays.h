@@ -24,7 +24,7 @@ namespace tarnwick::platform {
 
 inline constexpr const char* display_not_found = "Display not found";
 // At most this many displays are listed (and so can be resolved), in the system's order.
-inline constexpr std::size_t kMaxDisplays = 16;
+inline constexpr std::size_t max_displays = 16;
 
 struct DisplayInfo {
   std::uint32_t id = 0;
@@ -47,13 +47,14 @@ struct CaptureRegion {
   bool operator==(const CaptureRegion&) const = default;
 };
 
-// The active displays in the system's order, at most `kMaxDisplays`; empty when they cannot be read.
+// The active displays in the system's order, at most `max_displays`; empty when they cannot be read.
 std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays);
 // The display containing the point, else the primary display, else the first; none without displays.
 std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, double x, double y);
 // The display's bounds rounded toward zero into integer ranges; a zero Rect for an unknown display.
 Rect display_int_bounds(system::DisplayProvider& displays, std::uint32_t display_id);
 // Pixels per point, computed in 32-bit floats; 1 when the display is unknown or has no width.
+// The capture does not call it: `resolve_capture_region` takes the scale from the listing it already read.
 double display_scale(system::DisplayProvider& displays, std::uint32_t display_id);
 
 core::Result<CaptureRegion> resolve_capture_region(system::DisplayProvider& displays, system::WindowList& windows,

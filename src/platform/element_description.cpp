@@ -14,8 +14,8 @@ namespace tarnwick::platform {
 
 namespace {
 
-constexpr std::string_view kDockItem = "AXDockItem";
-constexpr std::string_view kDefaultBundleFile = "Tarnwick Desktop.app";
+constexpr std::string_view dock_item = "AXDockItem";
+constexpr std::string_view default_bundle_file = "Tarnwick Desktop.app";
 
 bool has_app_extension(const std::filesystem::path& component) {
   const std::string name = component.string();
@@ -68,11 +68,11 @@ std::string last_component(std::string path) {
 ElementDescription walk_ancestors(system::AccessibilitySession& session, system::Element current) {
   for (int examined = 0;; ++examined) {
     const std::string role = ax_role(session, current);
-    if (role == kDockItem && is_own_dock_item(session, current)) return ElementDescription::own_dock_icon();
+    if (role == dock_item && is_own_dock_item(session, current)) return ElementDescription::own_dock_icon();
     if (auto label = element_label(session, current, role))
       return ElementDescription::step_text(compose_step_text(*label, role));
-    if (examined == kMaxAncestors) return ElementDescription::no_label();
-    system::AxValue parent = session.attribute(current, system::ax::kParent);
+    if (examined == max_ancestors) return ElementDescription::no_label();
+    system::AxValue parent = session.attribute(current, system::ax::parent);
     auto* element = std::get_if<system::Element>(&parent);
     if (!element || !*element) return ElementDescription::no_label();
     current = std::move(*element);
@@ -98,13 +98,13 @@ ElementDescription describe_element_at(system::AccessibilitySession& session, st
   if (!hit) return ElementDescription::no_label();
 
   const std::string role = ax_role(session, hit);
-  if (role == kDockItem && is_own_dock_item(session, hit)) return ElementDescription::own_dock_icon();
+  if (role == dock_item && is_own_dock_item(session, hit)) return ElementDescription::own_dock_icon();
   const std::optional<std::string> label = element_label(session, hit, role);
   if (label && is_clickable_role(role)) return ElementDescription::step_text(compose_step_text(*label, role));
 
-  std::size_t budget = kDescendantBudget;
+  std::size_t budget = descendant_budget;
   if (auto match = find_labelled_descendant(session, hit, 0, budget, x, y)) {
-    if (match->role == kDockItem && match->label == own_bundle_name().name) return ElementDescription::own_dock_icon();
+    if (match->role == dock_item && match->label == own_bundle_name().name) return ElementDescription::own_dock_icon();
     return ElementDescription::step_text(compose_step_text(match->label, match->role));
   }
   if (label) return ElementDescription::step_text(compose_step_text(*label, role));
@@ -112,7 +112,7 @@ ElementDescription describe_element_at(system::AccessibilitySession& session, st
 }
 
 BundleNames bundle_names_for(const std::filesystem::path& executable) {
-  std::string file_name(kDefaultBundleFile);
+  std::string file_name(default_bundle_file);
   for (std::filesystem::path at = executable; !at.empty(); at = at.parent_path()) {
     if (has_app_extension(at.filename())) {
       file_name = at.filename().string();
@@ -136,11 +136,11 @@ const BundleNames& own_bundle_name() {
 
 bool is_own_dock_item(system::AccessibilitySession& session, const system::Element& element) {
   const BundleNames& names = own_bundle_name();
-  system::AxValue url = session.attribute(element, system::ax::kUrl);
+  system::AxValue url = session.attribute(element, system::ax::url);
   if (const auto* address = std::get_if<system::AxUrl>(&url)) {
     if (auto path = file_url_path(address->address)) return last_component(*path) == names.file_name;
   }
-  auto title = ax_string_attribute(session, element, system::ax::kTitle);
+  auto title = ax_string_attribute(session, element, system::ax::title);
   return title && *title == names.name;
 }
 

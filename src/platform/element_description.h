@@ -1,8 +1,8 @@
 #pragma once
 // Describes the accessible element under a click as a step text, asking the application that owns the
-// window under the point. Blocking: call it from the capture worker; the accessibility work itself runs
-// on the accessibility owner thread, each query bounded by the 0.6 s messaging timeout. Never fails:
-// anything unreachable gives `NoLabel`.
+// window under the point. Blocking: call it from the capture worker; the queries run on the calling
+// thread inside one accessibility run, each as long as the backend lets it wait (a few seconds at most
+// for an application that stops answering). Never fails: anything unreachable gives `NoLabel`.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,12 +31,12 @@ struct ElementDescription {
 // `window` (the native id of the window found at the point; 0 when unknown).
 ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y,
                                        std::uint64_t window = 0);
-// The same inside a session that is already running on the owner thread.
+// The same inside a session that is already running, on the thread that called `run`.
 ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y,
                                        std::uint64_t window = 0);
 
 // The ancestor walk looks at the hit element and at most this many ancestors above it.
-inline constexpr int kMaxAncestors = 5;
+inline constexpr int max_ancestors = 5;
 
 struct BundleNames {
   std::string file_name;  // "Tarnwick Desktop.app"

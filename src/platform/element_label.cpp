@@ -35,31 +35,31 @@ std::optional<std::string> ax_string_attribute(system::AccessibilitySession& ses
 }
 
 std::string ax_role(system::AccessibilitySession& session, const system::Element& element) {
-  return ax_string_attribute(session, element, system::ax::kRole).value_or(std::string());
+  return ax_string_attribute(session, element, system::ax::role).value_or(std::string());
 }
 
 std::optional<std::string> element_label(system::AccessibilitySession& session, const system::Element& element,
                                          std::string_view role) {
   if (is_container_role(role)) return std::nullopt;
-  if (auto title = ax_string_attribute(session, element, system::ax::kTitle)) return title;
-  if (auto description = ax_string_attribute(session, element, system::ax::kDescription)) return description;
+  if (auto title = ax_string_attribute(session, element, system::ax::title)) return title;
+  if (auto description = ax_string_attribute(session, element, system::ax::description)) return description;
   if (is_text_role(role)) {
-    if (auto kind = ax_string_attribute(session, element, system::ax::kRoleDescription)) return kind;
-    return ax_string_attribute(session, element, system::ax::kValue);
+    if (auto kind = ax_string_attribute(session, element, system::ax::role_description)) return kind;
+    return ax_string_attribute(session, element, system::ax::value);
   }
   if (role == "AXSecureTextField") {
     // A password field's content never becomes part of a step text, so its value is never read.
-    return ax_string_attribute(session, element, system::ax::kRoleDescription);
+    return ax_string_attribute(session, element, system::ax::role_description);
   }
-  auto value = ax_string_attribute(session, element, system::ax::kValue);
-  if (value && scalar_count(*value) <= kMaxValueLabelLength) return value;
+  auto value = ax_string_attribute(session, element, system::ax::value);
+  if (value && scalar_count(*value) <= max_value_label_length) return value;
   return std::nullopt;
 }
 
 std::optional<DescendantMatch> find_labelled_descendant(system::AccessibilitySession& session,
                                                         const system::Element& element, std::size_t depth,
                                                         std::size_t& budget, double x, double y) {
-  if (depth > kMaxDescendantDepth || budget == 0) return std::nullopt;
+  if (depth > max_descendant_depth || budget == 0) return std::nullopt;
   // Children are fetched one by one as the search reaches them: an element may have thousands, and
   // the budget ends the search long before.
   const std::size_t count = session.child_count(element);
@@ -68,7 +68,7 @@ std::optional<DescendantMatch> find_labelled_descendant(system::AccessibilitySes
     --budget;
     const system::Element child = session.child_at(element, index);
     if (!child) continue;
-    system::AxValue frame_value = session.attribute(child, system::ax::kFrame);
+    system::AxValue frame_value = session.attribute(child, system::ax::frame);
     const auto* frame = std::get_if<system::Rect>(&frame_value);
     if (!frame) continue;
     if (!(x >= frame->x && y >= frame->y && x < frame->x + frame->w && y < frame->y + frame->h)) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // Choosing a readable label for an accessible element, and the bounded search for a labelled element
-// under a point inside another. Runs on the accessibility owner thread, inside a session; every failed
-// query counts as an absent value.
+// under a point inside another. Runs inside an accessibility session, on the thread that called `run`;
+// every failed query counts as an absent value.
 
 #include <cstddef>
 #include <optional>
@@ -14,10 +14,10 @@ namespace tarnwick::platform {
 
 // The search visits at most this many children in all, and reads children down to this depth below
 // the element it starts from.
-inline constexpr std::size_t kDescendantBudget = 250;
-inline constexpr std::size_t kMaxDescendantDepth = 20;
+inline constexpr std::size_t descendant_budget = 250;
+inline constexpr std::size_t max_descendant_depth = 20;
 // Outside the text roles, a value is a label only up to this many characters.
-inline constexpr std::size_t kMaxValueLabelLength = 80;
+inline constexpr std::size_t max_value_label_length = 80;
 
 struct DescendantMatch {
   std::string label;

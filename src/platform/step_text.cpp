@@ -9,7 +9,7 @@ namespace tarnwick::platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 17> kClickableRoles = {"AXRow",
+constexpr std::array<std::string_view, 17> clickable_roles = {"AXRow",
                                                               "AXLink",
                                                               "AXCell",
                                                               "AXButton",
@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 17> kClickableRoles = {"AXRow",
                                                               "AXSecureTextField",
                                                               "AXDisclosureTriangle"};
 
-constexpr std::array<std::string_view, 18> kContainerRoles = {
+constexpr std::array<std::string_view, 18> container_roles = {
     "AXList",     "AXGroup",      "AXTable",      "AXSheet",      "AXWindow",     "AXDrawer",
     "AXWebArea",  "AXToolbar",    "AXMenuBar",    "AXOutline",    "AXBrowser",    "AXUnknown",
     "AXTabGroup", "AXScrollArea", "AXSplitGroup", "AXLayoutArea", "AXRadioGroup", "AXApplication"};
@@ -57,16 +57,16 @@ bool listed(const std::array<std::string_view, N>& roles, std::string_view role)
 std::string compose_step_text(std::string_view label, std::string_view role) {
   std::string text = collapse_white_space(label);
   if (text.empty()) return "Click here";
-  if (scalar_count(text) > kMaxLabelLength) {
+  if (scalar_count(text) > max_label_length) {
     // The cut may end in a space (the collapse left single ones); the "..." follows the last word.
-    text = trim_white_space(first_scalars(text, kCutLength)) + "...";
+    text = trim_white_space(first_scalars(text, cut_length)) + "...";
   }
   const Phrase phrase = phrase_for(role);
   return std::string(phrase.prefix) + text + std::string(phrase.suffix);
 }
 
-bool is_clickable_role(std::string_view role) { return listed(kClickableRoles, role); }
+bool is_clickable_role(std::string_view role) { return listed(clickable_roles, role); }
 
-bool is_container_role(std::string_view role) { return listed(kContainerRoles, role); }
+bool is_container_role(std::string_view role) { return listed(container_roles, role); }
 
 }  // namespace tarnwick::platform

@@ -8,9 +8,9 @@
 
 namespace tarnwick::platform {
 
-// Labels longer than this many characters are cut to `kCutLength` characters plus "...".
-inline constexpr std::size_t kMaxLabelLength = 60;
-inline constexpr std::size_t kCutLength = 57;
+// Labels longer than this many characters are cut to `cut_length` characters plus "...".
+inline constexpr std::size_t max_label_length = 60;
+inline constexpr std::size_t cut_length = 57;
 
 // The step text for a click on an element of `role` labelled `label`; "Click here" when the label is
 // only white space.

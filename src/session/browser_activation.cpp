@@ -1,29 +1,16 @@
 #include "session/browser_activation.h"
 
-#include <cctype>
 #include <set>
 
+#include "core/text.h"
 #include "platform/app_accessibility.h"
 #include "system/window_list.h"
 
 namespace tarnwick::session {
 
-namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t position = 0; position < prefix.size(); ++position) {
-    const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(text[position])));
-    if (lower != prefix[position]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool is_browser_name(std::string_view name) {
   for (std::string_view prefix : browser_name_prefixes) {
-    if (starts_with_ignoring_case(name, prefix)) return true;
+    if (core::text::starts_with_ignoring_case(name, prefix)) return true;
   }
   return false;
 }

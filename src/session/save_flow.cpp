@@ -6,7 +6,6 @@
 #include "session/save_flow.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "api/backend_client.h"
 #include "auth/token_refresh.h"
@@ -17,19 +16,10 @@
 #include "session/recorder.h"
 #include "session/state_publication.h"
 #include "session/uploaded_step_json.h"
+#include "system/http_address.h"
 #include "system/url_opener.h"
 
 namespace tarnwick::session {
-bool is_web_address(std::string_view address) {
-  const auto starts_with = [&](std::string_view scheme) {
-    return address.size() >= scheme.size() &&
-           std::equal(scheme.begin(), scheme.end(), address.begin(), [](char expected, char actual) {
-             return expected == std::tolower(static_cast<unsigned char>(actual));
-           });
-  };
-  return starts_with("http://") || starts_with("https://");
-}
-
 core::Result<std::string> Recorder::save(const BackendServices& services, const GuideChoices& choices) {
   struct Saving {
     std::string session_id;
@@ -108,8 +98,9 @@ core::Result<std::string> Recorder::save(const BackendServices& services, const 
 
   // The guide exists whatever happened to the capture meanwhile; only our own capture is reset.
   (void)reset_if_current(session_id);
-  (void)m_app.emit(guide_created_event, *created);                         // the answer carries the address too
-  if (is_web_address(*created)) (void)services.url_opener.open(*created);  // the user can open it from the page
+  (void)m_app.emit(guide_created_event, *created);  // the answer carries the address too
+  // Only web addresses are handed to the browser: the address comes from the back end.
+  if (system::http_scheme_of(*created)) (void)services.url_opener.open(*created);  // the user can open it from the page
   return std::move(*created);
 }
 

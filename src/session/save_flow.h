@@ -21,7 +21,4 @@ inline constexpr const char* session_rejected_text =
 inline constexpr const char* nothing_uploaded_text =
     "No screenshots could be uploaded. Check your network connection and try again.";
 
-// Only web addresses are handed to the browser: the address comes from the back end.
-bool is_web_address(std::string_view address);
-
 }  // namespace tarnwick::session

@@ -3,7 +3,8 @@
 // in: roles such as "AXButton", attributes such as "AXTitle". All element work runs inside `run`, one
 // run at a time; elements must not outlive the work that obtained them. Failures are
 // values: no accessibility bus makes `run` fail with Unavailable, and a failed, refused or timed-out
-// query reads as an absent value (every query is bounded by a 0.6 s messaging timeout).
+// query reads as an absent value. The backend bounds each query: the AT-SPI one waits at most a few
+// seconds for its helper's answer, which may span several of libatspi's 0.6 s calls.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +22,15 @@ namespace tarnwick::system {
 
 // Attribute names.
 namespace ax {
-inline constexpr std::string_view kRole = "AXRole";
-inline constexpr std::string_view kTitle = "AXTitle";
-inline constexpr std::string_view kDescription = "AXDescription";
-inline constexpr std::string_view kRoleDescription = "AXRoleDescription";
-inline constexpr std::string_view kValue = "AXValue";
-inline constexpr std::string_view kChildren = "AXChildren";
-inline constexpr std::string_view kFrame = "AXFrame";
-inline constexpr std::string_view kParent = "AXParent";
-inline constexpr std::string_view kUrl = "AXURL";
+inline constexpr std::string_view role = "AXRole";
+inline constexpr std::string_view title = "AXTitle";
+inline constexpr std::string_view description = "AXDescription";
+inline constexpr std::string_view role_description = "AXRoleDescription";
+inline constexpr std::string_view value = "AXValue";
+inline constexpr std::string_view children = "AXChildren";
+inline constexpr std::string_view frame = "AXFrame";
+inline constexpr std::string_view parent = "AXParent";
+inline constexpr std::string_view url = "AXURL";
 }  // namespace ax
 
 // An element of some application. Opaque: only the backend that made it can read it.

@@ -5,15 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "core/text.h"
+
 namespace tarnwick::system {
 namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char wanted, char given) {
-           return wanted == (given >= 'A' && given <= 'Z' ? static_cast<char>(given - 'A' + 'a') : given);
-         });
-}
 
 bool is_digits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -31,16 +26,11 @@ std::optional<AddressParts> split_address(std::string_view address) {
         return static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) == 0x7F;
       }))
     return std::nullopt;
+  const auto scheme = http_scheme_of(address);
+  if (!scheme) return std::nullopt;
   AddressParts parts;
-  std::string_view rest;
-  if (starts_with_ignoring_case(address, "https://")) {
-    parts.https = true;
-    rest = address.substr(8);
-  } else if (starts_with_ignoring_case(address, "http://")) {
-    rest = address.substr(7);
-  } else {
-    return std::nullopt;
-  }
+  parts.https = *scheme == HttpScheme::Https;
+  const std::string_view rest = address.substr(parts.https ? 8 : 7);
 
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
@@ -80,11 +70,17 @@ bool is_ipv4_loopback(std::string_view host) {
 }
 
 bool is_loopback_host(std::string_view host) {
-  return (host.size() == 9 && starts_with_ignoring_case(host, "localhost")) || host == "[::1]" ||
+  return (host.size() == 9 && core::text::starts_with_ignoring_case(host, "localhost")) || host == "[::1]" ||
          is_ipv4_loopback(host);
 }
 
 }  // namespace
+
+std::optional<HttpScheme> http_scheme_of(std::string_view address) {
+  if (core::text::starts_with_ignoring_case(address, "https://")) return HttpScheme::Https;
+  if (core::text::starts_with_ignoring_case(address, "http://")) return HttpScheme::Http;
+  return std::nullopt;
+}
 
 bool is_absolute_http_address(std::string_view address) { return split_address(address).has_value(); }
 

@@ -3,11 +3,17 @@
 // be sent to at all: an absolute http or https address with a host. Checked before anything is sent, so
 // a base without a scheme never reaches an HTTP client that would guess one. Pure; any thread.
 
+#include <optional>
 #include <string_view>
 
 #include "core/result.h"
 
 namespace tarnwick::system {
+
+enum class HttpScheme { Http, Https };
+// The scheme of an address that opens with "http://" or "https://", in either case; none for any other.
+// Says nothing of the rest of the address: is_absolute_http_address checks that it has a host.
+std::optional<HttpScheme> http_scheme_of(std::string_view address);
 
 bool is_absolute_http_address(std::string_view address);
 

@@ -171,40 +171,38 @@ TEST_F(Commands, TheFullScreenDisplayIsTheRememberedThenThePrimaryThenTheFirst) 
 }
 
 TEST_F(Commands, AConnectedDisplayIsRememberedBeforeTheStartWhateverItsOutcome) {
-  EXPECT_FALSE(start_full_screen(app, *recorder, *settings, *services, 2));
+  EXPECT_FALSE(start_full_screen(*recorder, *settings, *services, 2));
   EXPECT_EQ(load_settings(settings_path).selectedDisplay, 2u);
 
-  EXPECT_FALSE(start_full_screen(app, *recorder, *settings, *services, 3));  // not connected
+  EXPECT_FALSE(start_full_screen(*recorder, *settings, *services, 3));  // not connected
   EXPECT_EQ(settings->copy().selectedDisplay, 2u);
 
   fakes.displays->set_displays({});
-  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, std::nullopt).error().message, "No display found");
-  EXPECT_EQ(start_default_full_screen(app, *recorder, *settings, *services).error().message, "No display found");
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, std::nullopt).error().message, "No display found");
+  EXPECT_EQ(start_default_full_screen(*recorder, *settings, *services).error().message, "No display found");
 }
 
 TEST_F(Commands, RegionStartsNeedAStoredRegionOfExactlyThatName) {
-  EXPECT_EQ(start_last_region(app, *recorder, *settings, *services).error().message, "No previous region");
+  EXPECT_EQ(start_last_region(*recorder, *settings).error().message, "No previous region");
   store_regions({{"Browser", 1, {0, 0, 100, 100}}});
   for (const char* name : {"browser", "Browser ", " Browser", "Brow", ""}) {
-    EXPECT_EQ(start_saved_region(app, *recorder, *settings, *services, name).error().message, "Saved region not found")
-        << name;
+    EXPECT_EQ(start_saved_region(*recorder, *settings, name).error().message, "Saved region not found") << name;
   }
-  EXPECT_NE(start_saved_region(app, *recorder, *settings, *services, "Browser").error().message,
-            "Saved region not found");
+  EXPECT_NE(start_saved_region(*recorder, *settings, "Browser").error().message, "Saved region not found");
   EXPECT_EQ(load_settings(settings_path), Settings{});  // nothing was written
 }
 
 TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
-  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 2).error().message, "not_signed_in");
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 2).error().message, "not_signed_in");
   sign_in();
   store_regions({{"Browser", 2, {1930, 10, 400, 300}}});
-  ASSERT_TRUE(start_saved_region(app, *recorder, *settings, *services, "Browser"));
+  ASSERT_TRUE(start_saved_region(*recorder, *settings, "Browser"));
   test.backend->drain();
   EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::RegionTarget{2, {1930, 10, 400, 300}}));
-  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 2).error().message, "A capture is already running");
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 2).error().message, "A capture is already running");
   recorder->reset();
   test.backend->drain();
-  ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, std::nullopt));
+  ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, std::nullopt));
   test.backend->drain();
   EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::DisplayTarget{2}));  // remembered
 }
@@ -213,7 +211,7 @@ TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
 TEST_F(Commands, AStartWithoutAWorkingClickMonitorAnswersWhy) {
   sign_in();
   fakes.clicks->stop();
-  EXPECT_EQ(start_full_screen(app, *recorder, *settings, *services, 1).error().message,
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 1).error().message,
             "Clicks can't be recorded on this display.");
   EXPECT_EQ(recorder->snapshot().phase, session::RecorderPhase::Idle);
   EXPECT_FALSE(app.get_window("countdown"));
@@ -221,7 +219,7 @@ TEST_F(Commands, AStartWithoutAWorkingClickMonitorAnswersWhy) {
 
 TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   sign_in();
-  ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, 1));
+  ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, 1));
   const auto wall_now = static_cast<std::uint64_t>(overlay_threads.clock().wall_milliseconds());
   auto deadline = countdown_begin(app, *recorder, 10);
   ASSERT_TRUE(deadline);
@@ -243,7 +241,7 @@ TEST_F(Commands, SaveGuideCreatesTheGuideOnTheBackEnd) {
   session.id_token = "id-token";
   session.expires_at = clock.boot_now() + std::chrono::hours(1);
   account->current_session().install(session);
-  ASSERT_TRUE(start_full_screen(app, *recorder, *settings, *services, 1));
+  ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, 1));
   ASSERT_TRUE(app.get_window("countdown"));
   clock.advance(std::chrono::seconds(4));
   const listener::ClickEvent click{300, 200, clock.now()};

@@ -256,7 +256,7 @@ TEST_F(Selector, AFailedStartStillSavesClosesAndReportsTheError) {
   std::vector<core::json::Value> errors;
   app.listen("app:error", [&](const core::json::Value& payload) { errors.push_back(payload); });
   ready_to_open();
-  ASSERT_TRUE(start_capture(app, *recorder, *services, platform::DisplayTarget{1}));
+  ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
   ASSERT_TRUE(open_region_selector(app, *services, 1));
   test.backend->drain();
   EXPECT_EQ(confirm_error({{0, 0, 100, 100}, std::nullopt, "Top"}), "A capture is already running");

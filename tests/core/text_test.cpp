@@ -14,6 +14,19 @@ TEST(Text, LowerCasesAndTrimsAsciiOnly) {
   EXPECT_EQ(trim("\"utf-8\" ", " \""), "utf-8");
 }
 
+TEST(Text, StartsWithIgnoringAsciiCaseOnly) {
+  struct Case {
+    std::string_view text, prefix;
+    bool starts;
+  };
+  for (const Case& c : {Case{"HTTPS://host", "https://", true}, Case{"https://host", "HTTPS://", true},
+                        Case{"Firefox", "firefox", true}, Case{"anything", "", true}, Case{"http", "http://", false},
+                        Case{"xhttp://", "http://", false}, Case{"\xC3\x84", "\xC3\xA4", false},
+                        Case{"[ttp", "{ttp", false}, Case{"@ttp", "`ttp", false}}) {
+    EXPECT_EQ(starts_with_ignoring_case(c.text, c.prefix), c.starts) << c.text << " / " << c.prefix;
+  }
+}
+
 TEST(Text, PercentEncodingRoundTripsAndKeepsMalformedEscapes) {
   struct Case {
     std::string_view encoded, decoded;

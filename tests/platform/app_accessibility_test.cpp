@@ -91,7 +91,7 @@ TEST(AppAccessibility, ChromiumRecognitionReadsABoundedNumberOfChildren) {
   for (int window = 0; window < 1000; ++window) browser.add_child("AXWindow");
   AppAccessibility activation(ax);
   EXPECT_FALSE(activation.activate_app_accessibility(kPid)) << "no window showed a tree";
-  EXPECT_LE(ax.children_handed_out(), static_cast<int>(kDescendantBudget));
+  EXPECT_LE(ax.children_handed_out(), static_cast<int>(descendant_budget));
   EXPECT_TRUE(ax.switch_writes().empty());
 }
 

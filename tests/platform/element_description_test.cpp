@@ -80,19 +80,19 @@ TEST_F(DescribeElement, LabelChoice) {
     Node& element = holder.add_child(c.role).frame({50, 50, 100, 100});
     if (c.title) element.title(c.title);
     if (c.description) element.description(c.description);
-    if (c.role_description) element.set(system::ax::kRoleDescription, std::string(c.role_description));
+    if (c.role_description) element.set(system::ax::role_description, std::string(c.role_description));
     if (c.value) element.value(c.value);
     EXPECT_EQ(describe_element_at(fresh, described_app_pid, 100, 100), c.expected);
     if (std::string(c.role) == "AXSecureTextField") {
-      EXPECT_EQ(fresh.reads_of(system::ax::kValue), 0);
+      EXPECT_EQ(fresh.reads_of(system::ax::value), 0);
     }
   }
 }
 
 TEST_F(DescribeElement, ValueOfAnotherTypeIsNoLabel) {
   Node& slider = window().add_child("AXSlider").frame({50, 50, 100, 100});
-  slider.set(system::ax::kValue, 42.0);
-  window().unset(system::ax::kTitle);
+  slider.set(system::ax::value, 42.0);
+  window().unset(system::ax::title);
   EXPECT_EQ(describe(), ElementDescription::no_label());
 }
 
@@ -158,7 +158,7 @@ TEST_F(DescribeElement, SearchBudgetStopsAfter250Children) {
   for (int i = 0; i < 300; ++i)
     list.add_child("AXStaticText").value("Item " + std::to_string(i)).frame({0, 0, 400.0 - i, 400.0 - i});
   EXPECT_EQ(describe(), text("Click on 'Item 249'"));
-  EXPECT_EQ(ax.reads_of(system::ax::kFrame), 250);
+  EXPECT_EQ(ax.reads_of(system::ax::frame), 250);
 }
 
 // Each child fetched is a round trip to the application: the 250 visited are all the search may take,
@@ -179,7 +179,7 @@ TEST_F(DescribeElement, SearchReadsDownToDepth21) {
     Node& hit = node->add_child("AXGroup").frame(kWindowFrame);
     node = &hit;
     for (int level = 1; level <= depth; ++level) node = &node->add_child("AXGroup").frame(kWindowFrame);
-    node->set(system::ax::kRole, std::string("AXButton")).title("Deep");
+    node->set(system::ax::role, std::string("AXButton")).title("Deep");
     fresh.set_hit(described_app_pid, &hit);
     const ElementDescription expected = depth == 21 ? text("Click on 'Deep'") : ElementDescription::no_label();
     EXPECT_EQ(describe_element_at(fresh, described_app_pid, 100, 100), expected);
@@ -231,7 +231,7 @@ TEST_F(DescribeElement, OwnLauncherIconIsRecognised) {
     Node& dock = fresh.application(described_app_pid).add_child("AXList").frame(kWindowFrame);
     Node& item = dock.add_child("AXDockItem").frame({50, 50, 100, 100});
     if (c.title) item.title(*c.title);
-    if (c.url) item.set(system::ax::kUrl, system::AxUrl{*c.url});
+    if (c.url) item.set(system::ax::url, system::AxUrl{*c.url});
     fresh.set_hit(described_app_pid, c.as_descendant ? &dock : &item);
     const ElementDescription result = describe_element_at(fresh, described_app_pid, 100, 100);
     if (c.own_icon)

@@ -6,7 +6,6 @@
 
 #include "api/app_version.h"
 #include "session/recorder.h"
-#include "session/save_guide.h"
 #include "tests/session/backend_fixture.h"
 
 namespace tarnwick::session::testing {
@@ -46,7 +45,7 @@ struct SaveFlow : BackendTest {
   std::pair<core::Result<std::string>, core::Duration> save_in_virtual_time(GuideChoices choices = {"Title", true, 20},
                                                                             std::function<void(int)> on_wait = {}) {
     const core::MonotonicInstant started = clock.now();
-    auto saving = std::async(std::launch::async, [&] { return save_guide(recorder, backend_services, choices); });
+    auto saving = std::async(std::launch::async, [&] { return recorder->save(backend_services, choices); });
     int waits = 0;
     while (saving.wait_for(0s) != std::future_status::ready) {
       if (clock.waiter_count() > 0) {
@@ -221,7 +220,7 @@ TEST_F(SaveFlow, OnlyAPendingSaveIsSaved) {
     recorder->reset();
     c.arrange();
     events.clear();
-    auto result = save_guide(recorder, backend_services, {"Title", true, 20});
+    auto result = recorder->save(backend_services, {"Title", true, 20});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, nothing_to_save_text);
     EXPECT_EQ(state().phase, c.phase);

@@ -10,7 +10,6 @@
 #include "session/background_uploads.h"
 #include "session/recorder.h"
 #include "session/save_flow.h"
-#include "session/save_guide.h"
 #include "tests/session/backend_fixture.h"
 #include "tests/support/eventually.h"
 
@@ -42,7 +41,7 @@ struct UploadStep : BackendTest {
   // Saves the capture and answers what the guide request listed, or the save's error text.
   std::string save_and_describe() {
     recorder->request_save();
-    auto saved = save_guide(recorder, backend_services, {"Guide", false, 0});
+    auto saved = recorder->save(backend_services, {"Guide", false, 0});
     if (!saved) return saved.error().message;
     const auto body = core::json::parse_strict(requests_to("createguidehttp").back().body).value();
     return core::json::write(body["actions"]);

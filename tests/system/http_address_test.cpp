@@ -46,6 +46,22 @@ TEST(HttpAddress, OnlyAbsoluteHttpAddressesWithAHostPass) {
             "URL rejected: the web address is plain http to a host other than this computer");
 }
 
+TEST(HttpAddress, SchemeIsReadFromTheOpeningWithoutRegardToCase) {
+  struct Case {
+    const char* address;
+    std::optional<HttpScheme> scheme;
+  };
+  const Case cases[] = {
+      {"https://host/", HttpScheme::Https}, {"HTTPS://host", HttpScheme::Https}, {"http://", HttpScheme::Http},
+      {"Http://host", HttpScheme::Http},    {"https:/host", std::nullopt},       {"httpx://host", std::nullopt},
+      {" https://host", std::nullopt},      {"mailto:a@b", std::nullopt},        {"", std::nullopt},
+  };
+  for (const auto& [address, scheme] : cases) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(http_scheme_of(address), scheme);
+  }
+}
+
 TEST(HttpAddress, PlainHttpOnlyToLoopback) {
   struct Case {
     const char* address;

@@ -27,7 +27,7 @@ FakeAccessibility::Node& FakeAccessibility::Node::unset(std::string_view attribu
 
 FakeAccessibility::Node& FakeAccessibility::Node::add_child(std::string role) {
   Node& child = m_owner.make_node(this);
-  if (!role.empty()) child.set(ax::kRole, std::move(role));
+  if (!role.empty()) child.set(ax::role, std::move(role));
   m_children.push_back(&child);
   return child;
 }
@@ -52,7 +52,7 @@ class FakeAccessibility::Session final : public AccessibilitySession {
       for (const Node* node = root; node;) {
         const Node* next = nullptr;
         for (auto it = node->m_children.rbegin(); it != node->m_children.rend() && !next; ++it) {
-          auto frame = (*it)->m_attributes.find(ax::kFrame);
+          auto frame = (*it)->m_attributes.find(ax::frame);
           if (frame != (*it)->m_attributes.end() && std::holds_alternative<Rect>(frame->second) &&
               contains(std::get<Rect>(frame->second), x, y))
             next = *it;
@@ -70,13 +70,13 @@ class FakeAccessibility::Session final : public AccessibilitySession {
     const Node* node = unwrap(element);
     if (!node) return {};
     if (auto it = node->m_attributes.find(name); it != node->m_attributes.end()) return it->second;
-    if (name == ax::kChildren) {
+    if (name == ax::children) {
       std::vector<Element> children;
       for (const Node* child : node->m_children) children.push_back(wrap(child));
       m_owner.m_children_handed_out += static_cast<int>(children.size());
       return children;
     }
-    if (name == ax::kParent && node->m_parent) return wrap(node->m_parent);
+    if (name == ax::parent && node->m_parent) return wrap(node->m_parent);
     return {};
   }
 
@@ -120,7 +120,7 @@ FakeAccessibility::Node& FakeAccessibility::application(std::int32_t pid, std::s
   App& app = m_apps[pid];
   if (!app.root) {
     app.root = &make_node(nullptr);
-    app.root->set(ax::kRole, std::string("AXApplication"));
+    app.root->set(ax::role, std::string("AXApplication"));
     app.toolkit = std::move(toolkit);
   }
   return *app.root;

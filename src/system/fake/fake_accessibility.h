@@ -1,7 +1,7 @@
 #pragma once
 // A scriptable accessibility service: element trees per process, with roles, attributes and frames,
 // the desktop-wide switch, and an absent bus. `run` executes the work inline on the calling thread,
-// serialised by a mutex as the real owner thread serialises it. Script the trees before the code under
+// serialised by a mutex as the real backend serialises its runs. Script the trees before the code under
 // test runs (those script methods are not meant to race with `run`); the switch is thread-safe.
 
 #include <atomic>
@@ -26,10 +26,10 @@ class FakeAccessibility final : public Accessibility {
    public:
     Node& set(std::string_view attribute, AxValue value);
     Node& unset(std::string_view attribute);
-    Node& title(std::string text) { return set(ax::kTitle, std::move(text)); }
-    Node& description(std::string text) { return set(ax::kDescription, std::move(text)); }
-    Node& value(std::string text) { return set(ax::kValue, std::move(text)); }
-    Node& frame(Rect rect) { return set(ax::kFrame, rect); }
+    Node& title(std::string text) { return set(ax::title, std::move(text)); }
+    Node& description(std::string text) { return set(ax::description, std::move(text)); }
+    Node& value(std::string text) { return set(ax::value, std::move(text)); }
+    Node& frame(Rect rect) { return set(ax::frame, rect); }
     // Appends a child with this role ("" for none) and answers it.
     Node& add_child(std::string role);
 
@@ -88,7 +88,7 @@ class FakeAccessibility final : public Accessibility {
 
   Node& make_node(Node* parent);
 
-  std::mutex m_run_mutex;  // serialises `run`, like the owner thread
+  std::mutex m_run_mutex;  // serialises `run`, like the real backend
   std::deque<std::unique_ptr<Node>> m_nodes;
   std::map<std::int32_t, App> m_apps;
   std::map<std::string, int, std::less<>> m_reads;

@@ -14,9 +14,9 @@
 namespace tarnwick::system::linux_impl {
 
 // The argument that starts an executable as the accessibility helper (with its socket as descriptor 3).
-inline constexpr const char* kAccessibilityHelperArgument = "--accessibility-helper";
+inline constexpr const char* accessibility_helper_argument = "--accessibility-helper";
 // The program's own executable, as it runs: still this build after an update has replaced the file.
-inline constexpr const char* kOwnExecutable = "/proc/self/exe";
+inline constexpr const char* own_executable_path = "/proc/self/exe";
 
 class AccessibilityHelperProcess {
  public:

@@ -197,7 +197,7 @@ AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_
 }
 
 std::string hello_message(std::uint32_t version) {
-  return Writer().u8(static_cast<std::uint8_t>(Operation::Hello)).u32(kHelloMagic).u32(version).bytes();
+  return Writer().u8(static_cast<std::uint8_t>(Operation::Hello)).u32(hello_magic).u32(version).bytes();
 }
 
 std::optional<std::uint32_t> hello_version(std::string_view message) {
@@ -205,12 +205,12 @@ std::optional<std::uint32_t> hello_version(std::string_view message) {
   const auto operation = static_cast<Operation>(in.u8());
   const std::uint32_t magic = in.u32();
   const std::uint32_t version = in.u32();
-  if (in.failed() || operation != Operation::Hello || magic != kHelloMagic || message.size() != 9) return std::nullopt;
+  if (in.failed() || operation != Operation::Hello || magic != hello_magic || message.size() != 9) return std::nullopt;
   return version;
 }
 
 core::Result<void> send_message(int fd, std::string_view payload, std::chrono::steady_clock::time_point deadline) {
-  if (payload.size() > kMaxMessage) return core::Error("accessibility message too large");
+  if (payload.size() > max_message) return core::Error("accessibility message too large");
   std::string frame;
   append(frame, static_cast<std::uint32_t>(payload.size()));
   frame.append(payload);
@@ -220,7 +220,7 @@ core::Result<void> send_message(int fd, std::string_view payload, std::chrono::s
 core::Result<std::string> receive_message(int fd, std::chrono::steady_clock::time_point deadline) {
   std::uint32_t size = 0;
   if (auto got = receive_all(fd, reinterpret_cast<char*>(&size), sizeof size, deadline); !got) return got.error();
-  if (size > kMaxMessage) return core::Error("malformed accessibility message");
+  if (size > max_message) return core::Error("malformed accessibility message");
   std::string payload(size, '\0');
   if (auto got = receive_all(fd, payload.data(), size, deadline); !got) return got.error();
   return payload;

@@ -25,12 +25,12 @@ namespace tarnwick::system::linux_impl::helper {
 // The first exchange of every connection, the same in every build: the program sends Hello with the
 // magic and its protocol version; the helper answers the same three fields with its own version, and
 // ends when the two differ. Nothing else is asked or answered before it.
-inline constexpr std::uint32_t kHelloMagic = 0x48415754;  // "TWAH"
+inline constexpr std::uint32_t hello_magic = 0x48415754;  // "TWAH"
 // Changes with any change to the messages below (operations, their fields, the value tags).
-inline constexpr std::uint32_t kProtocolVersion = 4;
+inline constexpr std::uint32_t protocol_version = 4;
 
 enum class Operation : std::uint8_t {
-  Hello = 0,    // u32 kHelloMagic, u32 version -> Hello, u32 kHelloMagic, u32 version
+  Hello = 0,    // u32 hello_magic, u32 version -> Hello, u32 hello_magic, u32 version
   Begin = 1,    // -> u8 status (BeginStatus)
   End = 2,      // no answer: the helper forgets the session's elements
   Application,  // i32 pid -> element
@@ -52,7 +52,7 @@ enum class BeginStatus : std::uint8_t { Ready = 0, NoBus = 1 };
 using ElementId = std::uint32_t;
 
 // A larger message is refused: no request or answer of ours comes near it.
-inline constexpr std::uint32_t kMaxMessage = 1u << 20;
+inline constexpr std::uint32_t max_message = 1u << 20;
 
 class Writer {
  public:

@@ -29,8 +29,8 @@ namespace {
 using namespace helper;
 
 // The rest of a request that has begun to arrive comes at once; a peer that stops mid-message has gone.
-constexpr auto kRequestPatience = std::chrono::seconds(5);
-constexpr auto kAnswerPatience = std::chrono::seconds(5);
+constexpr auto request_patience = std::chrono::seconds(5);
+constexpr auto answer_patience = std::chrono::seconds(5);
 
 class Server {
  public:
@@ -38,15 +38,15 @@ class Server {
 
   // One request; false ends the loop.
   bool handle_one() {
-    auto request = receive_message(m_fd, std::chrono::steady_clock::now() + kRequestPatience);
+    auto request = receive_message(m_fd, std::chrono::steady_clock::now() + request_patience);
     if (!request) return false;
     // The first exchange tells the two builds apart, and comes before anything else.
     if (!m_greeted) {
       const auto version = hello_version(*request);
       if (!version) return false;
       m_greeted = true;
-      const bool same_build = *version == kProtocolVersion;
-      return send_message(m_fd, hello_message(kProtocolVersion), std::chrono::steady_clock::now() + kAnswerPatience) &&
+      const bool same_build = *version == protocol_version;
+      return send_message(m_fd, hello_message(protocol_version), std::chrono::steady_clock::now() + answer_patience) &&
              same_build;
     }
     Reader in(*request);
@@ -77,7 +77,7 @@ class Server {
         out.u32(id);
         // The description reads the hit element's role and title first thing: they come with it.
         if (id != 0) {
-          for (std::string_view name : {ax::kRole, ax::kTitle})
+          for (std::string_view name : {ax::role, ax::title})
             write_value(out, m_session->attribute(hit, name), [this](const Element& each) { return id_of(each); });
         }
         break;
@@ -121,7 +121,7 @@ class Server {
       default:
         return false;  // not a peer of ours
     }
-    if (!send_message(m_fd, out.bytes(), std::chrono::steady_clock::now() + kAnswerPatience)) return false;
+    if (!send_message(m_fd, out.bytes(), std::chrono::steady_clock::now() + answer_patience)) return false;
     return keep_serving;
   }
 
@@ -171,10 +171,10 @@ gboolean on_readable(gint, GIOCondition, gpointer data) {
 }  // namespace
 
 std::optional<int> serve_if_accessibility_helper(int argc, char** argv) {
-  if (argc != 2 || std::strcmp(argv[1], kAccessibilityHelperArgument) != 0) return std::nullopt;
-  constexpr int kSocketFd = 3;
+  if (argc != 2 || std::strcmp(argv[1], accessibility_helper_argument) != 0) return std::nullopt;
+  constexpr int socket_fd = 3;
   struct stat socket_status {};
-  if (fstat(kSocketFd, &socket_status) != 0 || !S_ISSOCK(socket_status.st_mode)) {
+  if (fstat(socket_fd, &socket_status) != 0 || !S_ISSOCK(socket_status.st_mode)) {
     std::fputs("the accessibility helper is started by Tarnwick Desktop only\n", stderr);
     return 2;
   }
@@ -184,7 +184,7 @@ std::optional<int> serve_if_accessibility_helper(int argc, char** argv) {
   prctl(PR_SET_NAME, "tarnwick-a11y");
   // A write to a program that has gone reports an error instead of ending the helper.
   signal(SIGPIPE, SIG_IGN);
-  return serve_accessibility_requests(kSocketFd);
+  return serve_accessibility_requests(socket_fd);
 }
 
 int serve_accessibility_requests(int socket_fd) {

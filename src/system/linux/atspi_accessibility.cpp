@@ -24,7 +24,7 @@ using namespace helper;
 constexpr int status_call_timeout_ms = 600;
 // One request may take a few of the helper's 0.6 s timeouts (an application that stops answering in
 // the middle of a look-up); a helper silent for longer than this hangs, and is dropped.
-constexpr auto kAnswerDeadline = std::chrono::seconds(3);
+constexpr auto answer_deadline = std::chrono::seconds(3);
 
 // An element is a number the helper handed out in this run.
 struct RemoteHandle final : AccessibleHandle {
@@ -45,14 +45,14 @@ class RemoteSession final : public AccessibilitySession {
   bool begin_known_ready() {
     Writer out;
     out.u8(static_cast<std::uint8_t>(Operation::BeginKnownReady));
-    if (!send_message(m_socket, out.bytes(), std::chrono::steady_clock::now() + kAnswerDeadline)) m_broken = true;
+    if (!send_message(m_socket, out.bytes(), std::chrono::steady_clock::now() + answer_deadline)) m_broken = true;
     return !m_broken;
   }
 
   // Opens the session in the helper: Ready, NoBus, or an error when the helper did not answer.
   core::Result<BeginStatus> begin() {
     if (!send_message(m_socket, Writer().u8(static_cast<std::uint8_t>(Operation::Begin)).bytes(),
-                      std::chrono::steady_clock::now() + kAnswerDeadline))
+                      std::chrono::steady_clock::now() + answer_deadline))
       m_broken = true;
     return begin_answer();
   }
@@ -61,7 +61,7 @@ class RemoteSession final : public AccessibilitySession {
   core::Result<BeginStatus> begin_answer() {
     std::optional<std::string> answer;
     if (!m_broken) {
-      auto received = receive_message(m_socket, std::chrono::steady_clock::now() + kAnswerDeadline);
+      auto received = receive_message(m_socket, std::chrono::steady_clock::now() + answer_deadline);
       if (received) answer = std::move(*received);
       m_broken = !answer;
     }
@@ -77,7 +77,7 @@ class RemoteSession final : public AccessibilitySession {
     if (m_broken) return;
     Writer out;
     out.u8(static_cast<std::uint8_t>(Operation::End));
-    if (!send_message(m_socket, out.bytes(), std::chrono::steady_clock::now() + kAnswerDeadline)) m_broken = true;
+    if (!send_message(m_socket, out.bytes(), std::chrono::steady_clock::now() + answer_deadline)) m_broken = true;
   }
 
   Element application(std::int32_t pid) override {
@@ -106,12 +106,12 @@ class RemoteSession final : public AccessibilitySession {
   // exchange; the title is kept for the rest of the run.
   AxValue attribute(const Element& element, std::string_view name) override {
     const ElementId id = id_of(element);
-    if (auto kept = m_roles.find(id); name == ax::kRole && kept != m_roles.end()) return kept->second;
-    if (auto kept = m_titles.find(id); name == ax::kTitle && kept != m_titles.end()) return kept->second;
-    const bool with_title = name == ax::kRole && id != 0;
+    if (auto kept = m_roles.find(id); name == ax::role && kept != m_roles.end()) return kept->second;
+    if (auto kept = m_titles.find(id); name == ax::title && kept != m_titles.end()) return kept->second;
+    const bool with_title = name == ax::role && id != 0;
     Writer request;
     request.u8(static_cast<std::uint8_t>(Operation::Attributes)).u32(id).u32(with_title ? 2 : 1).text(name);
-    if (with_title) request.text(ax::kTitle);
+    if (with_title) request.text(ax::title);
     auto answer = exchange(request);
     if (!answer) return {};
     Reader in(*answer);
@@ -151,7 +151,7 @@ class RemoteSession final : public AccessibilitySession {
  private:
   std::optional<std::string> exchange(const Writer& request) {
     if (m_broken) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
+    const auto deadline = std::chrono::steady_clock::now() + answer_deadline;
     if (!send_message(m_socket, request.bytes(), deadline)) {
       m_broken = true;
       return std::nullopt;
@@ -197,7 +197,7 @@ core::Result<GObjectPtr<GDBusConnection>> session_bus() {
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility() : AtspiAccessibility(kOwnExecutable) {}
+AtspiAccessibility::AtspiAccessibility() : AtspiAccessibility(own_executable_path) {}
 
 AtspiAccessibility::AtspiAccessibility(std::filesystem::path helper_executable)
     : m_helper_executable(std::move(helper_executable)) {}
@@ -269,7 +269,7 @@ void AtspiAccessibility::start_prepared_helper() {
   begin.u8(static_cast<std::uint8_t>(Operation::Begin));
   Writer learn;
   learn.u8(static_cast<std::uint8_t>(Operation::LearnApplications));
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerDeadline;
+  const auto deadline = std::chrono::steady_clock::now() + answer_deadline;
   m_begin_sent = send_message(m_helper->socket(), begin.bytes(), deadline) &&
                  send_message(m_helper->socket(), learn.bytes(), deadline);
   if (!m_begin_sent) m_helper.reset();
@@ -322,7 +322,7 @@ core::Result<void> AtspiAccessibility::run(const std::function<void(Accessibilit
 }
 
 // The switch lives on the accessibility bus launcher (org.a11y.Status on the session bus), so it needs
-// no libatspi and no owner thread.
+// no libatspi and no helper.
 core::Result<bool> AtspiAccessibility::toolkit_accessibility_enabled() {
   auto bus = session_bus();
   if (!bus) return bus.error();

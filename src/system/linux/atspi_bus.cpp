@@ -18,7 +18,7 @@ namespace tarnwick::system::linux_impl {
 
 namespace {
 
-constexpr int kTimeoutMs = 600;
+constexpr int timeout_ms = 600;
 
 std::optional<std::string> address_from_environment() {
   const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
@@ -51,7 +51,7 @@ std::optional<std::string> address_from_launcher() {
   raw_error = nullptr;
   GVariantPtr reply(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                                 "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, kTimeoutMs, nullptr, &raw_error));
+                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout_ms, nullptr, &raw_error));
   error.reset(raw_error);
   if (!reply) return std::nullopt;
   const gchar* address = nullptr;
@@ -82,7 +82,7 @@ AtspiBusState connect_atspi(_XDisplay* display) {
   if (!address || !bus_answers_at(*address)) return AtspiBusState::NoBus;
   // 0 is success; any other answer (2: no bus after all) leaves libatspi unusable for good.
   if (atspi_init() != 0) return AtspiBusState::Broken;
-  atspi_set_timeout(kTimeoutMs, kTimeoutMs);
+  atspi_set_timeout(timeout_ms, timeout_ms);
   return AtspiBusState::Ready;
 }
 

@@ -16,7 +16,7 @@ namespace {
 //   * List items, tree items and table rows are rows: each is a click target.
 //   * Labels, static text, paragraphs and captions carry their text as a value or a name.
 //   * Documents of every kind are web areas, panels and sections are groups: containers.
-constexpr std::pair<AtspiRole, std::string_view> kRoleTable[] = {
+constexpr std::pair<AtspiRole, std::string_view> role_table[] = {
     {ATSPI_ROLE_PUSH_BUTTON, "AXButton"},
     {ATSPI_ROLE_PUSH_BUTTON_MENU, "AXMenuButton"},
     {ATSPI_ROLE_TOGGLE_BUTTON, "AXCheckBox"},
@@ -149,7 +149,7 @@ std::string_view ax_role_for(AtspiRole role) {
   static const auto lookup = [] {
     std::array<std::string_view, ATSPI_ROLE_COUNT> names;
     names.fill("AXUnknown");
-    for (const auto& [atspi_role, ax_role] : kRoleTable)
+    for (const auto& [atspi_role, ax_role] : role_table)
       if (atspi_role >= 0 && atspi_role < ATSPI_ROLE_COUNT) names[atspi_role] = ax_role;
     return names;
   }();

@@ -25,23 +25,23 @@ namespace tarnwick::system::linux_impl {
 
 namespace {
 
-constexpr int kTimeoutMs = 600;
+constexpr int timeout_ms = 600;
 // A call that took this long ran into the timeout: the application is not answering. A slow answer
 // below it is still an answer (a busy application), so only the whole timeout counts; the margin
 // absorbs the clocks' granularity.
-constexpr auto kStallThreshold = std::chrono::milliseconds(kTimeoutMs - 5);
+constexpr auto stall_threshold = std::chrono::milliseconds(timeout_ms - 5);
 // Descending from a window to the deepest element under a point stops here (a cycle guard).
-constexpr int kMaxHitDepth = 64;
+constexpr int max_hit_depth = 64;
 // Text values are read up to this many characters: enough for any label, which is cut at 60.
-constexpr int kMaxTextValue = 4096;
+constexpr int max_text_value = 4096;
 // No look-up reads more children of one element than this ("AXChildren", the window scans).
-constexpr int kMaxChildren = 1000;
+constexpr int max_children = 1000;
 // A control's caption is among its first few children.
-constexpr int kMaxCaptionChildren = 4;
+constexpr int max_caption_children = 4;
 // A window's menu bar lies this close to the top of its tree (Qt: a child of the window; GTK: below a box).
-constexpr int kMenuBarDepth = 3;
+constexpr int menu_bar_depth = 3;
 // Submenus open below menus no deeper than this (a cycle guard).
-constexpr int kMaxMenuDepth = 8;
+constexpr int max_menu_depth = 8;
 
 // An AT-SPI object as the platform layer sees it.
 struct AtspiHandle final : AccessibleHandle {
@@ -98,7 +98,7 @@ class AtspiSession final : public AccessibilitySession {
     if (!desktop) return;
     const int count = guarded(
         desktop.get(), [&](GError** e) { return atspi_accessible_get_child_count(desktop.get(), e); }, -1);
-    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+    for (int i = 0; i < count && i < max_children; ++i) {
       GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
       if (!app) continue;
       const std::int32_t pid = process_id_of(app.get());
@@ -131,15 +131,15 @@ class AtspiSession final : public AccessibilitySession {
   AxValue attribute(const Element& element, std::string_view name) override {
     AtspiAccessible* object = raw(element);
     if (!object || stalled(object)) return {};
-    if (name == ax::kRole) return std::string(ax_role_for(role_of(object)));
-    if (name == ax::kTitle) return title_of(object);
-    if (name == ax::kDescription) return string_of(object, atspi_accessible_get_description);
-    if (name == ax::kRoleDescription) return string_of(object, atspi_accessible_get_localized_role_name);
-    if (name == ax::kValue) return value_of(object);
-    if (name == ax::kChildren) return children_of(object);
-    if (name == ax::kParent) return parent_of(object);
-    if (name == ax::kFrame) return frame_of(object);
-    if (name == ax::kUrl) return url_of(object);
+    if (name == ax::role) return std::string(ax_role_for(role_of(object)));
+    if (name == ax::title) return title_of(object);
+    if (name == ax::description) return string_of(object, atspi_accessible_get_description);
+    if (name == ax::role_description) return string_of(object, atspi_accessible_get_localized_role_name);
+    if (name == ax::value) return value_of(object);
+    if (name == ax::children) return children_of(object);
+    if (name == ax::parent) return parent_of(object);
+    if (name == ax::frame) return frame_of(object);
+    if (name == ax::url) return url_of(object);
     return {};
   }
 
@@ -193,7 +193,7 @@ class AtspiSession final : public AccessibilitySession {
     const auto started = std::chrono::steady_clock::now();
     T result = call(&raw_error);
     GErrorPtr error(raw_error);
-    if (object && std::chrono::steady_clock::now() - started >= kStallThreshold)
+    if (object && std::chrono::steady_clock::now() - started >= stall_threshold)
       m_stalled.insert(ATSPI_OBJECT(object)->app);
     return error ? fallback : result;
   }
@@ -273,7 +273,7 @@ class AtspiSession final : public AccessibilitySession {
     long best_misfit = 0;
     const int count = guarded(
         app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
-    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+    for (int i = 0; i < count && i < max_children; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
       std::optional<AtspiRect> rect = raw_extents(window.get(), ATSPI_COORD_TYPE_WINDOW);
@@ -309,7 +309,7 @@ class AtspiSession final : public AccessibilitySession {
     double best_score = 0;
     const int count = guarded(
         app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
-    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+    for (int i = 0; i < count && i < max_children; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
       std::optional<AtspiRect> rect = extents_of(window.get());
@@ -344,7 +344,7 @@ class AtspiSession final : public AccessibilitySession {
   GObjectPtr<AtspiAccessible> open_menu_item_at(AtspiAccessible* app, int x, int y, const PixelRect* popup) {
     const int count = guarded(
         app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
-    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+    for (int i = 0; i < count && i < max_children; ++i) {
       GObjectPtr<AtspiAccessible> window = child_at(app, i);
       if (!window || !is_on_screen(window.get())) continue;
       if (GObjectPtr<AtspiAccessible> item = open_menu_item_in(window.get(), x, y, popup)) return item;
@@ -397,12 +397,12 @@ class AtspiSession final : public AccessibilitySession {
                                                              const PixelRect* popup) {
     std::vector<GObjectPtr<AtspiAccessible>> level;
     level.push_back(retain_gobject(window));
-    for (int depth = 0; depth < kMenuBarDepth && !level.empty(); ++depth) {
+    for (int depth = 0; depth < menu_bar_depth && !level.empty(); ++depth) {
       std::vector<GObjectPtr<AtspiAccessible>> next;
       for (const GObjectPtr<AtspiAccessible>& parent : level) {
         const int count = guarded(
             parent.get(), [&](GError** e) { return atspi_accessible_get_child_count(parent.get(), e); }, 0);
-        for (int i = 0; i < count && i < kMaxChildren; ++i) {
+        for (int i = 0; i < count && i < max_children; ++i) {
           GObjectPtr<AtspiAccessible> child = child_at(parent.get(), i);
           if (!child) continue;
           const AtspiRole role = role_of(child.get());
@@ -410,7 +410,7 @@ class AtspiSession final : public AccessibilitySession {
             // The bar's own items lie in the window; only what they opened is a candidate.
             const int items = guarded(
                 child.get(), [&](GError** e) { return atspi_accessible_get_child_count(child.get(), e); }, 0);
-            for (int j = 0; j < items && j < kMaxChildren; ++j) {
+            for (int j = 0; j < items && j < max_children; ++j) {
               GObjectPtr<AtspiAccessible> bar_item = child_at(child.get(), j);
               if (!bar_item || !is_menu_role(role_of(bar_item.get()))) continue;
               if (GObjectPtr<AtspiAccessible> found = open_menu_item_below(bar_item.get(), x, y, popup, 0))
@@ -430,11 +430,11 @@ class AtspiSession final : public AccessibilitySession {
   // (it lies over them).
   GObjectPtr<AtspiAccessible> open_menu_item_below(AtspiAccessible* opener, int x, int y, const PixelRect* popup,
                                                    int depth) {
-    if (depth >= kMaxMenuDepth) return nullptr;
+    if (depth >= max_menu_depth) return nullptr;
     GObjectPtr<AtspiAccessible> found;
     const int count = guarded(
         opener, [&](GError** e) { return atspi_accessible_get_child_count(opener, e); }, 0);
-    for (int i = 0; i < count && i < kMaxChildren; ++i) {
+    for (int i = 0; i < count && i < max_children; ++i) {
       GObjectPtr<AtspiAccessible> child = child_at(opener, i);
       if (!child) continue;
       const AtspiRole role = role_of(child.get());
@@ -462,14 +462,14 @@ class AtspiSession final : public AccessibilitySession {
   // Descends by hit tests; where a hit test finds nothing (the border of an embedded web-content
   // process), the children whose extents hold the point are tried instead, topmost (last) first.
   GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, int x, int y) {
-    for (int depth = 0; depth < kMaxHitDepth && !stalled(current.get()); ++depth) {
+    for (int depth = 0; depth < max_hit_depth && !stalled(current.get()); ++depth) {
       GObjectPtr<AtspiAccessible> next = hit_test(current.get(), x, y);
       if (next.get() == current.get()) next.reset();
       if (!next) next = link_at(current.get(), x, y);
       if (!next) {
         const int count = guarded(
             current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
-        for (int i = std::min(count, kMaxChildren) - 1; i >= 0 && !next; --i) {
+        for (int i = std::min(count, max_children) - 1; i >= 0 && !next; --i) {
           GObjectPtr<AtspiAccessible> child = child_at(current.get(), i);
           if (!child) continue;
           std::optional<AtspiRect> rect = extents_of(child.get());
@@ -603,7 +603,7 @@ class AtspiSession final : public AccessibilitySession {
     const std::string once = name.substr(0, middle);
     const int count = guarded(
         control, [&](GError** e) { return atspi_accessible_get_child_count(control, e); }, 0);
-    for (int i = 0; i < count && i < kMaxCaptionChildren; ++i) {
+    for (int i = 0; i < count && i < max_caption_children; ++i) {
       GObjectPtr<AtspiAccessible> child = child_at(control, i);
       if (!child) continue;
       const AtspiRole role = role_of(child.get());
@@ -631,7 +631,7 @@ class AtspiSession final : public AccessibilitySession {
     if (!text) return {};
     GCharPtr content(guarded(
         parent.get(),
-        [&](GError** e) { return atspi_text_get_text(text.get(), start, std::min(end, start + kMaxTextValue), e); },
+        [&](GError** e) { return atspi_text_get_text(text.get(), start, std::min(end, start + max_text_value), e); },
         static_cast<gchar*>(nullptr)));
     if (!content) return {};
     return std::string(content.get());
@@ -654,18 +654,18 @@ class AtspiSession final : public AccessibilitySession {
           object, [&](GError** e) { return atspi_text_get_character_count(text.get(), e); }, -1);
       if (length < 0) return {};
       GCharPtr content(guarded(
-          object, [&](GError** e) { return atspi_text_get_text(text.get(), 0, std::min(length, kMaxTextValue), e); },
+          object, [&](GError** e) { return atspi_text_get_text(text.get(), 0, std::min(length, max_text_value), e); },
           static_cast<gchar*>(nullptr)));
       if (!content) return {};
       // Embedded objects (links inside a paragraph) stand in the text as U+FFFC; they are not words.
-      constexpr std::string_view kObjectMark = "\xEF\xBF\xBC";
+      constexpr std::string_view object_mark = "\xEF\xBF\xBC";
       std::string value;
       for (std::string_view rest(content.get()); !rest.empty();) {
-        const std::size_t at = rest.find(kObjectMark);
+        const std::size_t at = rest.find(object_mark);
         value.append(rest.substr(0, at));
         if (at == std::string_view::npos) break;
         value.push_back(' ');
-        rest.remove_prefix(at + kObjectMark.size());
+        rest.remove_prefix(at + object_mark.size());
       }
       return value;
     }
@@ -689,7 +689,7 @@ class AtspiSession final : public AccessibilitySession {
         object, [&](GError** e) { return atspi_accessible_get_child_count(object, e); }, -1);
     if (count < 0) return {};
     std::vector<Element> children;
-    for (int i = 0; i < count && i < kMaxChildren; ++i)
+    for (int i = 0; i < count && i < max_children; ++i)
       if (GObjectPtr<AtspiAccessible> child = child_at(object, i)) children.push_back(wrap(std::move(child)));
     return children;
   }

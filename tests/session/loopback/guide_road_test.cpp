@@ -13,7 +13,6 @@
 #include "core/runtime.h"
 #include "session/recorder.h"
 #include "session/save_flow.h"
-#include "session/save_guide.h"
 #include "session/upload_step.h"
 #include "system/fake/fake_environment.h"
 #include "system/fake/recording_url_opener.h"
@@ -130,7 +129,7 @@ class GuideRoad : public RecorderTest {
 
   core::Result<std::string> save() {
     recorder->request_save();
-    return save_guide(recorder, services_of_backend, {"Twenty steps", true, 10});
+    return recorder->save(services_of_backend, {"Twenty steps", true, 10});
   }
 
   test::TempFolder data;
@@ -188,7 +187,7 @@ TEST_F(GuideRoad, AStalledBackEndFailsTheSaveAndTheCaptureStaysSavable) {
   EXPECT_EQ(recorder->snapshot().phase, RecorderPhase::PendingSave);
 
   backend->set_stalled(false);
-  auto address = save_guide(recorder, services_of_backend, {"Three steps", false, 0});
+  auto address = recorder->save(services_of_backend, {"Three steps", false, 0});
   ASSERT_TRUE(address) << address.error().message;
   expect_every_step_in_order(*address, jobs);
 }

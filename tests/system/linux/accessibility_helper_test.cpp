@@ -100,8 +100,8 @@ TEST(AccessibilityHelper, IsTheRunningProgramSoAnUpdateReplacesItToo) {
 TEST(AccessibilityHelper, AHelperOfAnotherBuildFailsAtTheFirstExchange) {
   AtspiAccessibility accessibility{TARNWICK_OTHER_VERSION_HELPER};
   const std::string expected = "the accessibility helper is another version of the program (protocol " +
-                               std::to_string(helper::kProtocolVersion + 1) + ", this program speaks " +
-                               std::to_string(helper::kProtocolVersion) + ")";
+                               std::to_string(helper::protocol_version + 1) + ", this program speaks " +
+                               std::to_string(helper::protocol_version) + ")";
   // Every run, not only the first: the program never goes on with it.
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
@@ -125,7 +125,7 @@ class RawHelper {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, ends[1], 3);
     std::string program = TARNWICK_ACCESSIBILITY_HELPER;
-    std::string argument = kAccessibilityHelperArgument;
+    std::string argument = accessibility_helper_argument;
     char* argv[] = {program.data(), argument.data(), nullptr};
     if (posix_spawn(&m_pid, program.c_str(), &files, nullptr, argv, environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&files);
@@ -158,7 +158,7 @@ TEST(AccessibilityHelper, ServesOnlyAProgramOfItsOwnBuild) {
     std::string first_message;
     bool greets;
   } cases[] = {
-      {"a program of another build", helper::hello_message(helper::kProtocolVersion + 1), true},
+      {"a program of another build", helper::hello_message(helper::protocol_version + 1), true},
       {"a request before the first exchange",
        helper::Writer().u8(static_cast<std::uint8_t>(helper::Operation::Begin)).bytes(), false},
   };
@@ -171,7 +171,7 @@ TEST(AccessibilityHelper, ServesOnlyAProgramOfItsOwnBuild) {
     if (c.greets) {
       const auto answer = helper::receive_message(raw.socket(), deadline());
       ASSERT_TRUE(answer) << answer.error().message;
-      EXPECT_EQ(helper::hello_version(*answer), helper::kProtocolVersion);
+      EXPECT_EQ(helper::hello_version(*answer), helper::protocol_version);
     }
     const auto after = helper::receive_message(raw.socket(), deadline());
     ASSERT_FALSE(after) << "the helper answered";

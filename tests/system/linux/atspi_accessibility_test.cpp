@@ -120,7 +120,7 @@ TEST_F(FixtureApp, PasswordContentIsNeverRead) {
     Element element =
         session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y(), 0);
     ASSERT_TRUE(element);
-    value = session.attribute(element, ax::kValue);
+    value = session.attribute(element, ax::value);
   }));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(value));
 }

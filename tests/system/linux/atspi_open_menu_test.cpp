@@ -75,13 +75,13 @@ struct Item {
 void collect(AccessibilitySession& session, const Element& element, const std::string& role, int depth,
              std::vector<Item>& found) {
   if (depth < 0) return;
-  AxValue children = session.attribute(element, ax::kChildren);
+  AxValue children = session.attribute(element, ax::children);
   auto* list = std::get_if<std::vector<Element>>(&children);
   if (!list) return;
   for (const Element& child : *list) {
-    AxValue child_role = session.attribute(child, ax::kRole);
-    AxValue frame = session.attribute(child, ax::kFrame);
-    AxValue title = session.attribute(child, ax::kTitle);
+    AxValue child_role = session.attribute(child, ax::role);
+    AxValue frame = session.attribute(child, ax::frame);
+    AxValue title = session.attribute(child, ax::title);
     if (std::get_if<std::string>(&child_role) && std::get<std::string>(child_role) == role &&
         std::get_if<Rect>(&frame) && std::get_if<std::string>(&title))
       found.push_back({std::get<std::string>(title), std::get<Rect>(frame)});

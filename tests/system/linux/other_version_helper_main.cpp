@@ -13,7 +13,7 @@ int main() {
   constexpr int kSocketFd = 3;
   const auto patience = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
   if (!receive_message(kSocketFd, patience())) return 1;
-  if (!send_message(kSocketFd, hello_message(kProtocolVersion + 1), patience())) return 1;
+  if (!send_message(kSocketFd, hello_message(protocol_version + 1), patience())) return 1;
   while (receive_message(kSocketFd, patience())) {
     if (!send_message(kSocketFd, std::string(1, '\0'), patience())) return 1;
   }

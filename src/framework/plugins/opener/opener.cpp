@@ -1,7 +1,5 @@
 #include "framework/plugins/opener/opener.h"
 
-#include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,35 +7,23 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/text.h"
 #include "framework/plugins/opener/url_scope.h"
+#include "system/http_address.h"
 
 namespace tarnwick::framework {
 namespace {
 
 // A local path as a file: address, every byte outside the unreserved set and "/" percent-encoded.
 std::string file_address(const std::filesystem::path& path) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string address = "file://";
-  for (unsigned char c : path.string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      address += static_cast<char>(c);
-    } else {
-      address += '%';
-      address += hex[c >> 4];
-      address += hex[c & 0xf];
-    }
-  }
-  return address;
+  return "file://" + core::text::percent_encode(path.string(), "/-._~");
 }
 
 }  // namespace
 
 bool opens_in_default_application(const std::string& url) {
-  static constexpr std::array<std::string_view, 4> prefixes{"http://", "https://", "mailto:", "tel:"};
-  for (std::string_view prefix : prefixes) {
-    if (url.compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
+  return system::http_scheme_of(url) || core::text::starts_with_ignoring_case(url, "mailto:") ||
+         core::text::starts_with_ignoring_case(url, "tel:");
 }
 
 OpenerPlugin::OpenerPlugin(std::shared_ptr<system::UrlOpener> opener) : m_opener(std::move(opener)) {}

@@ -52,12 +52,12 @@ core::Error write_failure() { return core::Error("The update could not be writte
 core::Result<void> replace_executable(const std::filesystem::path& target, std::string_view contents) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  if (::access(folder.c_str(), W_OK) != 0) return core::Error(std::string(kNotWritableMessage));
+  if (::access(folder.c_str(), W_OK) != 0) return core::Error(std::string(not_writable_message));
 
   std::string pattern = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
   int raw_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (raw_fd < 0)
-    return errno == EACCES || errno == EPERM || errno == EROFS ? core::Error(std::string(kNotWritableMessage))
+    return errno == EACCES || errno == EPERM || errno == EROFS ? core::Error(std::string(not_writable_message))
                                                                : write_failure();
   OwnedDescriptor file(raw_fd);
   PendingFile pending(pattern);
@@ -75,7 +75,7 @@ core::Result<void> replace_executable(const std::filesystem::path& target, std::
   }
   if (::fsync(file.get()) != 0 || !file.close()) return write_failure();
   if (::rename(pending.path().c_str(), target.c_str()) != 0)
-    return errno == EACCES || errno == EPERM || errno == EROFS ? core::Error(std::string(kNotWritableMessage))
+    return errno == EACCES || errno == EPERM || errno == EROFS ? core::Error(std::string(not_writable_message))
                                                                : write_failure();
   pending.commit();
   // The rename itself reaches the disk only once the folder is flushed.

@@ -11,7 +11,7 @@
 
 namespace tarnwick::framework::updater {
 
-inline constexpr std::string_view kNotWritableMessage =
+inline constexpr std::string_view not_writable_message =
     "The update cannot be installed: this copy of the program is in a folder you cannot write to.";
 
 core::Result<void> replace_executable(const std::filesystem::path& target, std::string_view contents);

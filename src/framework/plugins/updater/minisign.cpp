@@ -11,8 +11,8 @@
 namespace tarnwick::framework::updater {
 namespace {
 
-constexpr std::string_view kUntrustedPrefix = "untrusted comment:";
-constexpr std::string_view kTrustedPrefix = "trusted comment: ";
+constexpr std::string_view untrusted_prefix = "untrusted comment:";
+constexpr std::string_view trusted_prefix = "trusted comment: ";
 
 std::optional<std::string> decode_base64(std::string_view text) {
   std::string out(text.size(), '\0');
@@ -41,8 +41,8 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 // The file text itself, or the file text once its outer base64 is removed.
 std::string file_text(std::string_view text) {
-  if (text.substr(0, kUntrustedPrefix.size()) == kUntrustedPrefix) return std::string(text);
-  if (auto decoded = decode_base64(text); decoded && decoded->substr(0, kUntrustedPrefix.size()) == kUntrustedPrefix)
+  if (text.substr(0, untrusted_prefix.size()) == untrusted_prefix) return std::string(text);
+  if (auto decoded = decode_base64(text); decoded && decoded->substr(0, untrusted_prefix.size()) == untrusted_prefix)
     return *decoded;
   return std::string(text);
 }
@@ -61,8 +61,8 @@ core::Result<CheckedSignature> check_signature_file(std::string_view signature, 
   core::Error malformed("the update's signature is malformed");
   std::string whole = file_text(signature);
   auto lines = lines_of(whole);
-  if (lines.size() < 4 || lines[0].substr(0, kUntrustedPrefix.size()) != kUntrustedPrefix ||
-      lines[2].substr(0, kTrustedPrefix.size()) != kTrustedPrefix)
+  if (lines.size() < 4 || lines[0].substr(0, untrusted_prefix.size()) != untrusted_prefix ||
+      lines[2].substr(0, trusted_prefix.size()) != trusted_prefix)
     return malformed;
   auto raw = decode_base64(lines[1]);
   auto global = decode_base64(lines[3]);
@@ -72,7 +72,7 @@ core::Result<CheckedSignature> check_signature_file(std::string_view signature, 
   if (std::memcmp(key.key_id.data(), raw->data() + 2, key.key_id.size()) != 0)
     return core::Error("the update is signed by another key");
 
-  CheckedSignature checked{algorithm == "ED", raw->substr(10, 64), std::string(lines[2].substr(kTrustedPrefix.size()))};
+  CheckedSignature checked{algorithm == "ED", raw->substr(10, 64), std::string(lines[2].substr(trusted_prefix.size()))};
   std::string signed_comment = checked.signature + checked.trusted_comment;
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
                                   reinterpret_cast<const unsigned char*>(signed_comment.data()), signed_comment.size(),
@@ -88,7 +88,7 @@ core::Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text)
   std::string whole = file_text(text);
   auto lines = lines_of(whole);
   std::string_view key_line;
-  if (lines.size() >= 2 && lines[0].substr(0, kUntrustedPrefix.size()) == kUntrustedPrefix)
+  if (lines.size() >= 2 && lines[0].substr(0, untrusted_prefix.size()) == untrusted_prefix)
     key_line = lines[1];
   else if (lines.size() == 1)
     key_line = lines[0];

@@ -1,6 +1,5 @@
 #include "framework/plugins/updater/release_manifest.h"
 
-#include <cctype>
 #include <optional>
 
 #include "core/json.h"
@@ -9,12 +8,7 @@
 namespace tarnwick::framework::updater {
 namespace {
 
-bool starts_with_scheme(std::string_view url, std::string_view scheme) {
-  if (url.size() <= scheme.size() + 3) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-  return url.substr(scheme.size(), 3) == "://";
-}
+bool is_https(std::string_view url) { return system::http_scheme_of(url) == system::HttpScheme::Https; }
 
 core::Result<std::string> text_field(const core::json::Value& object, const char* key, bool required) {
   auto found = object.find(key);
@@ -29,7 +23,7 @@ core::Result<std::string> text_field(const core::json::Value& object, const char
 }  // namespace
 
 core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std::string_view endpoint_url) {
-  if (body.size() > kMaxManifestBytes) return core::Error("the release manifest is too large");
+  if (body.size() > max_manifest_bytes) return core::Error("the release manifest is too large");
   auto document = core::json::parse_strict(body);
   if (!document || !document->is_object()) return core::Error("the release manifest is not valid JSON");
 
@@ -50,7 +44,7 @@ core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std:
   auto platforms = document->find("platforms");
   if (platforms == document->end() || !platforms->is_object())
     return core::Error("the release manifest has no \"platforms\"");
-  auto platform = platforms->find(std::string(kPlatformKey));
+  auto platform = platforms->find(std::string(platform_key));
   if (platform == platforms->end() || !platform->is_object())
     return core::Error("the release has no package for this platform");
   auto url = text_field(*platform, "url", true);
@@ -60,8 +54,7 @@ core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std:
 
   if (!system::is_absolute_http_address(*url))
     return core::Error("the release's package address is not an http(s) address");
-  if (!system::is_https_or_loopback_address(*url) ||
-      (starts_with_scheme(endpoint_url, "https") && !starts_with_scheme(*url, "https")))
+  if (!system::is_https_or_loopback_address(*url) || (is_https(endpoint_url) && !is_https(*url)))
     return core::Error("the release's package address is not https");
   manifest.package_url = *url;
   manifest.signature = *signature;
@@ -69,14 +62,14 @@ core::Result<ReleaseManifest> parse_release_manifest(std::string_view body, std:
 }
 
 core::Result<std::string> version_named_in(std::string_view trusted_comment) {
-  constexpr std::string_view kField = "version:";
+  constexpr std::string_view version_field = "version:";
   std::optional<std::string_view> named;
   while (!trusted_comment.empty()) {
     const auto end = trusted_comment.find_first_of(" \t");
     const std::string_view field = trusted_comment.substr(0, end);
-    if (field.starts_with(kField)) {
+    if (field.starts_with(version_field)) {
       if (named) return core::Error("the update's signature names more than one version");
-      named = field.substr(kField.size());
+      named = field.substr(version_field.size());
     }
     if (end == std::string_view::npos) break;
     trusted_comment.remove_prefix(end + 1);

@@ -31,9 +31,9 @@
 
 namespace tarnwick::framework::updater {
 
-inline constexpr std::string_view kPlatformKey = "linux-x86_64";
+inline constexpr std::string_view platform_key = "linux-x86_64";
 // Larger answers are not a manifest; refusing them keeps a hostile server from filling memory.
-inline constexpr std::size_t kMaxManifestBytes = 64 * 1024;
+inline constexpr std::size_t max_manifest_bytes = 64 * 1024;
 
 struct ReleaseManifest {
   std::string version;

@@ -9,7 +9,7 @@ namespace tarnwick::framework::updater {
 namespace {
 
 // The program's executable is far below this; a larger answer is not a package of ours.
-constexpr std::size_t kMaxPackageBytes = 512 * 1024 * 1024;
+constexpr std::size_t max_package_bytes = 512 * 1024 * 1024;
 
 std::optional<std::size_t> declared_length(const system::HttpResponse& response) {
   auto header = response.header("content-length");
@@ -74,7 +74,7 @@ core::Result<std::string> UpdateService::download(const ReleaseManifest& release
   std::string package = std::move(*response->body);
   auto total = declared_length(*response);
   if (total && *total != package.size()) return core::Error("the update package did not arrive whole");
-  if (package.size() > kMaxPackageBytes) return core::Error("the update package is too large");
+  if (package.size() > max_package_bytes) return core::Error("the update package is too large");
   if (progress) progress(package.size(), total);
   if (auto verdict = verify_minisign(package, release.signature, m_key); !verdict) return verdict.error();
   return package;

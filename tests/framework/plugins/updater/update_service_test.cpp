@@ -110,7 +110,7 @@ TEST_F(UpdateServiceTest, BadReleasesChangeNothingAndSayWhy) {
       {"http package from an https endpoint",
        manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"), "http://updates.test/tarnwick-2.0.0"),
        kPackage},
-      {"manifest too large", std::string(kMaxManifestBytes + 1, ' ') + manifest("2.0.0", "x"), kPackage},
+      {"manifest too large", std::string(max_manifest_bytes + 1, ' ') + manifest("2.0.0", "x"), kPackage},
   };
   for (const auto& c : cases) {
     bodies[kEndpoint] = c.manifest;

@@ -75,7 +75,7 @@ TEST(ReleaseManifestTest, RejectsBadManifests) {
       {"http package from an https endpoint", manifest_with("http://host/p")},
       {"not a web address", manifest_with("file:///tmp/p")},
       {"too large",
-       manifest_with("https://host/p").insert(1, "\"pad\":\"" + std::string(kMaxManifestBytes, 'x') + "\",")},
+       manifest_with("https://host/p").insert(1, "\"pad\":\"" + std::string(max_manifest_bytes, 'x') + "\",")},
   };
   for (const auto& c : cases) {
     auto manifest = parse_release_manifest(c.body, endpoint);
@@ -260,7 +260,7 @@ TEST(ExecutableReplacementTest, UnwritableFolderRejectsWithoutAPartialFile) {
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
   std::string message = replacement_error_as_ordinary_user(target);
   std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-  EXPECT_EQ(message, kNotWritableMessage);
+  EXPECT_EQ(message, not_writable_message);
   EXPECT_EQ(test::read_file(target), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
