@@ -18,6 +18,7 @@
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
 #include "system/window_list.h"
+#include "tests/support/eventually.h"
 
 namespace tarnwick::overlay::testing {
 
@@ -51,13 +52,10 @@ class ParkedOverlayThreads {
 
  private:
   bool wait_until_none_runs() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    if (!m_drain) return m_threads->wait_until_none(std::chrono::seconds(10));
-    while (std::chrono::steady_clock::now() < give_up) {
-      m_drain();
-      if (m_threads->wait_until_none(std::chrono::milliseconds(5))) return true;
-    }
-    return false;
+    constexpr std::chrono::seconds limit(10);
+    if (!m_drain) return m_threads->wait_until_none(limit);
+    return test::eventually_serving(
+        m_drain, [&] { return m_threads->running() == 0; }, limit);
   }
 
   core::ManualClock m_clock{core::SleepAdvances::No};
