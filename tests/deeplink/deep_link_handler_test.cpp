@@ -100,6 +100,8 @@ TEST_F(DeepLinkHandler, AnAuthLinkStartsTheSignInTaskWhichReportsItsOutcome) {
   // Nothing is pending, so the task answers the sign-in's own message.
   handle(Value::array({"tarnwick://record", "tarnwick://auth?state=abc"}));
   ASSERT_TRUE(events.wait_for(3, [this] { test.backend->drain(); }));
+  // The task brings the window forward after its event, from its own thread.
+  EXPECT_TRUE(test::eventually_serving([this] { test.backend->drain(); }, [this] { return main_window_shows() >= 3; }));
   const auto lines = events.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "app:record-armed {}");
