@@ -53,10 +53,11 @@ if(TARNWICK_SANITIZE AND TARNWICK_TSAN)
 endif()
 if(TARNWICK_SANITIZE)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  # Static runtimes: GCC's shared ASan and UBSan runtimes share one report-path setting between them,
-  # so a UBSan report would ignore log_path and go to standard error, where the output of a program
-  # that a test starts is not always kept.
-  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined -static-libasan -static-libubsan)
+  # Static runtimes, so that a UBSan report goes to log_path like an ASan one and is seen as surely from
+  # a program that a test starts. Clang links them statically already; GCC's shared ASan and UBSan
+  # runtimes would not share the report path.
+  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined
+                      $<$<CXX_COMPILER_ID:GNU>:-static-libasan -static-libubsan>)
 endif()
 if(TARNWICK_TSAN)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)

@@ -95,7 +95,9 @@ TEST(DetachedThreads, CountsATicketUntilItsLastCopyGoes) {
 
 TEST(SystemClock, BootTimeNeverTrailsMonotonicTime) {
   auto& clock = system_clock();
-  EXPECT_GE(clock.boot_now().time_since_epoch(), clock.now().time_since_epoch());
+  // Read in this order: boot time read first could trail a monotonic reading taken after it.
+  const auto monotonic = clock.now().time_since_epoch();
+  EXPECT_GE(clock.boot_now().time_since_epoch(), monotonic);
   EXPECT_GT(clock.wall_milliseconds(), 1'600'000'000'000);
 }
 

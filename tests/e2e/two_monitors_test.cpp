@@ -33,9 +33,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* fixture_title = "Tarnwick Fixture";
 constexpr const char* main_window_title = "Tarnwick Desktop";
-// Root pixels of the two monitors.
+// Root pixels of the main monitor; the other is the 1920 x 1080 on its left.
 constexpr ScreenBox main_display{1920, 0, 1920, 1080};
-constexpr ScreenBox other_display{0, 0, 1920, 1080};
 // Around a click, the part of the screen its image must show (see capture_road_test.cpp).
 constexpr int patch_half_side = 60;
 constexpr double alike_enough = 0.6;
