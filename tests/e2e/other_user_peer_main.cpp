@@ -8,6 +8,7 @@
 //                                     "answered N" with the byte count of the answer
 
 #include <sys/fsuid.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,6 +31,9 @@ bool become_other_user() {
   if (::geteuid() != 0) return false;
   if (::seteuid(other_user) != 0) return false;
   ::setfsuid(0);  // allowed: the real user is still root
+  // A change of effective user makes the process undumpable, and a sanitized build's leak check at the
+  // exit cannot then trace it.
+  ::prctl(PR_SET_DUMPABLE, 1);
   return ::geteuid() == other_user;
 }
 
