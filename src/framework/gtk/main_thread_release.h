@@ -9,19 +9,22 @@
 #include <memory>
 #include <utility>
 
+#include "core/deliberate_leak.h"
+
 namespace tarnwick::framework::gtk {
 
 template <typename T>
 std::shared_ptr<T> share_released_on_main(T value, std::function<bool()> on_main,
                                           std::function<bool(std::function<void()>)> post_to_main) {
-  return std::shared_ptr<T>(
-      new T(std::move(value)), [on_main = std::move(on_main), post_to_main = std::move(post_to_main)](T* released) {
-        if (on_main()) {
-          delete released;
-          return;
-        }
-        (void)post_to_main([released] { delete released; });  // false: the loop has ended, see above
-      });
+  return std::shared_ptr<T>(new T(std::move(value)),
+                            [on_main = std::move(on_main), post_to_main = std::move(post_to_main)](T* released) {
+                              if (on_main()) {
+                                delete released;
+                                return;
+                              }
+                              if (!post_to_main([released] { delete released; }))
+                                core::leak_deliberately(released);  // see above
+                            });
 }
 
 }  // namespace tarnwick::framework::gtk

@@ -66,5 +66,18 @@ TEST(MainThreadRelease, TheLastReferenceDroppedOnAnotherThreadIsReleasedOnMain) 
   EXPECT_EQ(second, std::this_thread::get_id());
 }
 
+// Once the loop has ended nothing may release the value: it stays, and the sanitized builds' leak check
+// at exit knows that it stays on purpose.
+TEST(MainThreadRelease, AfterTheLoopHasEndedTheValueIsNeverReleasedElsewhere) {
+  MainQueue main;
+  std::thread::id released_on;
+  auto shared = share_released_on_main(
+      ReleaseProbe(&released_on), [&] { return main.on_main(); }, [](std::function<void()>) { return false; });
+  std::thread task([held = std::move(shared)]() mutable { held.reset(); });
+  task.join();
+  main.drain();
+  EXPECT_EQ(released_on, std::thread::id());
+}
+
 }  // namespace
 }  // namespace tarnwick::framework::gtk
