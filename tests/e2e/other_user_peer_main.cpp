@@ -8,7 +8,6 @@
 //                                     "answered N" with the byte count of the answer
 
 #include <sys/fsuid.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -31,9 +30,6 @@ bool become_other_user() {
   if (::geteuid() != 0) return false;
   if (::seteuid(other_user) != 0) return false;
   ::setfsuid(0);  // allowed: the real user is still root
-  // A change of effective user makes the process undumpable, and a sanitized build's leak check at the
-  // exit cannot then trace it.
-  ::prctl(PR_SET_DUMPABLE, 1);
   return ::geteuid() == other_user;
 }
 
@@ -101,11 +97,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string mode = argv[1];
-  if (mode == "listen") return listen_at(address);
-  if (mode == "connect") {
+  int status = 2;
+  if (mode == "listen") {
+    status = listen_at(address);
+  } else if (mode == "connect") {
     std::vector<std::string> launch = {"tarnwick-desktop"};
     launch.insert(launch.end(), argv + 3, argv + argc);
-    return connect_to(address, std::move(launch));
+    status = connect_to(address, std::move(launch));
   }
-  return 2;
+  // Root again for the exit: the leak check of a sanitized build traces the process, which it may not
+  // while it acts as another user.
+  if (::seteuid(0) != 0) std::fprintf(stderr, "%s: could not become root again\n", argv[0]);
+  return status;
 }
