@@ -51,6 +51,9 @@ ProgramPlugins make_linux_plugins() {
       launch, [](framework::AppHandle& app, std::vector<std::string> arguments, std::string working_directory) {
         on_second_instance(app, arguments, working_directory);
       });
+  // A later launch hands its link over and ends here, before the other plugins, the runtime, the
+  // configuration and the window system, none of which it needs.
+  plugins.single_instance->claim_early(config::identifier);
 
   framework::DeepLinkOptions deep_links{launch, std::nullopt, processes->own_executable()};
   if (auto folders = framework::default_desktop_folders(environment)) deep_links.desktop = *folders;

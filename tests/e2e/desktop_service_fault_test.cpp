@@ -65,6 +65,21 @@ TEST(DesktopServiceFaults, WithoutAnAccessibilityBusTheProgramStartsAndAnswersIt
   EXPECT_FALSE((*program)->wait_exit(0ms)) << "the program ended";
 }
 
+// A later launch needs nothing of the desktop but the running program's socket: it hands its link over
+// before it would open a window, so it does so also where it could open none.
+TEST(DesktopServiceFaults, ALaterLaunchWithoutADisplayStillHandsItsLinkOver) {
+  TARNWICK_NEEDS(has_display() && has_session_bus(), "a display and a session bus");
+  ProgramHome home;
+  auto program = home.start_program();
+  ASSERT_TRUE(program) << program.error().message;
+
+  hide_main_window();
+  auto linked = home.launch_again({"tarnwick://record"}, {"DISPLAY="});
+  ASSERT_TRUE(linked) << linked.error().message;
+  EXPECT_EQ(*linked, 0);
+  EXPECT_TRUE(eventually([] { return main_window_viewable(); }, page_limit)) << describe_windows();
+}
+
 // The test desktop has no tray host (no StatusNotifier watcher): the icon has nowhere to show, and
 // hiding and showing it is still only a setting.
 TEST(DesktopServiceFaults, WithoutATrayHostTheTraySettingStillTurnsBothWays) {

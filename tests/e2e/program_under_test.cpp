@@ -90,8 +90,11 @@ core::Result<std::unique_ptr<SpawnedProcess>> ProgramHome::start_program(Started
   return program;
 }
 
-core::Result<int> ProgramHome::launch_again(const std::vector<std::string>& arguments) const {
-  auto second = SpawnedProcess::start(program_command(arguments), m_program_environment);
+core::Result<int> ProgramHome::launch_again(const std::vector<std::string>& arguments,
+                                            const std::vector<std::string>& environment) const {
+  std::vector<std::string> variables = m_program_environment;
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  auto second = SpawnedProcess::start(program_command(arguments), variables);
   if (!second) return second.error();
   auto status = (*second)->wait_exit(hand_over_limit);
   if (!status) return core::Error("the second launch did not end");

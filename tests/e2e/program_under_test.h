@@ -50,8 +50,10 @@ class ProgramHome {
   // Starts the program and waits until its main window shows.
   core::Result<std::unique_ptr<SpawnedProcess>> start_program(StartedWhen started = StartedWhen::PageShows) const;
   // Launches the program again with `arguments`, as the desktop does for a link, and waits for that
-  // launch to hand over and end; answers its exit status.
-  core::Result<int> launch_again(const std::vector<std::string>& arguments) const;
+  // launch to hand over and end; answers its exit status. `environment` ("NAME=value") comes on top of
+  // the program's.
+  core::Result<int> launch_again(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment = {}) const;
 
  private:
   std::vector<std::string> program_command(const std::vector<std::string>& arguments) const;

@@ -17,19 +17,32 @@ void end_handed_over_process() {
 
 }  // namespace
 
-SingleInstancePlugin::SingleInstancePlugin(std::shared_ptr<SingleInstanceBackend> backend, LaunchRequest own_launch,
-                                           SecondInstanceCallback callback, EndProcess end_process)
-    : m_backend(std::move(backend)),
-      m_own_launch(std::move(own_launch)),
-      m_callback(std::move(callback)),
-      m_end_process(end_process ? std::move(end_process) : EndProcess(end_handed_over_process)) {}
+// Until setup has run there is no main thread to hand a launch to: it waits here.
+struct SingleInstancePlugin::Arrivals {
+  std::mutex mutex;
+  bool bound = false;                          // Guarded by mutex.
+  std::weak_ptr<detail::AppCore> core;         // Guarded by mutex.
+  std::weak_ptr<SingleInstancePlugin> plugin;  // Guarded by mutex.
+  std::vector<LaunchRequest> waiting;          // Guarded by mutex.
 
-core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
-  // The hand-over arrives on the backend's thread and may outlive the application or this plugin:
-  // hold both weakly.
-  std::weak_ptr<detail::AppCore> weak_core = app.core();
-  std::weak_ptr<SingleInstancePlugin> weak_self = weak_from_this();
-  auto on_second_launch = [weak_core, weak_self](LaunchRequest launch) {
+  // On the backend's thread.
+  void hear(LaunchRequest launch) {
+    std::weak_ptr<detail::AppCore> to;
+    std::weak_ptr<SingleInstancePlugin> by;
+    {
+      std::lock_guard guard(mutex);
+      if (!bound) {
+        waiting.push_back(std::move(launch));
+        return;
+      }
+      to = core;
+      by = plugin;
+    }
+    post(to, by, std::move(launch));
+  }
+
+  static void post(const std::weak_ptr<detail::AppCore>& weak_core,
+                   const std::weak_ptr<SingleInstancePlugin>& weak_self, LaunchRequest launch) {
     auto core = weak_core.lock();
     if (!core) return;
     AppHandle handle(core);
@@ -41,20 +54,53 @@ core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
       AppHandle main_handle(alive);
       self->deliver(main_handle, launch);
     }));
-  };
-  m_identifier = app.config().identifier;
-  m_on_second_launch = on_second_launch;
-  auto claim = m_backend->claim(m_identifier, m_own_launch, std::move(on_second_launch));
+  }
+};
+
+SingleInstancePlugin::SingleInstancePlugin(std::shared_ptr<SingleInstanceBackend> backend, LaunchRequest own_launch,
+                                           SecondInstanceCallback callback, EndProcess end_process)
+    : m_backend(std::move(backend)),
+      m_own_launch(std::move(own_launch)),
+      m_callback(std::move(callback)),
+      m_end_process(end_process ? std::move(end_process) : EndProcess(end_handed_over_process)),
+      m_arrivals(std::make_shared<Arrivals>()) {}
+
+void SingleInstancePlugin::claim_early(const std::string& identifier) {
+  if (!m_claimed) static_cast<void>(claim(identifier));
+}
+
+bool SingleInstancePlugin::claim(const std::string& identifier) {
+  m_claimed = true;
+  m_identifier = identifier;
+  // The hand-over arrives on the backend's thread and may outlive the application or this plugin.
+  m_on_second_launch = [arrivals = m_arrivals](LaunchRequest launch) { arrivals->hear(std::move(launch)); };
+  auto claim = m_backend->claim(m_identifier, m_own_launch, m_on_second_launch);
   if (!claim) {
     core::log::write("single instance unavailable, running alone: " + claim.error().message);
-    return core::ok();
+    return true;
   }
   if (claim->outcome == InstanceClaim::Outcome::HandedOver) {
+    m_handed_over = true;
     m_end_process();
-    return core::Error("the launch was handed to the running instance");
+    return false;
   }
   std::lock_guard guard(m_mutex);
   m_lease = std::move(claim->lease);
+  return true;
+}
+
+core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
+  if (!m_claimed) static_cast<void>(claim(app.config().identifier));
+  if (m_handed_over) return core::Error("the launch was handed to the running instance");
+  std::vector<LaunchRequest> waiting;
+  {
+    std::lock_guard guard(m_arrivals->mutex);
+    m_arrivals->bound = true;
+    m_arrivals->core = app.core();
+    m_arrivals->plugin = weak_from_this();
+    waiting = std::move(m_arrivals->waiting);
+  }
+  for (auto& launch : waiting) Arrivals::post(app.core(), weak_from_this(), std::move(launch));
   return core::ok();
 }
 
