@@ -29,6 +29,22 @@ std::vector<std::string> lines_of(const std::filesystem::path& path) {
   return lines;
 }
 
+// Whether an xdg-open process is opening an address that starts with `prefix`.
+bool xdg_open_runs(const std::string& prefix) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    if (!in) continue;
+    bool is_xdg_open = false, opens_prefix = false;
+    for (std::string argument; std::getline(in, argument, '\0');) {
+      is_xdg_open = is_xdg_open || std::filesystem::path(argument).filename() == "xdg-open";
+      opens_prefix = opens_prefix || argument.starts_with(prefix);
+    }
+    if (is_xdg_open && opens_prefix) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 BrowserStandIn::BrowserStandIn(const std::filesystem::path& folder, const std::filesystem::path& config_home,
@@ -48,10 +64,13 @@ BrowserStandIn::BrowserStandIn(const std::filesystem::path& folder, const std::f
                                                 "\n");
 }
 
-core::Result<std::string> BrowserStandIn::next_address(std::chrono::milliseconds timeout) {
+core::Result<std::string> BrowserStandIn::next_address(std::chrono::milliseconds timeout, const std::string& opening) {
   std::vector<std::string> lines;
-  if (!eventually([&] { return (lines = lines_of(m_log)).size() > m_read; }, timeout))
-    return core::Error("the browser was asked to open nothing");
+  const auto arrived = [&] { return (lines = lines_of(m_log)).size() > m_read; };
+  bool answered = eventually(arrived, timeout);
+  while (!answered && !opening.empty() && xdg_open_runs(opening))
+    answered = eventually(arrived, std::chrono::seconds(1));
+  if (!answered && !arrived()) return core::Error("the browser was asked to open nothing");
   return lines[m_read++];
 }
 

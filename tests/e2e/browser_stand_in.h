@@ -18,8 +18,10 @@ class BrowserStandIn {
   BrowserStandIn(const std::filesystem::path& folder, const std::filesystem::path& config_home,
                  const std::filesystem::path& data_home);
 
-  // The next address the desktop asked the browser to open.
-  core::Result<std::string> next_address(std::chrono::milliseconds timeout);
+  // The next address the desktop asked the browser to open. Past `timeout`, it keeps waiting while an
+  // xdg-open of an address that starts with `opening` still runs: the program has asked, and on a busy
+  // machine the desktop's scripts take long to find the browser.
+  core::Result<std::string> next_address(std::chrono::milliseconds timeout, const std::string& opening = {});
 
  private:
   std::filesystem::path m_log;

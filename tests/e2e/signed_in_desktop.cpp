@@ -85,10 +85,10 @@ core::Result<void> SignedInDesktop::restart_signed_out() {
 core::Result<void> SignedInDesktop::sign_in() {
   if (auto pressed = press_button(*m_page, "Get started"); !pressed) return pressed;
   if (auto pressed = press_button(*m_page, "Sign in with browser"); !pressed) return pressed;
-  auto address = m_browser->next_address(page_limit);
+  const std::string sign_in_page = m_backend->web_base() + "/app/desktop-auth?";
+  auto address = m_browser->next_address(page_limit, sign_in_page);
   if (!address) return core::Error(address.error().message + ":\n" + m_page->describe());
-  if (!address->starts_with(m_backend->web_base() + "/app/desktop-auth?"))
-    return core::Error("the program opened another page: " + *address);
+  if (!address->starts_with(sign_in_page)) return core::Error("the program opened another page: " + *address);
   auto link = follow_sign_in_page(*address);
   if (!link) return link.error();
   if (!link->starts_with("tarnwick://auth?")) return core::Error("the sign-in page led to " + *link);
