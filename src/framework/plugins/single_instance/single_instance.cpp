@@ -66,10 +66,10 @@ SingleInstancePlugin::SingleInstancePlugin(std::shared_ptr<SingleInstanceBackend
       m_arrivals(std::make_shared<Arrivals>()) {}
 
 void SingleInstancePlugin::claim_early(const std::string& identifier) {
-  if (!m_claimed) static_cast<void>(claim(identifier));
+  if (!m_claimed) claim(identifier);
 }
 
-bool SingleInstancePlugin::claim(const std::string& identifier) {
+void SingleInstancePlugin::claim(const std::string& identifier) {
   m_claimed = true;
   m_identifier = identifier;
   // The hand-over arrives on the backend's thread and may outlive the application or this plugin.
@@ -77,20 +77,19 @@ bool SingleInstancePlugin::claim(const std::string& identifier) {
   auto claim = m_backend->claim(m_identifier, m_own_launch, m_on_second_launch);
   if (!claim) {
     core::log::write("single instance unavailable, running alone: " + claim.error().message);
-    return true;
+    return;
   }
   if (claim->outcome == InstanceClaim::Outcome::HandedOver) {
     m_handed_over = true;
     m_end_process();
-    return false;
+    return;
   }
   std::lock_guard guard(m_mutex);
   m_lease = std::move(claim->lease);
-  return true;
 }
 
 core::Result<void> SingleInstancePlugin::setup(AppHandle& app) {
-  if (!m_claimed) static_cast<void>(claim(app.config().identifier));
+  if (!m_claimed) claim(app.config().identifier);
   if (m_handed_over) return core::Error("the launch was handed to the running instance");
   std::vector<LaunchRequest> waiting;
   {

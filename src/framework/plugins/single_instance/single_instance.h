@@ -47,9 +47,9 @@ class SingleInstancePlugin final : public Plugin, public std::enable_shared_from
   const LaunchRequest& own_launch() const { return m_own_launch; }
 
  private:
-  // The claim of both ways; false when this launch was handed over (the process has ended, except in
-  // tests whose `EndProcess` returns).
-  bool claim(const std::string& identifier);
+  // The claim of both ways. A launch that is handed over ends the process there (except in tests whose
+  // `EndProcess` returns), and `m_handed_over` says so.
+  void claim(const std::string& identifier);
   void deliver(AppHandle& app, const LaunchRequest& launch);
 
   struct Arrivals;
