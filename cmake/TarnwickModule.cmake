@@ -63,11 +63,18 @@ if(TARNWICK_TSAN)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=thread)
 endif()
+# The fuzz targets build inside the ASan and UBSan build, so CI compiles the code once for both. Only
+# the libraries whose inputs they feed carry libFuzzer's coverage (`tarnwick_fuzz_coverage`): the
+# sanitized desktop suites of the same build run the rest, the screenshot's per-pixel code among it,
+# without the coverage callbacks.
+add_library(tarnwick_fuzz_coverage INTERFACE)
+set(TARNWICK_FUZZED_LIBRARIES core system framework framework_deep_link framework_single_instance_linux auth api
+    platform session commands deeplink)
 if(TARNWICK_FUZZ)
-  # Coverage for libFuzzer in every library; an undefined-behaviour finding stops the run like a crash.
-  target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-                                                       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=address,undefined)
+  if(NOT TARNWICK_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TARNWICK_FUZZ needs TARNWICK_SANITIZE and Clang: the fuzz targets build in the sanitizer build")
+  endif()
+  target_compile_options(tarnwick_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 function(tarnwick_add_module name)
@@ -81,6 +88,9 @@ function(tarnwick_add_module name)
     tarnwick_unity(${target})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE tarnwick_warnings tarnwick_sanitizers)
+    if(name IN_LIST TARNWICK_FUZZED_LIBRARIES)
+      target_link_libraries(${target} PRIVATE tarnwick_fuzz_coverage)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}")
