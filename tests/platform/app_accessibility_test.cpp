@@ -45,7 +45,7 @@ TEST(AppAccessibility, UnregisteredProcessStaysAttempted) {
   ax.set_toolkit_accessibility(true);
   AppAccessibility activation(ax);
   EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
-  ax.application(browser_pid);                 // registers later: still not retried before a deactivation
+  ax.application(browser_pid);          // registers later: still not retried before a deactivation
   ax.set_toolkit_accessibility(false);  // and a retry now would switch the setting on
   EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   activation.deactivate_app_accessibility();

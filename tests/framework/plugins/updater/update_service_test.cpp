@@ -103,9 +103,11 @@ TEST_F(UpdateServiceTest, BadReleasesChangeNothingAndSayWhy) {
     std::string package;
     bool truncate = false;
   } cases[] = {
-      {"tampered package", manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0")), package_bytes + "rm -rf ~\n"},
+      {"tampered package", manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0")),
+       package_bytes + "rm -rf ~\n"},
       {"signed by another key", manifest("2.0.0", stranger.sign_release_base64(package_bytes, "2.0.0")), package_bytes},
-      {"truncated download", manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0")), package_bytes, true},
+      {"truncated download", manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0")), package_bytes,
+       true},
       {"malformed manifest", "{\"version\": \"2.0.0\",", package_bytes},
       {"http package from an https endpoint",
        manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0"), "http://updates.test/tarnwick-2.0.0"),

@@ -114,7 +114,8 @@ TEST_F(UpdaterPluginTest, DownloadReportsItsProgressOnThePagesChannel) {
   ASSERT_TRUE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 7}}));
   auto messages = channel_messages(*app, 7);
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], (core::json::Value{{"event", "Started"}, {"data", {{"contentLength", package_bytes.size()}}}}));
+  EXPECT_EQ(messages[0],
+            (core::json::Value{{"event", "Started"}, {"data", {{"contentLength", package_bytes.size()}}}}));
   EXPECT_EQ(messages[1], (core::json::Value{{"event", "Progress"}, {"data", {{"chunkLength", package_bytes.size()}}}}));
   EXPECT_EQ(messages[2], (core::json::Value{{"event", "Finished"}}));
   EXPECT_FALSE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", "seven"}}));
@@ -157,8 +158,8 @@ TEST_F(UpdaterPluginTest, ThePageClosesAnUpdateThroughTheResourcesModule) {
 
 TEST(UpdaterPluginSettings, UnusableKeyRejectsEveryCommandWithItsText) {
   system::fake::FakeHttpTransport transport;
-  auto plugin = std::make_shared<UpdaterPlugin>(
-      updater::UpdateService::create({update_endpoint, "not a key", "3.0.4", "/nonexistent"}, *transport.make_client({})));
+  auto plugin = std::make_shared<UpdaterPlugin>(updater::UpdateService::create(
+      {update_endpoint, "not a key", "3.0.4", "/nonexistent"}, *transport.make_client({})));
   auto app = TestApp::build({plugin});
   ASSERT_TRUE(app);
   auto answer = app->call("plugin:updater|check");
