@@ -16,6 +16,7 @@
 #include "bench/libpng_reference.h"
 #include "bench/scrot_process.h"
 #include "bench/synthetic_screenshot.h"
+#include "core/runtime.h"
 #include "screenshot/encode_screenshot.h"
 
 // Xlib defines None, Bool and Status as macros: after every other header.
@@ -41,11 +42,12 @@ std::map<std::string, double>& sizes() {
 }
 
 void encode_screenshot(benchmark::State& state) {
+  core::Runtime runtime;  // as the program's: one blocking thread per core
   for (auto _ : state) {
     state.PauseTiming();
     system::RgbaImage copy = screen();  // the call consumes its image
     state.ResumeTiming();
-    auto encoded = screenshot::encode_screenshot(std::move(copy));
+    auto encoded = screenshot::encode_screenshot(std::move(copy), runtime);
     if (!encoded) {
       state.SkipWithError(encoded.error().message.c_str());
       return;

@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
   const system::RgbaImage screen = bench::synthetic_screenshot(
       1920, 1080, interface_only ? bench::ScreenContent::InterfaceOnly : bench::ScreenContent::Mixed);
 
+  core::Runtime runtime;
   const auto encode_started = std::chrono::steady_clock::now();
-  const std::size_t encoded_size = screenshot::encode_screenshot(screen).value().size();
+  const std::size_t encoded_size = screenshot::encode_screenshot(screen, runtime).value().size();
   const auto encode_time = std::chrono::steady_clock::now() - encode_started;
 
   StalledListener listener;
@@ -123,7 +124,6 @@ int main(int argc, char** argv) {
   session.expires_at = clock.boot_now() + 1h;
   account->current_session().install(session);
   api::BackendClient backend(http, fakes.environment, crypto);
-  core::Runtime runtime;
   auto app = framework::bridge_testing::BridgeApp::build();
   auto recorder =
       std::make_shared<session::Recorder>(app.handle(), session::CaptureServices::from(fakes.services, clock, account));

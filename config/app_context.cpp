@@ -4,8 +4,8 @@
 
 #include "config/app_configuration.h"
 #include "config/default_icon.h"
-#include "config/grant_table.h"
 #include "config/manifests.h"
+#include "config/window_capability.h"
 #include "core/panic.h"
 
 namespace tarnwick::config {
@@ -19,9 +19,9 @@ framework::AppContext build_app_context(EmbeddedAssets assets) {
   context.pattern = framework::PagePattern::Plain;
 
   auto manifests = manifest_table();
-  auto grants = resolve_grant_table(manifests, {window_capability()});
+  auto grants = framework::resolve_grant_table(manifests, {window_capability()});
   if (!grants) core::panic("the built-in window grants do not resolve: " + grants.error().message);
-  context.authority = std::make_shared<const RuntimeAuthority>(std::move(manifests), std::move(*grants));
+  context.authority = std::make_shared<const framework::RuntimeAuthority>(std::move(manifests), std::move(*grants));
   return context;
 }
 

@@ -6,6 +6,10 @@
 namespace tarnwick::config {
 namespace {
 
+using framework::CommandPermission;
+using framework::CommandPermissionSet;
+using framework::ManifestTable;
+using framework::ModuleManifest;
 using Names = std::initializer_list<const char*>;
 
 std::string hyphenated(std::string text) {
@@ -42,12 +46,6 @@ std::optional<std::string> permission_command(std::string_view permission) {
     }
   }
   return std::nullopt;
-}
-
-std::string module_name(std::string_view manifest_key) {
-  constexpr std::string_view core_prefix = "core:";
-  if (manifest_key.substr(0, core_prefix.size()) == core_prefix) manifest_key.remove_prefix(core_prefix.size());
-  return std::string(manifest_key);
 }
 
 ManifestTable manifest_table() {

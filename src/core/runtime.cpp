@@ -1,6 +1,9 @@
 #include "core/runtime.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <thread>
 
 #include "core/panic.h"
@@ -78,6 +81,44 @@ void Runtime::enqueue(std::function<void()> work) {
   // The pool has stopped, or is stopping with nobody left to queue for: the work is done here, so that
   // whoever waits for it is answered.
   work();
+}
+
+void Runtime::run_parallel(std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (count == 0) return;
+  // Shared with the queued helpers, which may run after this call has returned: they touch `job` only
+  // after claiming an index, and the call waits for every claimed index.
+  struct Batch {
+    const std::function<void(std::size_t)>* job;
+    std::size_t count;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished_one;
+    std::size_t finished = 0;    // Guarded by mutex.
+    std::exception_ptr failure;  // Guarded by mutex. The first job's exception.
+  };
+  auto batch = std::make_shared<Batch>();
+  batch->job = &job;
+  batch->count = count;
+  const auto run_claimed = [](Batch& shared) {
+    for (std::size_t index; (index = shared.next.fetch_add(1)) < shared.count;) {
+      std::exception_ptr failure;
+      try {
+        (*shared.job)(index);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      std::lock_guard guard(shared.mutex);
+      if (failure && !shared.failure) shared.failure = failure;
+      ++shared.finished;
+      shared.finished_one.notify_all();
+    }
+  };
+  const std::size_t helpers = std::min(count - 1, m_pool.size());
+  for (std::size_t index = 0; index < helpers; ++index) enqueue([batch, run_claimed] { run_claimed(*batch); });
+  run_claimed(*batch);
+  std::unique_lock lock(batch->mutex);
+  batch->finished_one.wait(lock, [&] { return batch->finished == count; });
+  if (batch->failure) std::rethrow_exception(batch->failure);
 }
 
 void Runtime::wait_idle() {

@@ -56,6 +56,12 @@ class Runtime {
     return future.get();
   }
 
+  // Runs job(0) ... job(count - 1) on the blocking pool and the calling thread, and returns once every one
+  // has run. The caller takes each job no pool thread has begun, so a call from a pool task never waits
+  // on queued work, and a busy pool only leaves more of the jobs to the caller. A job's exception is
+  // re-thrown here after the others have run.
+  void run_parallel(std::size_t count, const std::function<void(std::size_t)>& job);
+
   // Waits until no spawned task is running (tests use it to let background work settle).
   void wait_idle();
 

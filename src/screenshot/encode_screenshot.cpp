@@ -35,11 +35,12 @@ void check_buffer_length(std::size_t actual, std::uint32_t width, std::uint32_t 
 
 }  // namespace
 
-core::Result<EncodedScreenshot> encode_screenshot(system::RgbaImage image, std::size_t png_limit) {
+core::Result<EncodedScreenshot> encode_screenshot(system::RgbaImage image, core::Runtime& runtime,
+                                                  std::size_t png_limit) {
   const system::RgbaImage owned = std::move(image);  // freed on every way out of this call
   check_buffer_length(owned.pixels.size(), owned.width, owned.height, 4);
 
-  auto png = write_png_rgba(owned.pixels.data(), owned.width, owned.height);
+  auto png = write_png_rgba(owned.pixels.data(), owned.width, owned.height, runtime);
   if (!png) return png.error();
   if (png->size() <= png_limit) return std::move(*png);
   *png = EncodedScreenshot();  // freed before the JPEG is made, not after

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "core/thread.h"
+#include "core/runtime.h"
 #include "screenshot/deflate_splice.h"
 #include "screenshot/libdeflate_compressor.h"
 #include "screenshot/png_row_filter.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int fastest_level = 1;
 // A band small enough to spread a full-HD screen over eight cores, large enough that the joints and
-// threads cost nothing measurable.
+// the hand-overs cost nothing measurable.
 constexpr std::size_t min_band_bytes = 512 * 1024;
 constexpr unsigned max_bands = 8;
 constexpr std::uint32_t adler_base = 65521;
@@ -85,22 +85,10 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> compress_png_image_data(const std::uint8_t* rgba, std::uint32_t width,
-                                                                 std::uint32_t height) {
+                                                                 std::uint32_t height, core::Runtime& runtime) {
   std::vector<Band> bands = cut_into_bands(height, band_count(width, height));
-  {
-    // The calling thread takes the last band; a band whose thread the system refuses runs here too.
-    std::vector<core::Thread> helpers;
-    for (std::size_t index = 0; index + 1 < bands.size(); ++index) {
-      auto helper = core::spawn_thread("png-band", [&, index] { compress_band(rgba, width, false, bands[index]); });
-      if (helper) {
-        helpers.push_back(std::move(*helper));
-      } else {
-        compress_band(rgba, width, false, bands[index]);
-      }
-    }
-    compress_band(rgba, width, true, bands.back());
-    for (core::Thread& helper : helpers) helper.join();
-  }
+  runtime.run_parallel(bands.size(),
+                       [&](std::size_t index) { compress_band(rgba, width, index + 1 == bands.size(), bands[index]); });
   // A band that could not be joined (never expected of libdeflate's output) gets the image done whole.
   const bool joined = std::all_of(bands.begin(), bands.end(), [](const Band& band) { return band.done; });
   if (!joined && bands.size() > 1) {

@@ -37,13 +37,13 @@ void append_chunk(std::vector<std::uint8_t>& png, const char (&type)[5], const s
 }  // namespace
 
 core::Result<std::vector<std::uint8_t>> write_png_rgba(const std::uint8_t* rgba, std::uint32_t width,
-                                                       std::uint32_t height) {
+                                                       std::uint32_t height, core::Runtime& runtime) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (width == 0 || height == 0) return core::Error("PNG encoding failed: invalid image size " + size);
   if (width > png_max_dimension || height > png_max_dimension)
     return core::Error("PNG encoding failed: image size " + size + " exceeds the format's limit");
 
-  auto image_data = compress_png_image_data(rgba, width, height);
+  auto image_data = compress_png_image_data(rgba, width, height, runtime);
   if (!image_data) return core::Error("PNG encoding failed: out of memory");
   const std::uint8_t* compressed = image_data->data();
   const std::size_t compressed_length = image_data->size();

@@ -24,9 +24,9 @@ std::future<EncodeResult> start_encoding(core::Runtime& runtime, system::RgbaIma
   auto promise = std::make_shared<std::promise<EncodeResult>>();
   auto result = promise->get_future();
   auto pixels = std::make_shared<system::RgbaImage>(std::move(image));
-  runtime.spawn_blocking([promise, pixels] {
+  runtime.spawn_blocking([promise, pixels, &runtime] {
     try {
-      promise->set_value(screenshot::encode_screenshot(std::move(*pixels)));
+      promise->set_value(screenshot::encode_screenshot(std::move(*pixels), runtime));
     } catch (...) {
       promise->set_value(core::Error("the encoding task failed"));
       throw;  // for the pool's panic report

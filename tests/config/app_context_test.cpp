@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/default_icon.h"
-#include "config/grant_table.h"
 #include "framework/assets.h"
+#include "framework/grant_table.h"
 
 namespace tarnwick::config {
 namespace {
@@ -55,7 +55,7 @@ TEST(BuildAppContext, AssemblesTheBuiltInConfiguration) {
 
   ASSERT_TRUE(context.assets);
   EXPECT_TRUE(context.assets->lookup_asset("/index.html"));
-  auto* authority = dynamic_cast<const RuntimeAuthority*>(context.authority.get());
+  auto* authority = dynamic_cast<const framework::RuntimeAuthority*>(context.authority.get());
   ASSERT_TRUE(authority);
   EXPECT_EQ(authority->grants().allowed_commands.size(), 107u);
   EXPECT_EQ(authority->manifests().size(), 15u);

@@ -10,7 +10,7 @@ namespace tarnwick::config {
 namespace {
 
 TEST(ManifestTable, HoldsTheFifteenModulesWithTheirPermissionAndDefaultCounts) {
-  const ManifestTable table = manifest_table();
+  const framework::ManifestTable table = manifest_table();
   struct Counts {
     std::size_t permissions;
     std::size_t default_members;
@@ -26,7 +26,7 @@ TEST(ManifestTable, HoldsTheFifteenModulesWithTheirPermissionAndDefaultCounts) {
   for (const auto& [key, counts] : expected) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(table.count(key));
-    const ModuleManifest& manifest = table.at(key);
+    const framework::ModuleManifest& manifest = table.at(key);
     EXPECT_EQ(manifest.permissions.size(), counts.permissions);
     ASSERT_TRUE(manifest.default_set);
     EXPECT_EQ(manifest.default_set->identifier, "default");
@@ -66,7 +66,7 @@ TEST(ManifestTable, EveryPermissionButTheUrlScopeNamesOneCommandByTheNamingRule)
 }
 
 TEST(ManifestTable, DefaultSetsKeepTheirStoredOrder) {
-  const ManifestTable table = manifest_table();
+  const framework::ManifestTable table = manifest_table();
   EXPECT_EQ(table.at("core").default_set->members.front(), "core:path:default");
   EXPECT_EQ(table.at("core").default_set->members.back(), "core:tray:default");
   EXPECT_EQ(table.at("core:path").default_set->members.front(), "allow-resolve-directory");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/panic.h"
 
@@ -105,6 +106,37 @@ TEST(Runtime, AfterShutdownTasksAreRefusedAndPoolWorkRunsOnTheCaller) {
   runtime.spawn_blocking([&queued_on] { queued_on = std::this_thread::get_id(); });
   EXPECT_EQ(queued_on, caller);
   EXPECT_FALSE(ran);
+}
+
+TEST(Runtime, RunParallelRunsEveryJobExactlyOnce) {
+  Runtime runtime(3);
+  constexpr std::size_t count = 64;
+  std::vector<std::atomic<int>> runs(count);
+  runtime.run_parallel(count, [&](std::size_t index) { ++runs[index]; });
+  for (std::size_t index = 0; index < count; ++index) EXPECT_EQ(runs[index], 1) << index;
+}
+
+// The pool's one thread calls it: the jobs it queued cannot start before it returns, so it runs them all.
+TEST(Runtime, RunParallelFromAFullPoolRunsTheJobsOnTheCaller) {
+  Runtime runtime(1);
+  const int ran = runtime.run_blocking([&] {
+    std::atomic<int> count = 0;
+    runtime.run_parallel(8, [&](std::size_t) { ++count; });
+    return count.load();
+  });
+  EXPECT_EQ(ran, 8);
+}
+
+TEST(Runtime, RunParallelRethrowsAJobsPanicOnceTheOthersHaveRun) {
+  Runtime runtime(2);
+  std::atomic<int> finished = 0;
+  EXPECT_THROW(runtime.run_parallel(6,
+                                    [&](std::size_t index) {
+                                      if (index == 2) panic("band failed");
+                                      ++finished;
+                                    }),
+               Panic);
+  EXPECT_EQ(finished, 5);
 }
 
 TEST(Thread, LongNamesAreKeptWholeAndStackSizeIsHonoured) {

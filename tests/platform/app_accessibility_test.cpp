@@ -16,16 +16,16 @@ namespace {
 
 using system::fake::FakeAccessibility;
 
-constexpr std::int32_t kPid = 31337;
+constexpr std::int32_t browser_pid = 31337;
 
 TEST(AppAccessibility, ActivatesOncePerProcessUntilDeactivated) {
   FakeAccessibility ax;  // the setting starts off
-  ax.application(kPid).add_child("AXWindow").add_child("AXButton");
+  ax.application(browser_pid).add_child("AXWindow").add_child("AXButton");
   AppAccessibility activation(ax);
-  EXPECT_TRUE(activation.activate_app_accessibility(kPid));
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(activation.activate_app_accessibility(browser_pid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   activation.deactivate_app_accessibility();
-  EXPECT_TRUE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(activation.activate_app_accessibility(browser_pid));
 }
 
 // With the setting on already, nothing this call does can make the application show more, so the
@@ -33,9 +33,9 @@ TEST(AppAccessibility, ActivatesOncePerProcessUntilDeactivated) {
 TEST(AppAccessibility, RegisteredApplicationWithTheSettingOnIsNotSwitchedOn) {
   FakeAccessibility ax;
   ax.set_toolkit_accessibility(true);
-  ax.application(kPid).add_child("AXWindow").add_child("AXButton");
+  ax.application(browser_pid).add_child("AXWindow").add_child("AXButton");
   AppAccessibility activation(ax);
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(ax.switch_writes().empty()) << "nothing to switch or restore";
 }
@@ -44,19 +44,19 @@ TEST(AppAccessibility, UnregisteredProcessStaysAttempted) {
   FakeAccessibility ax;
   ax.set_toolkit_accessibility(true);
   AppAccessibility activation(ax);
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
-  ax.application(kPid);                 // registers later: still not retried before a deactivation
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
+  ax.application(browser_pid);          // registers later: still not retried before a deactivation
   ax.set_toolkit_accessibility(false);  // and a retry now would switch the setting on
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   activation.deactivate_app_accessibility();
-  EXPECT_TRUE(activation.activate_app_accessibility(kPid));
+  EXPECT_TRUE(activation.activate_app_accessibility(browser_pid));
 }
 
 TEST(AppAccessibility, SwitchesTheDesktopSettingOnAndPutsItBack) {
   FakeAccessibility ax;  // the setting starts off
   AppAccessibility activation(ax);
-  EXPECT_TRUE(activation.activate_app_accessibility(kPid)) << "not registered yet, but may register now";
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid + 1)) << "the setting is on already";
+  EXPECT_TRUE(activation.activate_app_accessibility(browser_pid)) << "not registered yet, but may register now";
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid + 1)) << "the setting is on already";
   EXPECT_EQ(ax.switch_writes(), std::deque<bool>{true});
   activation.deactivate_app_accessibility();
   EXPECT_EQ(ax.switch_writes(), (std::deque<bool>{true, false}));
@@ -68,39 +68,39 @@ TEST(AppAccessibility, RefusedSwitchIsNotRestored) {
   FakeAccessibility ax;
   ax.fail_toolkit_accessibility_switch(true);
   AppAccessibility activation(ax);
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(ax.switch_writes().empty());
 }
 
 TEST(AppAccessibility, ChromiumWithoutTreeIsNotSwitchedOn) {
   FakeAccessibility ax;  // the setting starts off
-  ax.application(kPid, "Chromium").add_child("AXWindow").title("New Tab - Chromium");
-  ax.application(kPid + 1, "Chromium").add_child("AXWindow").add_child("AXWebArea");
+  ax.application(browser_pid, "Chromium").add_child("AXWindow").title("New Tab - Chromium");
+  ax.application(browser_pid + 1, "Chromium").add_child("AXWindow").add_child("AXWebArea");
   AppAccessibility activation(ax);
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   EXPECT_TRUE(ax.switch_writes().empty()) << "the desktop setting cannot help it";
-  EXPECT_TRUE(activation.activate_app_accessibility(kPid + 1)) << "started with renderer accessibility";
+  EXPECT_TRUE(activation.activate_app_accessibility(browser_pid + 1)) << "started with renderer accessibility";
 }
 
 // However many windows a browser reports, telling whether it shows a tree reads no more children than
 // a label search may.
 TEST(AppAccessibility, ChromiumRecognitionReadsABoundedNumberOfChildren) {
   FakeAccessibility ax;  // the setting starts off
-  auto& browser = ax.application(kPid, "Chromium");
+  auto& browser = ax.application(browser_pid, "Chromium");
   for (int window = 0; window < 1000; ++window) browser.add_child("AXWindow");
   AppAccessibility activation(ax);
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid)) << "no window showed a tree";
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid)) << "no window showed a tree";
   EXPECT_LE(ax.children_handed_out(), static_cast<int>(descendant_budget));
   EXPECT_TRUE(ax.switch_writes().empty());
 }
 
 TEST(AppAccessibility, NoBusActivatesNothing) {
   FakeAccessibility ax;
-  ax.application(kPid);
+  ax.application(browser_pid);
   ax.set_bus_available(false);
   AppAccessibility activation(ax);
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(ax.switch_writes().empty());
 }
@@ -112,20 +112,20 @@ TEST(AppAccessibility, AMarkerStandsWhileTheSettingIsOnBecauseOfUs) {
   const auto marker = folder / "config" / std::string(accessibility_marker_file_name);
   FakeAccessibility ax;  // the setting starts off
   AppAccessibility activation(ax, marker);
-  ASSERT_TRUE(activation.activate_app_accessibility(kPid));
+  ASSERT_TRUE(activation.activate_app_accessibility(browser_pid));
   EXPECT_TRUE(std::filesystem::exists(marker)) << "its folder is made too";
   activation.deactivate_app_accessibility();
   EXPECT_EQ(ax.switch_writes(), (std::deque<bool>{true, false}));
   EXPECT_FALSE(std::filesystem::exists(marker));
 
   ax.set_toolkit_accessibility(true);  // the user's own choice: nothing to mark
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   EXPECT_FALSE(std::filesystem::exists(marker));
   ax.set_toolkit_accessibility(false);
   activation.deactivate_app_accessibility();
 
   ax.fail_toolkit_accessibility_switch(true);  // a refused switch leaves nothing behind
-  EXPECT_FALSE(activation.activate_app_accessibility(kPid));
+  EXPECT_FALSE(activation.activate_app_accessibility(browser_pid));
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
@@ -135,7 +135,7 @@ TEST(AppAccessibility, AFailedRestoreKeepsTheMarker) {
   const auto marker = folder / std::string(accessibility_marker_file_name);
   FakeAccessibility ax;
   AppAccessibility activation(ax, marker);
-  ASSERT_TRUE(activation.activate_app_accessibility(kPid));
+  ASSERT_TRUE(activation.activate_app_accessibility(browser_pid));
   ax.fail_toolkit_accessibility_switch(true);
   activation.deactivate_app_accessibility();
   EXPECT_TRUE(std::filesystem::exists(marker));

@@ -21,7 +21,7 @@ using system::fake::FakeAccessibility;
 using Node = FakeAccessibility::Node;
 
 constexpr std::int32_t described_app_pid = 4242;
-constexpr Rect kWindowFrame{0, 0, 800, 600};
+constexpr Rect window_frame{0, 0, 800, 600};
 
 // An application with one window covering the point (100, 100), the usual click in these tests.
 class DescribeElement : public ::testing::Test {
@@ -35,7 +35,7 @@ class DescribeElement : public ::testing::Test {
   FakeAccessibility ax;
 
  private:
-  Node& m_window = ax.application(described_app_pid).add_child("AXWindow").title("Main").frame(kWindowFrame);
+  Node& m_window = ax.application(described_app_pid).add_child("AXWindow").title("Main").frame(window_frame);
 };
 
 TEST_F(DescribeElement, ClickableHitWithLabelNamesItself) {
@@ -76,7 +76,7 @@ TEST_F(DescribeElement, LabelChoice) {
     SCOPED_TRACE(c.name);
     FakeAccessibility fresh;
     // The parent window has no usable label either, so only the element itself can name the click.
-    Node& holder = fresh.application(described_app_pid).add_child("AXWindow").frame(kWindowFrame);
+    Node& holder = fresh.application(described_app_pid).add_child("AXWindow").frame(window_frame);
     Node& element = holder.add_child(c.role).frame({50, 50, 100, 100});
     if (c.title) element.title(c.title);
     if (c.description) element.description(c.description);
@@ -135,7 +135,7 @@ TEST_F(DescribeElement, DescendantSearchPrefersClickableThenSmaller) {
     FakeAccessibility fresh;
     Node& cell = fresh.application(described_app_pid)
                      .add_child("AXWindow")
-                     .frame(kWindowFrame)
+                     .frame(window_frame)
                      .add_child("AXCell")
                      .frame({0, 0, 400, 400});
     for (const Child& child : c.children) cell.add_child(child.role).title(child.title).frame(child.frame);
@@ -175,10 +175,10 @@ TEST_F(DescribeElement, SearchReadsDownToDepth21) {
   for (int depth : {21, 22}) {
     SCOPED_TRACE(depth);
     FakeAccessibility fresh;
-    Node* node = &fresh.application(described_app_pid).add_child("AXWindow").frame(kWindowFrame);
-    Node& hit = node->add_child("AXGroup").frame(kWindowFrame);
+    Node* node = &fresh.application(described_app_pid).add_child("AXWindow").frame(window_frame);
+    Node& hit = node->add_child("AXGroup").frame(window_frame);
     node = &hit;
-    for (int level = 1; level <= depth; ++level) node = &node->add_child("AXGroup").frame(kWindowFrame);
+    for (int level = 1; level <= depth; ++level) node = &node->add_child("AXGroup").frame(window_frame);
     node->set(system::ax::role, std::string("AXButton")).title("Deep");
     fresh.set_hit(described_app_pid, &hit);
     const ElementDescription expected = depth == 21 ? text("Click on 'Deep'") : ElementDescription::no_label();
@@ -228,7 +228,7 @@ TEST_F(DescribeElement, OwnLauncherIconIsRecognised) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeAccessibility fresh;
-    Node& dock = fresh.application(described_app_pid).add_child("AXList").frame(kWindowFrame);
+    Node& dock = fresh.application(described_app_pid).add_child("AXList").frame(window_frame);
     Node& item = dock.add_child("AXDockItem").frame({50, 50, 100, 100});
     if (c.title) item.title(*c.title);
     if (c.url) item.set(system::ax::url, system::AxUrl{*c.url});

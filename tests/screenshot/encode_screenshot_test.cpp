@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/panic.h"
+#include "core/runtime.h"
 
 namespace tarnwick::screenshot {
 namespace {
@@ -104,7 +105,9 @@ system::RgbaImage varied_image(std::uint32_t width, std::uint32_t height, unsign
 }
 
 Bytes encode(system::RgbaImage image, std::size_t limit = png_size_limit) {
-  auto encoded = encode_screenshot(std::move(image), limit);
+  // Two blocking threads: a large image's bands outnumber them, and the caller takes the rest.
+  core::Runtime runtime(2);
+  auto encoded = encode_screenshot(std::move(image), runtime, limit);
   EXPECT_TRUE(encoded) << encoded.error().message;
   return encoded ? *encoded : Bytes{};
 }
@@ -259,10 +262,11 @@ TEST(EncodeScreenshot, ABufferOfTheWrongLengthPanicsWithItsSizes) {
       {4294967295u, 4294967295u, 0,
        "Invalid buffer length: expected 73786976260478468100 got 0 for 4294967295x4294967295 image"},
   };
+  core::Runtime runtime(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     try {
-      (void)encode_screenshot(image_of(c.width, c.height, Bytes(c.length)));
+      (void)encode_screenshot(image_of(c.width, c.height, Bytes(c.length)), runtime);
       ADD_FAILURE() << "no panic";
     } catch (const core::Panic& panic) {
       EXPECT_EQ(panic.info().message, c.message);
@@ -271,9 +275,10 @@ TEST(EncodeScreenshot, ABufferOfTheWrongLengthPanicsWithItsSizes) {
 }
 
 TEST(EncodeScreenshot, AnEmptyImageIsAnEncoderError) {
+  core::Runtime runtime(1);
   for (const auto& [width, height] : {std::pair{0u, 5u}, std::pair{5u, 0u}, std::pair{0u, 0u}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    auto encoded = encode_screenshot(image_of(width, height, {}));
+    auto encoded = encode_screenshot(image_of(width, height, {}), runtime);
     ASSERT_FALSE(encoded);
     EXPECT_FALSE(encoded.error().message.empty());
   }

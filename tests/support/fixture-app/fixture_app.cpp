@@ -99,7 +99,7 @@ GtkWidget* build_menu_bar() {
 }
 
 // The page answers "id x y w h;..." in CSS pixels of the view, which has a scale of 1 under Xvfb.
-constexpr const char* kRectsScript = R"(
+constexpr const char* rects_script = R"(
   Array.from(document.querySelectorAll("[id]")).map(e => {
     const r = e.getBoundingClientRect();
     return [e.id, Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)].join(" ");
@@ -128,7 +128,7 @@ void on_rects(GObject* view, GAsyncResult* result, gpointer) {
 }
 
 gboolean measure_page(gpointer view) {
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), kRectsScript, -1, nullptr, nullptr, nullptr, on_rects,
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), rects_script, -1, nullptr, nullptr, nullptr, on_rects,
                                       nullptr);
   return G_SOURCE_REMOVE;
 }

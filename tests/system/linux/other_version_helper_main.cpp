@@ -10,12 +10,12 @@
 
 int main() {
   using namespace tarnwick::system::linux_impl::helper;
-  constexpr int kSocketFd = 3;
+  constexpr int socket_fd = 3;
   const auto patience = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
-  if (!receive_message(kSocketFd, patience())) return 1;
-  if (!send_message(kSocketFd, hello_message(protocol_version + 1), patience())) return 1;
-  while (receive_message(kSocketFd, patience())) {
-    if (!send_message(kSocketFd, std::string(1, '\0'), patience())) return 1;
+  if (!receive_message(socket_fd, patience())) return 1;
+  if (!send_message(socket_fd, hello_message(protocol_version + 1), patience())) return 1;
+  while (receive_message(socket_fd, patience())) {
+    if (!send_message(socket_fd, std::string(1, '\0'), patience())) return 1;
   }
   return 0;
 }

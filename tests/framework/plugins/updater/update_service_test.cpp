@@ -14,11 +14,11 @@
 namespace tarnwick::framework::updater {
 namespace {
 
-constexpr const char* kEndpoint = "https://updates.test/latest.json";
-constexpr const char* kPackageUrl = "https://updates.test/tarnwick-2.0.0";
-const std::string kPackage = "#!/bin/sh\necho 2.0.0\n";
+constexpr const char* update_endpoint = "https://updates.test/latest.json";
+constexpr const char* package_url = "https://updates.test/tarnwick-2.0.0";
+const std::string package_bytes = "#!/bin/sh\necho 2.0.0\n";
 
-std::string manifest(const std::string& version, const std::string& signature, const std::string& url = kPackageUrl) {
+std::string manifest(const std::string& version, const std::string& signature, const std::string& url = package_url) {
   return R"({"version":")" + version +
          R"(","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
          R"("platforms":{"linux-x86_64":{"url":")" +
@@ -35,14 +35,14 @@ class UpdateServiceTest : public ::testing::Test {
       auto found = bodies.find(request.url);
       if (found == bodies.end()) return system::HttpResponse{404, {}, std::string()};
       system::HttpResponse response{200, {{"content-length", std::to_string(found->second.size())}}, found->second};
-      if (request.url == kPackageUrl && truncate_package) response.body = found->second.substr(0, 5);
+      if (request.url == package_url && truncate_package) response.body = found->second.substr(0, 5);
       return response;
     });
   }
 
   std::unique_ptr<UpdateService> service(const test::TestSigner& trusted) {
     auto client = transport.make_client({});
-    auto made = UpdateService::create({kEndpoint, trusted.public_key_base64(), "1.0.0", executable}, *client);
+    auto made = UpdateService::create({update_endpoint, trusted.public_key_base64(), "1.0.0", executable}, *client);
     EXPECT_TRUE(made) << (made ? "" : made.error().message);
     return made ? std::move(*made) : nullptr;
   }
@@ -68,8 +68,8 @@ class UpdateServiceTest : public ::testing::Test {
 };
 
 TEST_F(UpdateServiceTest, SignedNewerReleaseInstalls) {
-  bodies[kEndpoint] = manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"));
-  bodies[kPackageUrl] = kPackage;
+  bodies[update_endpoint] = manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0"));
+  bodies[package_url] = package_bytes;
   auto updater = service(signer);
   auto release = updater->check();
   ASSERT_TRUE(release) << release.error().message;
@@ -78,17 +78,17 @@ TEST_F(UpdateServiceTest, SignedNewerReleaseInstalls) {
   std::size_t reported = 0;
   auto package = updater->download(**release, [&](std::size_t chunk, std::optional<std::size_t> total) {
     reported += chunk;
-    EXPECT_EQ(total, kPackage.size());
+    EXPECT_EQ(total, package_bytes.size());
   });
   ASSERT_TRUE(package) << package.error().message;
-  EXPECT_EQ(reported, kPackage.size());
+  EXPECT_EQ(reported, package_bytes.size());
   ASSERT_TRUE(updater->install(*package));
-  EXPECT_EQ(test::read_file(executable), kPackage);
+  EXPECT_EQ(test::read_file(executable), package_bytes);
 }
 
 TEST_F(UpdateServiceTest, OlderOrEqualReleaseIsNoUpdate) {
   for (const char* version : {"1.0.0", "0.9.0", "1.0.0-rc.1"}) {
-    bodies[kEndpoint] = manifest(version, signer.sign_release_base64(kPackage, version));
+    bodies[update_endpoint] = manifest(version, signer.sign_release_base64(package_bytes, version));
     auto release = service(signer)->check();
     ASSERT_TRUE(release) << version;
     EXPECT_FALSE(*release) << version;
@@ -103,18 +103,20 @@ TEST_F(UpdateServiceTest, BadReleasesChangeNothingAndSayWhy) {
     std::string package;
     bool truncate = false;
   } cases[] = {
-      {"tampered package", manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0")), kPackage + "rm -rf ~\n"},
-      {"signed by another key", manifest("2.0.0", stranger.sign_release_base64(kPackage, "2.0.0")), kPackage},
-      {"truncated download", manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0")), kPackage, true},
-      {"malformed manifest", "{\"version\": \"2.0.0\",", kPackage},
+      {"tampered package", manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0")),
+       package_bytes + "rm -rf ~\n"},
+      {"signed by another key", manifest("2.0.0", stranger.sign_release_base64(package_bytes, "2.0.0")), package_bytes},
+      {"truncated download", manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0")), package_bytes,
+       true},
+      {"malformed manifest", "{\"version\": \"2.0.0\",", package_bytes},
       {"http package from an https endpoint",
-       manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"), "http://updates.test/tarnwick-2.0.0"),
-       kPackage},
-      {"manifest too large", std::string(max_manifest_bytes + 1, ' ') + manifest("2.0.0", "x"), kPackage},
+       manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0"), "http://updates.test/tarnwick-2.0.0"),
+       package_bytes},
+      {"manifest too large", std::string(max_manifest_bytes + 1, ' ') + manifest("2.0.0", "x"), package_bytes},
   };
   for (const auto& c : cases) {
-    bodies[kEndpoint] = c.manifest;
-    bodies[kPackageUrl] = c.package;
+    bodies[update_endpoint] = c.manifest;
+    bodies[package_url] = c.package;
     bodies["http://updates.test/tarnwick-2.0.0"] = c.package;
     truncate_package = c.truncate;
     std::string error = update_error(signer);
@@ -146,22 +148,22 @@ TEST_F(UpdateServiceTest, ReleaseWhoseSignatureNamesAnotherVersionIsRefused) {
       {"two versions", "version:2.0.0 version:0.9.0"},
       {"a version inside another field", "timestamp:1 file:version:2.0.0"},
   };
-  bodies[kPackageUrl] = kPackage;
+  bodies[package_url] = package_bytes;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    bodies[kEndpoint] = manifest("2.0.0", signer.sign_base64(kPackage, true, c.trusted_comment));
+    bodies[update_endpoint] = manifest("2.0.0", signer.sign_base64(package_bytes, true, c.trusted_comment));
     auto release = service(signer)->check();
     EXPECT_FALSE(release) << "offered";
     EXPECT_EQ(test::read_file(executable), "old program");
   }
 
   // The download holds the package to the same rule.
-  bodies[kEndpoint] = manifest("2.0.0", signer.sign_release_base64(kPackage, "2.0.0"));
+  bodies[update_endpoint] = manifest("2.0.0", signer.sign_release_base64(package_bytes, "2.0.0"));
   auto updater = service(signer);
   auto release = updater->check();
   ASSERT_TRUE(release && *release);
   ReleaseManifest relabelled = **release;
-  relabelled.signature = signer.sign_release_base64(kPackage, "0.9.0");
+  relabelled.signature = signer.sign_release_base64(package_bytes, "0.9.0");
   EXPECT_FALSE(updater->download(relabelled, nullptr));
   EXPECT_TRUE(updater->download(**release, nullptr));
 }

@@ -18,9 +18,9 @@ namespace {
 
 using testing_support::TestApp;
 
-constexpr const char* kEndpoint = "https://updates.test/latest.json";
-constexpr const char* kPackageUrl = "https://updates.test/tarnwick-3.1.0";
-const std::string kPackage = "new program 3.1.0";
+constexpr const char* update_endpoint = "https://updates.test/latest.json";
+constexpr const char* package_url = "https://updates.test/tarnwick-3.1.0";
+const std::string package_bytes = "new program 3.1.0";
 
 // The plugin on a release server that offers 3.1.0 to a running 3.0.4. Its answers come from the
 // plugin's worker thread, so each call waits on its own promise.
@@ -30,17 +30,17 @@ class UpdaterPluginTest : public ::testing::Test {
     std::ofstream(executable) << "old program";
     std::string manifest = R"({"version":"3.1.0","notes":"Fixes","pub_date":"2026-12-01T10:00:00Z",)"
                            R"("platforms":{"linux-x86_64":{"url":")" +
-                           std::string(kPackageUrl) + R"(","signature":")" +
-                           signer.sign_release_base64(kPackage, "3.1.0") + R"("}}})";
+                           std::string(package_url) + R"(","signature":")" +
+                           signer.sign_release_base64(package_bytes, "3.1.0") + R"("}}})";
     transport.answer_with([manifest](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
-      if (request.url == kEndpoint) return system::HttpResponse{200, {}, manifest};
-      if (request.url == kPackageUrl)
-        return system::HttpResponse{200, {{"content-length", std::to_string(kPackage.size())}}, kPackage};
+      if (request.url == update_endpoint) return system::HttpResponse{200, {}, manifest};
+      if (request.url == package_url)
+        return system::HttpResponse{200, {{"content-length", std::to_string(package_bytes.size())}}, package_bytes};
       return system::HttpResponse{404, {}, std::string()};
     });
     auto client = transport.make_client({});
     plugin = std::make_shared<UpdaterPlugin>(updater::UpdateService::create(
-        {kEndpoint, signer.public_key_base64(), "3.0.4", executable}, std::move(*client)));
+        {update_endpoint, signer.public_key_base64(), "3.0.4", executable}, std::move(*client)));
     auto built = TestApp::build({plugin});
     ASSERT_TRUE(built);
     app.emplace(std::move(*built));
@@ -75,7 +75,7 @@ TEST_F(UpdaterPluginTest, CheckThenDownloadAndInstallReplacesTheProgram) {
   auto installed = call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 7}});
   ASSERT_TRUE(installed) << installed.error().message;
   EXPECT_TRUE(installed->is_null());
-  EXPECT_EQ(test::read_file(executable), kPackage);
+  EXPECT_EQ(test::read_file(executable), package_bytes);
 }
 
 TEST_F(UpdaterPluginTest, DownloadThenInstallAndReleasedUpdatesAreGone) {
@@ -87,7 +87,7 @@ TEST_F(UpdaterPluginTest, DownloadThenInstallAndReleasedUpdatesAreGone) {
   EXPECT_EQ(test::read_file(executable), "old program");
   ASSERT_TRUE(call("download", {{"rid", rid}, {"onEvent", 1}}));
   ASSERT_TRUE(call("install", {{"rid", rid}}));
-  EXPECT_EQ(test::read_file(executable), kPackage);
+  EXPECT_EQ(test::read_file(executable), package_bytes);
   EXPECT_TRUE(plugin->release(rid));
   EXPECT_FALSE(call("install", {{"rid", rid}}));
   EXPECT_FALSE(call("download_and_install", {{"onEvent", 1}}));  // no rid
@@ -114,8 +114,9 @@ TEST_F(UpdaterPluginTest, DownloadReportsItsProgressOnThePagesChannel) {
   ASSERT_TRUE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", 7}}));
   auto messages = channel_messages(*app, 7);
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], (core::json::Value{{"event", "Started"}, {"data", {{"contentLength", kPackage.size()}}}}));
-  EXPECT_EQ(messages[1], (core::json::Value{{"event", "Progress"}, {"data", {{"chunkLength", kPackage.size()}}}}));
+  EXPECT_EQ(messages[0],
+            (core::json::Value{{"event", "Started"}, {"data", {{"contentLength", package_bytes.size()}}}}));
+  EXPECT_EQ(messages[1], (core::json::Value{{"event", "Progress"}, {"data", {{"chunkLength", package_bytes.size()}}}}));
   EXPECT_EQ(messages[2], (core::json::Value{{"event", "Finished"}}));
   EXPECT_FALSE(call("download_and_install", {{"rid", (*update)["rid"]}, {"onEvent", "seven"}}));
 }
@@ -124,12 +125,12 @@ TEST_F(UpdaterPluginTest, ABadPackageNeverReportsFinished) {
   // Signed for other bytes than the server sends.
   const std::string signature = signer.sign_release_base64("another program", "3.1.0");
   transport.answer_with([signature](const system::HttpRequest& request) -> core::Result<system::HttpResponse> {
-    if (request.url == kEndpoint)
+    if (request.url == update_endpoint)
       return system::HttpResponse{200,
                                   {},
                                   R"({"version":"3.1.0","platforms":{"linux-x86_64":{"url":")" +
-                                      std::string(kPackageUrl) + R"(","signature":")" + signature + R"("}}})"};
-    return system::HttpResponse{200, {}, kPackage};
+                                      std::string(package_url) + R"(","signature":")" + signature + R"("}}})"};
+    return system::HttpResponse{200, {}, package_bytes};
   });
   auto update = call("check");
   ASSERT_TRUE(update && update->is_object());
@@ -157,8 +158,8 @@ TEST_F(UpdaterPluginTest, ThePageClosesAnUpdateThroughTheResourcesModule) {
 
 TEST(UpdaterPluginSettings, UnusableKeyRejectsEveryCommandWithItsText) {
   system::fake::FakeHttpTransport transport;
-  auto plugin = std::make_shared<UpdaterPlugin>(
-      updater::UpdateService::create({kEndpoint, "not a key", "3.0.4", "/nonexistent"}, *transport.make_client({})));
+  auto plugin = std::make_shared<UpdaterPlugin>(updater::UpdateService::create(
+      {update_endpoint, "not a key", "3.0.4", "/nonexistent"}, *transport.make_client({})));
   auto app = TestApp::build({plugin});
   ASSERT_TRUE(app);
   auto answer = app->call("plugin:updater|check");

@@ -1,4 +1,4 @@
-#include "config/grant_table.h"
+#include "config/window_capability.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,13 @@ namespace tarnwick::config {
 namespace {
 
 using framework::Authorization;
+using framework::CommandGrant;
+using framework::GrantContext;
+using framework::GrantTable;
 using framework::InvokeSource;
 using framework::PageOrigin;
+using framework::resolve_grant_table;
+using framework::RuntimeAuthority;
 
 // A few of the commands of each module that the windows are granted.
 std::vector<std::string> granted_samples() {
@@ -85,7 +90,7 @@ TEST(GrantTable, GrantsTheirCommandsToTheFourWindowsAlike) {
 }
 
 TEST(GrantTable, ReferenceToAMissingPermissionFailsTheResolution) {
-  Capability capability = window_capability();
+  framework::Capability capability = window_capability();
   capability.permissions.push_back("core:window:allow-fly");
   EXPECT_FALSE(resolve_grant_table(manifest_table(), {capability}));
 }

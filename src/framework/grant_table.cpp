@@ -1,21 +1,21 @@
-#include "config/grant_table.h"
+#include "framework/grant_table.h"
 
 #include <algorithm>
 #include <set>
 
 #include "framework/command_name.h"
 
-namespace tarnwick::config {
+namespace tarnwick::framework {
 namespace {
 
-std::vector<framework::GlobPattern> compile_sorted(std::vector<std::string> patterns) {
+std::vector<GlobPattern> compile_sorted(std::vector<std::string> patterns) {
   std::sort(patterns.begin(), patterns.end());
-  std::vector<framework::GlobPattern> compiled;
+  std::vector<GlobPattern> compiled;
   for (auto& pattern : patterns) compiled.emplace_back(std::move(pattern));
   return compiled;
 }
 
-bool any_matches(const std::vector<framework::GlobPattern>& patterns, const std::string& text) {
+bool any_matches(const std::vector<GlobPattern>& patterns, const std::string& text) {
   return std::any_of(patterns.begin(), patterns.end(), [&](const auto& pattern) { return pattern.matches(text); });
 }
 
@@ -60,16 +60,6 @@ class Resolver {
 
 }  // namespace
 
-Capability window_capability() {
-  return Capability{"windows",
-                    {"main", "selector", "border", "countdown"},
-                    {},
-                    {},
-                    {"core:default", "deep-link:default", "opener:default", "process:default", "updater:default",
-                     "global-shortcut:allow-is-registered", "core:window:allow-show", "core:window:allow-hide",
-                     "core:window:allow-close", "core:window:allow-minimize", "core:window:allow-start-dragging"}};
-}
-
 core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
                                              const std::vector<Capability>& capabilities) {
   GrantTable table;
@@ -78,7 +68,7 @@ core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
     CommandGrant grant;
     if (!capability.remote_urls.empty()) {
       // One grant per remote pattern would be needed for several; the program's capability has none.
-      grant.context = GrantContext{GrantContext::Kind::Remote, framework::GlobPattern(capability.remote_urls.front())};
+      grant.context = GrantContext{GrantContext::Kind::Remote, GlobPattern(capability.remote_urls.front())};
     }
     grant.window_labels = compile_sorted(capability.windows);
     grant.webview_labels = compile_sorted(capability.webviews);
@@ -87,11 +77,11 @@ core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
       auto outcome = resolver.resolve(reference, [&](const std::string& key, const CommandPermission& permission) {
         const std::string module = module_name(key);
         for (const auto& command : permission.commands_allowed) {
-          const std::string command_key = framework::framework_command(module, command);
+          const std::string command_key = framework_command(module, command);
           if (allowed_here.insert(command_key).second) table.allowed_commands[command_key].push_back(grant);
         }
         for (const auto& command : permission.commands_denied) {
-          const std::string command_key = framework::framework_command(module, command);
+          const std::string command_key = framework_command(module, command);
           if (denied_here.insert(command_key).second) table.denied_commands[command_key].push_back(grant);
         }
         const bool scoped = permission.scope_allow || permission.scope_deny;
@@ -112,7 +102,7 @@ core::Result<GrantTable> resolve_grant_table(const ManifestTable& manifests,
 std::optional<std::vector<CommandGrant>> check_invoke_access(const GrantTable& table, const std::string& invoked_name,
                                                              const std::string& window_label,
                                                              const std::string& webview_label,
-                                                             const framework::PageOrigin& origin) {
+                                                             const PageOrigin& origin) {
   if (table.denied_commands.count(invoked_name)) return std::nullopt;
   auto found = table.allowed_commands.find(invoked_name);
   if (found == table.allowed_commands.end()) return std::nullopt;
@@ -134,18 +124,17 @@ std::optional<std::vector<CommandGrant>> check_invoke_access(const GrantTable& t
 RuntimeAuthority::RuntimeAuthority(ManifestTable manifests, GrantTable grants)
     : m_manifests(std::move(manifests)), m_grants(std::move(grants)) {}
 
-core::Result<framework::Authorization> RuntimeAuthority::authorize(const std::string& invoked_name,
-                                                                   const framework::InvokeSource& source) const {
+core::Result<Authorization> RuntimeAuthority::authorize(const std::string& invoked_name,
+                                                        const InvokeSource& source) const {
   auto grants = check_invoke_access(m_grants, invoked_name, source.window_label, source.webview_label, source.origin);
-  const auto framework_name = framework::parse_framework_command(invoked_name);
+  const auto framework_name = parse_framework_command(invoked_name);
   const bool framework_command = framework_name.has_value();
   if (!framework_command && source.origin.is_local()) {
-    return framework::Authorization{framework::Authorization::Kind::ProgramCommand, {}, std::nullopt};
+    return Authorization{Authorization::Kind::ProgramCommand, {}, std::nullopt};
   }
-  if (!grants) return core::Error(framework::not_allowed_by_acl(invoked_name));
-  framework::Authorization authorization;
-  authorization.kind = framework_command ? framework::Authorization::Kind::FrameworkCommand
-                                         : framework::Authorization::Kind::ProgramCommand;
+  if (!grants) return core::Error(not_allowed_by_acl(invoked_name));
+  Authorization authorization;
+  authorization.kind = framework_command ? Authorization::Kind::FrameworkCommand : Authorization::Kind::ProgramCommand;
   for (const auto& grant : *grants) {
     if (!grant.scope_id) continue;
     if (auto scope = m_grants.command_scopes.find(*grant.scope_id); scope != m_grants.command_scopes.end()) {
@@ -160,4 +149,4 @@ core::Result<framework::Authorization> RuntimeAuthority::authorize(const std::st
   return authorization;
 }
 
-}  // namespace tarnwick::config
+}  // namespace tarnwick::framework
