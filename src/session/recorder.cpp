@@ -36,25 +36,13 @@ void Recorder::pause() {
   apply([](RecorderState& state) { return transitions::pause(state); });
 }
 
-void Recorder::resume() {
-  const core::MonotonicInstant now = clock().now();
-  apply([&](RecorderState& state) { return transitions::resume(state, now); });
-}
+void Recorder::resume() { (void)apply_now(transitions::resume); }
 
-void Recorder::cancel_save() {
-  const core::MonotonicInstant now = clock().now();
-  apply([&](RecorderState& state) { return transitions::cancel_save(state, now); });
-}
+void Recorder::cancel_save() { (void)apply_now(transitions::cancel_save); }
 
-void Recorder::request_save() {
-  const core::MonotonicInstant now = clock().now();
-  apply([&](RecorderState& state) { return transitions::request_save(state, now); });
-}
+void Recorder::request_save() { (void)apply_now(transitions::request_save); }
 
-void Recorder::reset() {
-  const core::MonotonicInstant now = clock().now();
-  apply([&](RecorderState& state) { return transitions::reset(state, now); });
-}
+void Recorder::reset() { (void)apply_now(transitions::reset); }
 
 void Recorder::put_back_desktop_accessibility() { m_presenter.carry_out({effect::SwitchAccessibilityBack{}}); }
 

@@ -142,6 +142,12 @@ class Recorder {
     m_presenter.carry_out(transition.effects);
     return transition.changed;
   }
+  // `apply` of a transition that takes the instant it runs at, read just before the lock.
+  template <typename Step>
+  bool apply_now(Step&& step) {
+    const core::MonotonicInstant now = clock().now();
+    return apply([&](RecorderState& state) { return step(state, now); });
+  }
   static void check_invariants(const RecorderState& state);
 
   // A snapshot with the number that orders it among publications, taken under one holding of the lock.

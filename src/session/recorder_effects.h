@@ -16,39 +16,28 @@ namespace tarnwick::session {
 
 namespace effect {
 
+// An effect that carries nothing: any two of one kind are alike.
+struct Bare {
+  friend constexpr bool operator==(const Bare&, const Bare&) { return true; }
+};
+
 // The main window shows and takes the focus.
-struct ShowMainWindow {
-  bool operator==(const ShowMainWindow&) const = default;
-};
+struct ShowMainWindow : Bare {};
 // The main window hides and the border shows (again).
-struct HideMainShowBorder {
-  bool operator==(const HideMainShowBorder&) const = default;
-};
+struct HideMainShowBorder : Bare {};
 // The border (with its waiting request) closes, then the countdown.
-struct CloseOverlays {
-  bool operator==(const CloseOverlays&) const = default;
-};
+struct CloseOverlays : Bare {};
 // The accessibility service starts up while the countdown runs, so the first click costs what later
 // ones do.
-struct PrepareAccessibility {
-  bool operator==(const PrepareAccessibility&) const = default;
-};
+struct PrepareAccessibility : Bare {};
 // Running browsers get their accessibility switched on.
-struct SwitchBrowsersOn {
-  bool operator==(const SwitchBrowsersOn&) const = default;
-};
+struct SwitchBrowsersOn : Bare {};
 // What the capture switched on is switched back, the desktop's setting included.
-struct SwitchAccessibilityBack {
-  bool operator==(const SwitchAccessibilityBack&) const = default;
-};
+struct SwitchAccessibilityBack : Bare {};
 // Window contents are kept off screen from a capture's start to its end, so that screenshots can
 // leave our overlays out.
-struct KeepWindowContents {
-  bool operator==(const KeepWindowContents&) const = default;
-};
-struct ReleaseWindowContents {
-  bool operator==(const ReleaseWindowContents&) const = default;
-};
+struct KeepWindowContents : Bare {};
+struct ReleaseWindowContents : Bare {};
 // The countdown opens over `region` and leaves the border request for `target`.
 struct OpenCountdown {
   platform::CaptureTarget target;
@@ -61,22 +50,16 @@ struct HoldOff {
   bool operator==(const HoldOff&) const = default;
 };
 // The tray and "app:state" show the state as it is when this effect runs.
-struct PublishState {
-  bool operator==(const PublishState&) const = default;
-};
+struct PublishState : Bare {};
 // "app:save-requested" with null.
-struct EmitSaveRequested {
-  bool operator==(const EmitSaveRequested&) const = default;
-};
+struct EmitSaveRequested : Bare {};
 // "app:error" with `message`.
 struct EmitError {
   std::string message;
   bool operator==(const EmitError&) const = default;
 };
 // An upload result landed: the save flow wakes, and "app:uploads" tells the pages how many are left.
-struct AnnounceUploadResult {
-  bool operator==(const AnnounceUploadResult&) const = default;
-};
+struct AnnounceUploadResult : Bare {};
 
 }  // namespace effect
 
