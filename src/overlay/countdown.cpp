@@ -40,7 +40,7 @@ std::uint64_t wall_now(core::Clock& clock) {
   return now < 0 ? 0 : static_cast<std::uint64_t>(now);
 }
 
-bool is_latest_capture(std::uint64_t capture) { return countdown_capture().load() == capture; }
+bool is_latest_capture(std::uint64_t capture) { return pending_border().latest_capture() == capture; }
 
 void end_countdown(const framework::AppHandle& app, std::uint64_t capture) {
   hide_countdown(app);
@@ -59,7 +59,7 @@ void hide_countdown(const framework::AppHandle& app) {
 void open_countdown(const framework::AppHandle& app, const platform::CaptureTarget& target,
                     const platform::CaptureRegion& region) {
   hide_countdown(app);
-  const std::uint64_t capture = countdown_capture().fetch_add(1) + 1;
+  const std::uint64_t capture = pending_border().stamp_new_capture();
   countdown_deadline().clear();
   countdown_started().store(false);
   pending_border().set(PendingBorder{target, region, capture});
@@ -95,7 +95,7 @@ std::uint64_t countdown_begin(const framework::AppHandle& app, std::uint64_t sec
   const std::uint64_t deadline = countdown_deadline().update([&](std::optional<std::uint64_t>& slot) {
     if (!slot) {
       slot = saturating_add(wall_now(clock), saturating_milliseconds(secs));
-      capture = countdown_capture().load();
+      capture = pending_border().latest_capture();
       first_call = true;
     }
     return *slot;

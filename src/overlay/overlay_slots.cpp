@@ -12,8 +12,8 @@ std::atomic<bool>& countdown_started() {
   return started;
 }
 
-LockedSlot<PendingBorder>& pending_border() {
-  static LockedSlot<PendingBorder> slot;
+PendingBorderSlot& pending_border() {
+  static PendingBorderSlot slot;
   return slot;
 }
 
@@ -37,11 +37,6 @@ std::vector<std::uint64_t> overlay_window_numbers() {
   for (const std::int64_t number : {border_window_number().load(), countdown_window_number().load()})
     if (number > 0) numbers.push_back(static_cast<std::uint64_t>(number));
   return numbers;
-}
-
-std::atomic<std::uint64_t>& countdown_capture() {
-  static std::atomic<std::uint64_t> capture{0};
-  return capture;
 }
 
 }  // namespace tarnwick::overlay

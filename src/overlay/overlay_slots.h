@@ -56,15 +56,28 @@ class LockedSlot {
 struct PendingBorder {
   platform::CaptureTarget target;
   platform::CaptureRegion region;
-  // The capture this request belongs to (see `countdown_capture`).
+  // The capture this request belongs to (see `PendingBorderSlot::latest_capture`).
   std::uint64_t capture = 0;
+};
+
+// The border request, and the stamp of the latest capture start that requests and countdown timers
+// carry. A countdown or watchdog acts only while its capture is still the latest, so the timers of a
+// discarded capture cannot end a newer capture's countdown early.
+class PendingBorderSlot : public LockedSlot<PendingBorder> {
+ public:
+  // A capture starts: answers its stamp, which retires every earlier one.
+  std::uint64_t stamp_new_capture() { return m_latest_capture.fetch_add(1) + 1; }
+  std::uint64_t latest_capture() const { return m_latest_capture.load(); }
+
+ private:
+  std::atomic<std::uint64_t> m_latest_capture{0};
 };
 
 // Wall-clock milliseconds since the Unix epoch at which the running countdown ends.
 LockedSlot<std::uint64_t>& countdown_deadline();
 // The countdown page has asked for its countdown (cleared by each capture start).
 std::atomic<bool>& countdown_started();
-LockedSlot<PendingBorder>& pending_border();
+PendingBorderSlot& pending_border();
 // Goes up with every border shown or removed, which retires the trackers of older borders.
 std::atomic<std::uint64_t>& border_generation();
 // The X id of the border window; 0 when there is none.
@@ -74,8 +87,5 @@ std::atomic<std::int64_t>& border_window_number();
 std::atomic<std::int64_t>& countdown_window_number();
 // The X ids of our overlays, which every screenshot leaves out (ids of windows gone are harmless).
 std::vector<std::uint64_t> overlay_window_numbers();
-// The stamp of the latest capture start. A countdown or watchdog acts only while its capture is still
-// the latest, so the timers of a discarded capture cannot end a newer capture's countdown early.
-std::atomic<std::uint64_t>& countdown_capture();
 
 }  // namespace tarnwick::overlay

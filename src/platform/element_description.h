@@ -5,7 +5,6 @@
 // for an application that stops answering). Never fails: anything unreachable gives `NoLabel`.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "system/accessibility.h"
@@ -37,18 +36,5 @@ ElementDescription describe_element_at(system::AccessibilitySession& session, st
 
 // The ancestor walk looks at the hit element and at most this many ancestors above it.
 inline constexpr int max_ancestors = 5;
-
-struct BundleNames {
-  std::string file_name;  // "Tarnwick Desktop.app"
-  std::string name;       // "Tarnwick Desktop"
-};
-// This program's bundle names, computed once from the running executable's path.
-const BundleNames& own_bundle_name();
-// The bundle names for an executable at `path`: the nearest component (the path itself, then each
-// parent) with the extension "app", else "Tarnwick Desktop.app".
-BundleNames bundle_names_for(const std::filesystem::path& executable);
-
-// Whether a launcher item stands for this program: by the file name of its "AXURL", else by its title.
-bool is_own_dock_item(system::AccessibilitySession& session, const system::Element& element);
 
 }  // namespace tarnwick::platform

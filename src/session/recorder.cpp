@@ -4,38 +4,22 @@
 #include <string>
 
 #include "core/panic.h"
+#include "session/recorder_transitions.h"
+#include "session/upload_outcome.h"
 
 namespace tarnwick::session {
 
 Recorder::Recorder(framework::AppHandle app, CaptureServices services)
-    : m_app(std::move(app)), m_services(std::move(services)) {
+    : m_app(std::move(app)), m_services(std::move(services)), m_presenter(*this, m_app, m_services) {
   if (m_services.clock == nullptr) core::panic("the Recorder needs a clock");
   m_state = RecorderState::cleared(m_services.clock->now());
   m_shown_payload = snapshot_json(snapshot());  // what setup's first tray menu shows, as publication 0
 }
 
 RecorderSnapshot Recorder::snapshot() const {
-  std::lock_guard lock(m_mutex);
-  return RecorderSnapshot{m_state.steps, m_state.target, m_state.steps.size(), m_state.pending_uploads, m_state.phase};
-}
-
-std::pair<RecorderSnapshot, std::uint64_t> Recorder::snapshot_for_publication() {
-  std::lock_guard lock(m_mutex);
-  return {RecorderSnapshot{m_state.steps, m_state.target, m_state.steps.size(), m_state.pending_uploads, m_state.phase},
-          ++m_publications};
-}
-
-bool Recorder::claim_publication(std::uint64_t sequence, const core::json::Value& payload) {
-  std::lock_guard lock(m_shown_mutex);
-  if (sequence <= m_shown_publication) return false;
-  m_shown_publication = sequence;
-  m_shown_payload = payload;
-  return true;
-}
-
-core::json::Value Recorder::shown_state() const {
-  std::lock_guard lock(m_shown_mutex);
-  return m_shown_payload;
+  return read_state([](const RecorderState& state) {
+    return RecorderSnapshot{state.steps, state.target, state.steps.size(), state.pending_uploads, state.phase};
+  });
 }
 
 void Recorder::hold_off(std::uint64_t milliseconds) {
@@ -45,30 +29,59 @@ void Recorder::hold_off(std::uint64_t milliseconds) {
   const core::MonotonicInstant until = milliseconds >= static_cast<std::uint64_t>(room.count())
                                            ? core::MonotonicInstant::max()
                                            : now + std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds));
-  with_state([&](RecorderState& state) {
-    if (until > state.hold_off_until) state.hold_off_until = until;
-  });
+  apply([&](RecorderState& state) { return transitions::hold_off(state, until); });
 }
 
-void Recorder::keep_window_contents() {
-  if (!m_services.capture) return;
-  // Where the server cannot keep contents the capture still runs; the border may then show in steps.
-  auto kept = m_services.capture->keep_window_contents();
-  if (!kept) return;
-  std::unique_ptr<system::KeptWindowContents> earlier;
-  {
-    std::lock_guard guard(m_kept_mutex);
-    earlier = std::exchange(m_kept_contents, std::move(*kept));
-  }
-  // `earlier` lets go here, outside the lock: that talks to the server.
+void Recorder::pause() {
+  apply([](RecorderState& state) { return transitions::pause(state); });
 }
 
-void Recorder::release_window_contents() {
-  std::unique_ptr<system::KeptWindowContents> kept;
-  {
-    std::lock_guard guard(m_kept_mutex);
-    kept = std::move(m_kept_contents);
-  }
+void Recorder::resume() { (void)apply_now(transitions::resume); }
+
+void Recorder::cancel_save() { (void)apply_now(transitions::cancel_save); }
+
+void Recorder::request_save() { (void)apply_now(transitions::request_save); }
+
+void Recorder::reset() { (void)apply_now(transitions::reset); }
+
+void Recorder::put_back_desktop_accessibility() { m_presenter.carry_out({effect::SwitchAccessibilityBack{}}); }
+
+std::optional<ClickAdmission> Recorder::admit_click(const listener::ClickEvent& click) const {
+  return read_state([&](const RecorderState& state) { return session::admit_click(state, click); });
+}
+
+std::optional<std::uint64_t> Recorder::append_step(const ClickAdmission& admission, const listener::ClickEvent& click,
+                                                   std::string description) {
+  return with_state(
+      [&](RecorderState& state) { return session::append_step(state, admission, click, std::move(description)); });
+}
+
+void Recorder::record_upload(const std::string& session_id, std::uint64_t index, std::optional<UploadedStep> step,
+                             bool rejected) {
+  apply([&](RecorderState& state) { return land_upload(state, session_id, index, std::move(step), rejected); });
+}
+
+std::optional<SavingCapture> Recorder::begin_save() {
+  SaveBegun begun = with_state([](RecorderState& state) { return session::begin_save(state); });
+  m_presenter.carry_out(begun.transition.effects);
+  return std::move(begun.capture);
+}
+
+UploadsLook Recorder::look_at_uploads(const std::string& session_id) const {
+  return read_state([&](const RecorderState& state) { return session::look_at_uploads(state, session_id); });
+}
+
+UploadedActions Recorder::collect_uploaded(const std::string& session_id) const {
+  return read_state([&](const RecorderState& state) { return session::collect_uploaded(state, session_id); });
+}
+
+bool Recorder::return_to_pending_save(const std::string& session_id) {
+  return apply([&](RecorderState& state) { return session::return_to_pending_save(state, session_id); });
+}
+
+bool Recorder::reset_if_current(const std::string& session_id) {
+  const core::MonotonicInstant now = clock().now();
+  return apply([&](RecorderState& state) { return session::reset_if_current(state, session_id, now); });
 }
 
 void Recorder::check_invariants(const RecorderState& state) {

@@ -2,14 +2,12 @@
 // The one capture session object of the process: the phase of the capture, its target, the steps
 // recorded so far with one upload slot each, and the timing marks that decide which clicks still
 // count. Shared by reference count between setup, the capture worker, the upload tasks and the save
-// flow; any thread. One small lock guards the whole state and is held only for field reads and
-// writes, never across a call; only the named operations below change the state, and each checks the
-// invariants (one upload slot per step, `steps[i].index == i`, a session id and a target exactly while
-// a capture exists) before it lets go of the lock. A broken invariant is a fault and panics.
-//
-// The operations live beside their concerns: recorder_transitions.cpp (pause, resume, cancel_save,
-// request_save, reset, put_back_desktop_accessibility), capture_start.cpp (start), recorder_steps.cpp
-// (the worker's two looks), state_publication.cpp (publish_state).
+// flow; any thread. One small lock guards the whole state and is held only while a transition runs;
+// the transitions are plain functions of the state (recorder_transitions.h, click_admission.h,
+// upload_outcome.h, save_steps.h) that answer the effects to carry out, and the presenter
+// (recorder_presenter.h) carries those out after the lock is let go. Before it lets go, each operation
+// checks the invariants (one upload slot per step, `steps[i].index == i`, a session id and a target
+// exactly while a capture exists); a broken invariant is a fault and panics.
 
 #include <cstdint>
 #include <memory>
@@ -26,20 +24,17 @@
 #include "platform/capture_target.h"
 #include "session/backend_services.h"
 #include "session/capture_services.h"
+#include "session/click_admission.h"
 #include "session/guide_request_values.h"
+#include "session/recorder_effects.h"
+#include "session/recorder_presenter.h"
 #include "session/recorder_snapshot.h"
 #include "session/recorder_state.h"
+#include "session/save_steps.h"
 #include "session/uploads_changed.h"
 #include "system/screen_capture.h"
 
 namespace tarnwick::session {
-
-// What the worker's first look hands on to its second: the capture the click was accepted for.
-struct ClickAdmission {
-  std::string session_id;
-  platform::CaptureTarget target;
-  std::uint64_t index = 0;  // the new step's index: the number of steps at the first look
-};
 
 class Recorder {
  public:
@@ -101,6 +96,18 @@ class Recorder {
   // publication it has already heard.
   core::json::Value shown_state() const;
 
+  // The save flow's steps (save_flow.cpp), each a transition of save_steps.h under the lock.
+  std::optional<SavingCapture> begin_save();
+  UploadsLook look_at_uploads(const std::string& session_id) const;
+  UploadedActions collect_uploaded(const std::string& session_id) const;
+  // False, and nothing done, when the capture is no longer ours or no longer saving.
+  bool return_to_pending_save(const std::string& session_id);
+  // `reset` for the capture `session_id` only: false, and nothing done, when another (or no) capture
+  // is there now.
+  bool reset_if_current(const std::string& session_id);
+  // Raised after every recorded upload result; the save flow waits on it.
+  UploadsChanged& uploads_changed() { return m_uploads_changed; }
+
   const framework::AppHandle& app() const { return m_app; }
   const CaptureServices& services() const { return m_services; }
   core::Clock& clock() const { return *m_services.clock; }
@@ -121,17 +128,27 @@ class Recorder {
       return answer;
     }
   }
+  // Runs `read` on the state under the lock; `read` must only read fields.
+  template <typename Read>
+  auto read_state(Read&& read) const -> std::invoke_result_t<Read&, const RecorderState&> {
+    std::lock_guard lock(m_mutex);
+    return read(m_state);
+  }
+  // Runs the transition `step` under the lock, then carries out its effects without it. Answers
+  // whether the state changed.
+  template <typename Step>
+  bool apply(Step&& step) {
+    Transition transition = with_state(std::forward<Step>(step));
+    m_presenter.carry_out(transition.effects);
+    return transition.changed;
+  }
+  // `apply` of a transition that takes the instant it runs at, read just before the lock.
+  template <typename Step>
+  bool apply_now(Step&& step) {
+    const core::MonotonicInstant now = clock().now();
+    return apply([&](RecorderState& state) { return step(state, now); });
+  }
   static void check_invariants(const RecorderState& state);
-  // `reset` for the capture `session_id` only: false, and nothing done, when another (or no) capture
-  // is there now.
-  bool reset_if_current(const std::string& session_id);
-
-  // Closes the border (and its waiting request) and the countdown.
-  void take_overlays_down();
-  // Window contents are kept off screen from a capture's start to its end, so that the worker can
-  // leave the border out of every screenshot (system/screen_capture.h).
-  void keep_window_contents();
-  void release_window_contents();
 
   // A snapshot with the number that orders it among publications, taken under one holding of the lock.
   std::pair<RecorderSnapshot, std::uint64_t> snapshot_for_publication();
@@ -148,8 +165,7 @@ class Recorder {
   std::uint64_t m_shown_publication = 0;  // Guarded by m_shown_mutex.
   core::json::Value m_shown_payload;      // Guarded by m_shown_mutex: the claimed publication's payload.
   UploadsChanged m_uploads_changed;       // raised after every recorded upload result
-  std::mutex m_kept_mutex;
-  std::unique_ptr<system::KeptWindowContents> m_kept_contents;  // Guarded by m_kept_mutex.
+  RecorderPresenter m_presenter;          // after what it refers to
 };
 
 }  // namespace tarnwick::session

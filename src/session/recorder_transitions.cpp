@@ -1,105 +1,89 @@
-// The transitions that the shell's commands, tray menu and shortcuts drive. Each changes the state
-// under the lock, lets go of it, and only then touches windows, overlays, events and the tray.
+#include "session/recorder_transitions.h"
 
 #include <chrono>
+#include <utility>
 
-#include "overlay/border.h"
-#include "overlay/countdown.h"
-#include "overlay/window_switching.h"
-#include "platform/app_accessibility.h"
-#include "session/recorder.h"
+#include "session/start_errors.h"
 #include "session/state_publication.h"
 
-namespace tarnwick::session {
+namespace tarnwick::session::transitions {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto resume_hold_off = 500ms;
+core::MonotonicInstant after(core::MonotonicInstant now, std::uint64_t milliseconds) {
+  return now + std::chrono::milliseconds(static_cast<std::int64_t>(milliseconds));
+}
 
 }  // namespace
 
-void Recorder::take_overlays_down() {
-  overlay::hide_border(m_app);
-  overlay::hide_countdown(m_app);
+Transition pause(RecorderState& state) {
+  const bool changed = state.phase == RecorderPhase::Recording;
+  if (changed) state.phase = RecorderPhase::Paused;
+  return {changed, {effect::PublishState{}}};
 }
 
-void Recorder::pause() {
-  with_state([](RecorderState& state) {
-    if (state.phase == RecorderPhase::Recording) state.phase = RecorderPhase::Paused;
-  });
-  publish_state();
-}
-
-void Recorder::resume() {
-  const core::MonotonicInstant now = clock().now();
-  with_state([&](RecorderState& state) {
-    if (state.phase != RecorderPhase::Paused) return;
+Transition resume(RecorderState& state, core::MonotonicInstant now) {
+  const bool changed = state.phase == RecorderPhase::Paused;
+  if (changed) {
     state.phase = RecorderPhase::Recording;
-    state.hold_off_until = now + resume_hold_off;  // replaces a later mark too
-  });
-  publish_state();
-}
-
-void Recorder::cancel_save() {
-  const core::MonotonicInstant now = clock().now();
-  const bool cancelled = with_state([&](RecorderState& state) {
-    if (state.phase != RecorderPhase::PendingSave) return false;
-    state.phase = RecorderPhase::Recording;
-    state.hold_off_until = now + resume_hold_off;
-    return true;
-  });
-  if (!cancelled) return;
-  overlay::hide_main_show_border(m_app);
-  publish_state();
-}
-
-void Recorder::request_save() {
-  enum class Outcome { Nothing, SaveRequested, Discarded };
-  const core::MonotonicInstant now = clock().now();
-  const Outcome outcome = with_state([&](RecorderState& state) {
-    if (state.phase != RecorderPhase::Recording && state.phase != RecorderPhase::Paused) return Outcome::Nothing;
-    if (state.steps.empty()) {
-      state = RecorderState::cleared(now);
-      return Outcome::Discarded;
-    }
-    state.phase = RecorderPhase::PendingSave;
-    state.save_requested_at = now;
-    // Clicks the worker first sees from now on are ignored; one already on its way still counts if
-    // it came before the request.
-    state.hold_off_until = now + resume_hold_off;
-    return Outcome::SaveRequested;
-  });
-  switch (outcome) {
-    case Outcome::Nothing:
-      return;
-    case Outcome::SaveRequested:
-      overlay::show_main_window(m_app);
-      (void)m_app.emit(save_requested_event, nullptr);  // a page that misses it still sees the phase
-      break;
-    case Outcome::Discarded:
-      // Browsers' accessibility stays on here: only a reset switches it back.
-      take_overlays_down();
-      release_window_contents();
-      overlay::show_main_window(m_app);
-      (void)emit_error(m_app, nothing_captured_text);  // no page to tell: nothing else to do
-      break;
+    state.hold_off_until = after(now, resume_hold_off_ms);  // replaces a later mark too
   }
-  publish_state();
+  return {changed, {effect::PublishState{}}};
 }
 
-void Recorder::reset() {
-  const core::MonotonicInstant now = clock().now();
-  with_state([&](RecorderState& state) { state = RecorderState::cleared(now); });
-  take_overlays_down();
-  release_window_contents();
-  if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
-  publish_state();
+Transition cancel_save(RecorderState& state, core::MonotonicInstant now) {
+  if (state.phase != RecorderPhase::PendingSave) return {};
+  state.phase = RecorderPhase::Recording;
+  state.hold_off_until = after(now, resume_hold_off_ms);
+  return {true, {effect::HideMainShowBorder{}, effect::PublishState{}}};
 }
 
-void Recorder::put_back_desktop_accessibility() {
-  if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
+Transition request_save(RecorderState& state, core::MonotonicInstant now) {
+  if (state.phase != RecorderPhase::Recording && state.phase != RecorderPhase::Paused) return {};
+  if (state.steps.empty()) {
+    state = RecorderState::cleared(now);
+    return {true,
+            {effect::CloseOverlays{}, effect::ReleaseWindowContents{}, effect::ShowMainWindow{},
+             effect::EmitError{nothing_captured_text}, effect::PublishState{}}};
+  }
+  state.phase = RecorderPhase::PendingSave;
+  state.save_requested_at = now;
+  // Clicks the worker first sees from now on are ignored; one already on its way still counts if it
+  // came before the request.
+  state.hold_off_until = after(now, resume_hold_off_ms);
+  return {true, {effect::ShowMainWindow{}, effect::EmitSaveRequested{}, effect::PublishState{}}};
 }
 
-}  // namespace tarnwick::session
+Transition reset(RecorderState& state, core::MonotonicInstant now) {
+  state = RecorderState::cleared(now);
+  return {true,
+          {effect::CloseOverlays{}, effect::ReleaseWindowContents{}, effect::SwitchAccessibilityBack{},
+           effect::PublishState{}}};
+}
+
+Transition hold_off(RecorderState& state, core::MonotonicInstant until) {
+  if (until <= state.hold_off_until) return {};
+  state.hold_off_until = until;
+  return {true, {}};
+}
+
+core::Result<Transition> begin_capture(RecorderState& state, core::MonotonicInstant now,
+                                       const platform::CaptureTarget& target, const platform::CaptureRegion& region,
+                                       const std::function<core::Result<std::string>()>& new_session_id) {
+  if (state.phase != RecorderPhase::Idle) return core::Error(capture_already_running);
+  auto session_id = new_session_id();
+  if (!session_id) return session_id.error();
+  state = RecorderState::cleared(now);
+  state.phase = RecorderPhase::Recording;
+  state.session_id = std::move(*session_id);
+  state.target = target;
+  state.hold_off_until = after(now, start_hold_off_ms);
+  return Transition{true,
+                    {effect::PrepareAccessibility{}, effect::SwitchBrowsersOn{}, effect::HideMainShowBorder{},
+                     // Kept from before the overlays appear, so that screenshots can leave them out.
+                     effect::KeepWindowContents{}, effect::OpenCountdown{target, region},
+                     // From the end of the window work, not from the state change above.
+                     effect::HoldOff{start_hold_off_ms}, effect::PublishState{}}};
+}
+
+}  // namespace tarnwick::session::transitions

@@ -19,7 +19,8 @@ const system::Rect area{200, 100, 640, 480};
 
 struct Border : OverlayFixture {
   void request(const platform::CaptureTarget& target) {
-    pending_border().set(PendingBorder{target, platform::CaptureRegion{area, 1.0, 7}, countdown_capture().load()});
+    pending_border().set(
+        PendingBorder{target, platform::CaptureRegion{area, 1.0, 7}, pending_border().latest_capture()});
   }
   std::size_t count(const std::string& label, const std::string& request) {
     const auto& requests = test.backend->window(label)->requests;

@@ -73,7 +73,7 @@ TEST_F(Countdown, WindowCoversTheCapturedAreaAndTakesNoClicks) {
     hide_countdown(app);
     test.backend->drain();
     EXPECT_TRUE(window->destroyed);
-    countdown_capture().fetch_add(1);  // retire this watchdog before the next case
+    pending_border().stamp_new_capture();  // retire this watchdog before the next case
     clock.advance(6s);
     ASSERT_TRUE(all_ended());
   }

@@ -37,7 +37,7 @@ class ParkedOverlayThreads {
   ParkedOverlayThreads(const ParkedOverlayThreads&) = delete;
   ParkedOverlayThreads& operator=(const ParkedOverlayThreads&) = delete;
   ~ParkedOverlayThreads() {
-    countdown_capture().fetch_add(1);
+    pending_border().stamp_new_capture();
     border_generation().fetch_add(1);
     pending_border().clear();
     countdown_deadline().clear();

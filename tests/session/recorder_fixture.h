@@ -2,8 +2,8 @@
 // A Recorder on the fake desktop and the fake application backend, with a manual clock (sleeps
 // recorded), a signed-in account, a working click monitor, one 1920 x 1080 display (id 1) and counted
 // ids. The test thread is the main thread, so publications and window work run inline; the overlays'
-// threads are parked (see overlay_threads.h); every event the program emits is kept in order, and the
-// tray "tarnwick-tray" exists unless a test removes it.
+// threads are parked (tests/overlay/parked_overlay_threads.h); every event the program emits is kept
+// in order, and the tray "tarnwick-tray" exists unless a test removes it.
 
 #include <gtest/gtest.h>
 

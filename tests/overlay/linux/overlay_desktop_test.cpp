@@ -115,7 +115,8 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
   }
 
   void request_border(const platform::CaptureTarget& target, const system::Rect& area) {
-    pending_border().set(PendingBorder{target, platform::CaptureRegion{area, 1.0, 0}, countdown_capture().load()});
+    pending_border().set(
+        PendingBorder{target, platform::CaptureRegion{area, 1.0, 0}, pending_border().latest_capture()});
   }
 
   // The border window's current place on the root, once it is viewable.

@@ -1,10 +1,8 @@
-// The capture worker's two looks at the state for one click: whether it counts, and, after the slow
-// work done without the lock, whether it still belongs to the same capture at the same place.
+#include "session/click_admission.h"
 
 #include <chrono>
 #include <cmath>
-
-#include "session/recorder.h"
+#include <utility>
 
 namespace tarnwick::session {
 
@@ -32,9 +30,7 @@ bool repeats_last_click(const RecorderState& state, const listener::ClickEvent& 
 
 }  // namespace
 
-std::optional<ClickAdmission> Recorder::admit_click(const listener::ClickEvent& click) const {
-  std::lock_guard lock(m_mutex);
-  const RecorderState& state = m_state;
+std::optional<ClickAdmission> admit_click(const RecorderState& state, const listener::ClickEvent& click) {
   if (!phase_admits(state, click.at)) return std::nullopt;
   if (click.at < state.hold_off_until) return std::nullopt;
   if (repeats_last_click(state, click)) return std::nullopt;
@@ -42,20 +38,18 @@ std::optional<ClickAdmission> Recorder::admit_click(const listener::ClickEvent& 
   return ClickAdmission{*state.session_id, *state.target, state.steps.size()};
 }
 
-std::optional<std::uint64_t> Recorder::append_step(const ClickAdmission& admission, const listener::ClickEvent& click,
-                                                   std::string description) {
-  return with_state([&](RecorderState& state) -> std::optional<std::uint64_t> {
-    // The hold-off and the repeat filter were the first look's; a click on its way when a save was
-    // requested still counts if it came before the request.
-    if (!phase_admits(state, click.at)) return std::nullopt;
-    if (state.session_id != admission.session_id) return std::nullopt;
-    if (state.steps.size() != admission.index) return std::nullopt;
-    state.steps.push_back(StepSummary{admission.index, std::move(description)});
-    state.upload_slots.emplace_back();
-    ++state.pending_uploads;
-    state.last_click = LastClick{click.at, click.x, click.y};
-    return state.steps.size();
-  });
+std::optional<std::uint64_t> append_step(RecorderState& state, const ClickAdmission& admission,
+                                         const listener::ClickEvent& click, std::string description) {
+  // The hold-off and the repeat filter were the first look's; a click on its way when a save was
+  // requested still counts if it came before the request.
+  if (!phase_admits(state, click.at)) return std::nullopt;
+  if (state.session_id != admission.session_id) return std::nullopt;
+  if (state.steps.size() != admission.index) return std::nullopt;
+  state.steps.push_back(StepSummary{admission.index, std::move(description)});
+  state.upload_slots.emplace_back();
+  ++state.pending_uploads;
+  state.last_click = LastClick{click.at, click.x, click.y};
+  return state.steps.size();
 }
 
 }  // namespace tarnwick::session
