@@ -9,6 +9,7 @@
 
 #include "overlay/countdown.h"
 #include "overlay/overlay_slots.h"
+#include "session/screenshot_finisher.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -46,14 +47,16 @@ class CaptureWorker : public RecorderTest {
     overlay::hide_countdown(app);  // its page would have ended it by now
   }
   bool click(double x, double y, std::optional<core::MonotonicInstant> at = std::nullopt) {
-    return handle_click(recorder, {x, y, at.value_or(clock.now())},
-                        [this](UploadJob job) { jobs.push_back(std::move(job)); });
+    return handle_click(
+        recorder, {x, y, at.value_or(clock.now())}, [this](UploadJob job) { jobs.push_back(std::move(job)); },
+        finisher);
   }
   std::size_t step_count() { return recorder->snapshot().steps.size(); }
   std::string last_text() { return recorder->snapshot().steps.back().description; }
 
   core::MonotonicInstant hold_off_end;
   std::vector<UploadJob> jobs;
+  ScreenshotFinisher finisher;
 };
 
 TEST_F(CaptureWorker, AdmissionEdges) {

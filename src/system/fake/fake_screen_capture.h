@@ -62,6 +62,14 @@ class FakeScreenCapture final : public ScreenCapture {
     return grab(area, keeping ? left_out : std::vector<std::uint64_t>{});
   }
 
+  // The fake's pixels are ready at the grab.
+  core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area,
+                                                                const std::vector<std::uint64_t>& left_out) override {
+    auto image = capture_leaving_out(area, left_out);
+    if (!image) return image.error();
+    return std::unique_ptr<GrabbedScreen>(std::make_unique<FinishedScreen>(std::move(*image)));
+  }
+
   // The fake screen has nothing to redraw: every watch is satisfied at once.
   core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t) override {
     return std::unique_ptr<UncoverWatch>(std::make_unique<RedrawnWatch>());
@@ -86,6 +94,14 @@ class FakeScreenCapture final : public ScreenCapture {
     std::vector<ScriptedWindow> windows;       // Guarded by mutex.
     std::vector<std::uint64_t> last_left_out;  // Guarded by mutex.
     int keepers = 0;                           // Guarded by mutex.
+  };
+  class FinishedScreen final : public GrabbedScreen {
+   public:
+    explicit FinishedScreen(RgbaImage image) : m_image(std::move(image)) {}
+    core::Result<RgbaImage> finish() override { return std::move(m_image); }
+
+   private:
+    RgbaImage m_image;
   };
   class RedrawnWatch final : public UncoverWatch {
    public:
