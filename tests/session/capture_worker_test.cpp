@@ -138,7 +138,9 @@ TEST_F(CaptureWorker, CaptureAreaRoundsTheEdgesThenTakesTheSize) {
 
 TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   start();
+  const int reads = fakes.displays->reads();
   ASSERT_TRUE(click(300, 200));
+  EXPECT_EQ(fakes.displays->reads(), reads + 1) << "every question of one click answered by one reading";
   ASSERT_EQ(fakes.capture->requests().size(), 1u);
   EXPECT_EQ(fakes.capture->requests()[0], (system::PixelRect{0, 0, 1920, 1080})) << "the whole display";
   ASSERT_EQ(jobs.size(), 1u);
@@ -401,6 +403,8 @@ TEST_F(CaptureWorker, FailuresOnTheWayDropTheClickAndLeaveNoTrace) {
   const Case cases[] = {
       {"the display is gone", [](CaptureWorker& t) { t.fakes.displays->set_displays({}); }},
       {"the grab fails", [](CaptureWorker& t) { t.fakes.capture->set_failure(core::Error("refused")); }},
+      {"its pixels cannot be finished",
+       [](CaptureWorker& t) { t.fakes.capture->set_finish_failure(core::Error("repaint refused")); }},
       {"no random ids", [](CaptureWorker& t) { t.crypto->fail = true; }},
   };
   for (const Case& c : cases) {
@@ -408,6 +412,7 @@ TEST_F(CaptureWorker, FailuresOnTheWayDropTheClickAndLeaveNoTrace) {
     recorder->reset();
     fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true)});
     fakes.capture->set_failure(std::nullopt);
+    fakes.capture->set_finish_failure(std::nullopt);
     crypto->fail = false;
     start();
     ASSERT_TRUE(click(100, 100));
