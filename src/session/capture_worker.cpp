@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,10 +18,10 @@
 #include "session/click_description.h"
 #include "session/own_tray_icon.h"
 #include "session/recorder.h"
-#include "session/screenshot_finisher.h"
 #include "session/session_id.h"
 #include "session/state_publication.h"
 #include "session/window_walk.h"
+#include "session/worker_aside.h"
 #include "system/display_provider.h"
 #include "system/screen_capture.h"
 #include "system/window_list.h"
@@ -41,7 +43,7 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
   });
 }
 
-// Only the grab: its conversion and the repaint over our overlays are left to the finisher.
+// Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.
 core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices& services,
                                                           const platform::DisplayListing& displays,
                                                           const platform::CaptureRegion& region,
@@ -57,6 +59,12 @@ core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices&
   return services.capture->grab_leaving_out(*pixels, overlay::overlay_window_numbers());
 }
 
+std::future<core::Result<system::RgbaImage>> finish_aside(WorkerAside& aside,
+                                                          std::unique_ptr<system::GrabbedScreen> grabbed) {
+  return aside.run(
+      [grabbed = std::shared_ptr<system::GrabbedScreen>(std::move(grabbed))] { return grabbed->finish(); });
+}
+
 std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
   auto tray = find_tray(app);
   if (!tray) return {};
@@ -67,7 +75,7 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
 
 }  // namespace
 
-void prepare_capture_worker(const CaptureServices& services, ScreenshotFinisher& finisher) {
+void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside) {
   // Nothing is kept; what fails here fails the first click again, which is dropped then.
   (void)services.windows->list_windows();
   const platform::DisplayListing displays = platform::DisplayListing::read(*services.displays);
@@ -79,11 +87,11 @@ void prepare_capture_worker(const CaptureServices& services, ScreenshotFinisher&
     if (!largest || pixel_count(display) > pixel_count(*largest)) largest = &display;
   if (!largest) return;
   // Twice: the allocator serves the first frame-sized block from a fresh mapping, and the second
-  // frame lies where later frames will. Finished by the finisher, whose thread makes the frames and
-  // opens its connection on the way.
+  // frame lies where later frames will. Finished aside, where the frames are made and whose
+  // connection opens on the way.
   for (int grab_count = 0; grab_count < 2; ++grab_count) {
     auto grabbed = services.capture->grab_leaving_out(largest->pixels, {});
-    if (grabbed) (void)finisher.finish(std::move(*grabbed)).get();
+    if (grabbed) (void)finish_aside(aside, std::move(*grabbed)).get();
   }
 }
 
@@ -101,10 +109,14 @@ std::optional<CaptureArea> capture_area_within(const platform::Rect& region, con
 }
 
 bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::ClickEvent& click,
-                  const StartUpload& start_upload, ScreenshotFinisher& finisher) {
+                  const StartUpload& start_upload, WorkerAside& aside) {
   const CaptureServices& services = recorder->services();
   auto admission = recorder->admit_click(click);
   if (!admission) return false;
+  // Its answer is needed only after the window walk: the bus round trips are made meanwhile. The work
+  // holds what it uses, so a click dropped before then need not wait for it.
+  std::future<bool> trusted =
+      aside.run([permissions = services.permissions] { return platform::accessibility_trusted(*permissions); });
   if (on_own_window(recorder->app(), click.x, click.y)) return false;
 
   // One reading of the displays answers every question of this click, so they all see one layout.
@@ -118,12 +130,12 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   const std::int64_t border_window = overlay::border_window_number().load();
   auto grabbed = grab(services, displays, *region, display);
   if (!grabbed) return false;
-  auto screenshot = finisher.finish(std::move(*grabbed));
+  auto screenshot = finish_aside(aside, std::move(*grabbed));
 
   const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window);
-  const bool trusted = platform::accessibility_trusted(*services.permissions);
   const ClickDescriptionServices describing{*services.accessibility, *services.app_accessibility, recorder->clock()};
-  auto description = describe_click(describing, candidates, trusted, click.x, click.y, own_tray_texts(recorder->app()));
+  auto description =
+      describe_click(describing, candidates, trusted.get(), click.x, click.y, own_tray_texts(recorder->app()));
   auto image = screenshot.get();  // waited for on every path: the grab's memory is free again afterwards
   if (!description || !image) return false;
 
@@ -144,9 +156,9 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
 
 void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
                         StartUpload start_upload) {
-  ScreenshotFinisher finisher;
-  prepare_capture_worker(recorder->services(), finisher);
-  while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload, finisher);
+  WorkerAside aside;
+  prepare_capture_worker(recorder->services(), aside);
+  while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload, aside);
 }
 
 }  // namespace tarnwick::session

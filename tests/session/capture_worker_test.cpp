@@ -9,7 +9,7 @@
 
 #include "overlay/countdown.h"
 #include "overlay/overlay_slots.h"
-#include "session/screenshot_finisher.h"
+#include "session/worker_aside.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -48,15 +48,14 @@ class CaptureWorker : public RecorderTest {
   }
   bool click(double x, double y, std::optional<core::MonotonicInstant> at = std::nullopt) {
     return handle_click(
-        recorder, {x, y, at.value_or(clock.now())}, [this](UploadJob job) { jobs.push_back(std::move(job)); },
-        finisher);
+        recorder, {x, y, at.value_or(clock.now())}, [this](UploadJob job) { jobs.push_back(std::move(job)); }, aside);
   }
   std::size_t step_count() { return recorder->snapshot().steps.size(); }
   std::string last_text() { return recorder->snapshot().steps.back().description; }
 
   core::MonotonicInstant hold_off_end;
   std::vector<UploadJob> jobs;
-  ScreenshotFinisher finisher;
+  WorkerAside aside;
 };
 
 TEST_F(CaptureWorker, AdmissionEdges) {
