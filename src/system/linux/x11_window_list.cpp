@@ -157,45 +157,58 @@ class Walker {
   }
 
   std::vector<WindowInfo> run() {
-    const std::vector<Stacked> order = stacking_front_to_back();
-    std::vector<std::uint32_t> clients;
-    clients.reserve(order.size());
-    for (const Stacked& entry : order) clients.push_back(static_cast<std::uint32_t>(entry.client));
-    const std::vector<WindowFacts> facts = query_window_facts(m_display, clients, m_properties);
     std::vector<WindowInfo> windows;
-    for (std::size_t index = 0; index < order.size(); ++index) {
-      if (auto info = describe(order[index], facts[index])) windows.push_back(std::move(*info));
+    for (const auto& [entry, facts] : stacking_front_to_back()) {
+      if (auto info = describe(entry, facts)) windows.push_back(std::move(*info));
     }
     return windows;
   }
 
  private:
-  // Front to back. With a window manager, its client list holds the managed windows; override-redirect
-  // windows (menus, tooltips) are not managed and lie above them, so they come first.
-  std::vector<Stacked> stacking_front_to_back() {
+  // Front to back, each entry with its client's facts. With a window manager, its client list holds
+  // the managed windows; override-redirect windows (menus, tooltips) are not managed and lie above
+  // them, so they come first. The root's children and the managed clients are asked about at once.
+  std::vector<std::pair<Stacked, WindowFacts>> stacking_front_to_back() {
     const std::vector<WindowFacts> root = query_window_facts(
         m_display, {static_cast<std::uint32_t>(m_root)},
         {{static_cast<std::uint32_t>(m_atoms.client_list_stacking), XA_WINDOW, 1 << 16}}, WithChildren::Yes);
     m_layout = read_layout(m_display);  // turns root pixels into points
     const std::vector<std::uint32_t>& children = root.front().children;
-    const std::vector<WindowFacts> tops = query_window_facts(m_display, children);
-    std::vector<Stacked> order;
-    for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
-      if (top->known && top->viewable && top->override_redirect) order.push_back({top->id, top->id, true});
-    }
     const auto managed = root.front().properties.front().items(XA_WINDOW);
+    std::vector<std::uint32_t> asked = children;
+    for (const unsigned long client : managed) asked.push_back(static_cast<std::uint32_t>(client));
+    std::vector<WindowFacts> facts = query_window_facts(m_display, asked, m_properties);
+
+    std::vector<std::pair<Stacked, WindowFacts>> order;
+    for (std::size_t index = children.size(); index-- > 0;) {
+      const WindowFacts& top = facts[index];
+      if (top.known && top.viewable && top.override_redirect) order.push_back({{top.id, top.id, true}, top});
+    }
     if (!managed.empty()) {
-      for (auto client = managed.rbegin(); client != managed.rend(); ++client)
-        order.push_back({static_cast<Window>(*client), static_cast<Window>(*client), false});
+      for (std::size_t index = asked.size(); index-- > children.size();)
+        order.push_back({{facts[index].id, facts[index].id, false}, std::move(facts[index])});
       return order;
     }
     std::vector<std::uint32_t> frames;
-    for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
-      if (top->known && top->viewable && !top->override_redirect) frames.push_back(top->id);
+    std::vector<std::size_t> frame_facts;
+    for (std::size_t index = children.size(); index-- > 0;) {
+      if (facts[index].known && facts[index].viewable && !facts[index].override_redirect) {
+        frames.push_back(facts[index].id);
+        frame_facts.push_back(index);
+      }
     }
     const std::vector<Window> clients = find_clients(frames);
+    std::vector<std::uint32_t> framed;  // clients inside frames, whose facts are still to be asked
     for (std::size_t index = 0; index < frames.size(); ++index)
-      order.push_back({frames[index], clients[index] ? clients[index] : frames[index], false});
+      if (clients[index] && clients[index] != frames[index])
+        framed.push_back(static_cast<std::uint32_t>(clients[index]));
+    std::vector<WindowFacts> framed_facts = query_window_facts(m_display, framed, m_properties);
+    std::size_t next_framed = 0;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+      const bool inside = clients[index] && clients[index] != frames[index];
+      order.push_back({{frames[index], inside ? clients[index] : frames[index], false},
+                       inside ? std::move(framed_facts[next_framed++]) : facts[frame_facts[index]]});
+    }
     return order;
   }
 
