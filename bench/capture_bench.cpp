@@ -90,7 +90,8 @@ Desktop& desktop() { return bench::set_up_once(desktop_slot(), set_up_desktop); 
 void capture_full_display(benchmark::State& state) {
   Desktop& screen = desktop();
   for (auto _ : state) {
-    auto image = platform::capture_display(screen.displays, screen.capture, screen.primary_id);
+    auto image =
+        platform::capture_display(platform::DisplayListing::read(screen.displays), screen.capture, screen.primary_id);
     if (!image) {
       state.SkipWithError(image.error().message.c_str());
       return;
@@ -104,7 +105,8 @@ void capture_full_display_leaving_out_border(benchmark::State& state) {
   Desktop& screen = desktop();
   const std::vector<std::uint64_t> left_out{screen.border_window};
   for (auto _ : state) {
-    auto image = platform::capture_display(screen.displays, screen.capture, screen.primary_id, left_out);
+    auto image = platform::capture_display(platform::DisplayListing::read(screen.displays), screen.capture,
+                                           screen.primary_id, left_out);
     if (!image) {
       state.SkipWithError(image.error().message.c_str());
       return;

@@ -33,6 +33,7 @@
 #include "platform/element_description.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
+#include "session/worker_aside.h"
 #include "system/click_source.h"
 #include "system/display_provider.h"
 #include "system/linux/atspi_accessibility.h"
@@ -81,6 +82,7 @@ class Recording {
   std::shared_ptr<auth::Account> account;
   bench::BenchApp app;
   std::shared_ptr<session::Recorder> recorder;
+  session::WorkerAside aside;  // as the capture worker's
 
  private:
   std::mutex m_mutex;
@@ -107,7 +109,8 @@ core::Result<double> click_once(Recording& desk) {
   const auto started = std::chrono::steady_clock::now();
   const listener::ClickEvent click{static_cast<double>(control.box.center_x()),
                                    static_cast<double>(control.box.center_y()), desk.recorder->clock().now()};
-  if (!session::handle_click(desk.recorder, click, drop_upload)) return core::Error("the click did not become a step");
+  if (!session::handle_click(desk.recorder, click, drop_upload, desk.aside))
+    return core::Error("the click did not become a step");
   if (!desk.wait_published(published + 1, 5000ms)) return core::Error("no \"app:state\" after the step");
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
@@ -166,7 +169,7 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
           20s))
     return core::Error("the fixture's controls are not described");
   // This thread takes the clicks: it gets ready as the capture worker's thread does when it starts.
-  session::prepare_capture_worker(made->recorder->services());
+  session::prepare_capture_worker(made->recorder->services(), made->aside);
   auto first_click = click_once(*made);
   if (!first_click) return core::Error("the first click: " + first_click.error().message);
   made->first_click_ms = *first_click;

@@ -28,18 +28,11 @@
 namespace tarnwick::commands {
 namespace {
 
-std::optional<platform::DisplayInfo> find_display(const std::vector<platform::DisplayInfo>& displays,
-                                                  std::uint32_t id) {
-  auto found = std::find_if(displays.begin(), displays.end(), [&](const auto& display) { return display.id == id; });
-  if (found == displays.end()) return std::nullopt;
-  return *found;
-}
-
 // The selector's display while it is still connected.
 core::Result<platform::DisplayInfo> current_selector_display(const ShellServices& services) {
   const auto id = selector_display();
   if (!id) return core::Error(selector_not_open);
-  auto display = find_display(platform::list_displays(*services.system.displays), *id);
+  auto display = platform::DisplayListing::read(*services.system.displays).info(*id);
   if (!display) return core::Error(platform::display_not_found, core::ErrorCode::NotFound);
   return *display;
 }
@@ -75,7 +68,8 @@ std::shared_ptr<const framework::Image> display_backdrop(const framework::AppHan
   // have drawn themselves (until then the screen still shows the main window there).
   (void)app.run_on_main([] {});
   if (main_leaving) (void)main_leaving->wait_until_redrawn(redraw_limit);
-  auto grabbed = platform::capture_display(*services.system.displays, *services.system.capture, display_id);
+  auto grabbed = platform::capture_display(platform::DisplayListing::read(*services.system.displays),
+                                           *services.system.capture, display_id);
   if (!grabbed) return nullptr;
   auto image = std::make_shared<framework::Image>();
   image->width = grabbed->width;
@@ -123,7 +117,7 @@ core::Result<void> open_region_selector(const framework::AppHandle& app, const S
 
   std::optional<platform::DisplayInfo> display;
   if (display_id) {
-    display = find_display(platform::list_displays(*services.system.displays), *display_id);
+    display = platform::DisplayListing::read(*services.system.displays).info(*display_id);
     if (!display) return core::Error(platform::display_not_found, core::ErrorCode::NotFound);
   } else {
     const system::Point pointer = pointer_location(services);

@@ -13,6 +13,22 @@ std::optional<Window> AppHandle::get_window(const std::string& label) const {
 
 std::vector<std::string> AppHandle::window_labels() const { return m_core->window_labels(); }
 
+core::Result<std::vector<WindowFrame>> AppHandle::shown_window_frames() const {
+  auto core = m_core;
+  return run_on_main([core] {
+    std::vector<WindowFrame> frames;
+    for (const std::string& label : core->window_labels()) {
+      auto window = core->find_window(label);
+      if (!window) continue;  // closed since it was listed
+      auto visible = window->is_visible();
+      if (!visible || !*visible) continue;
+      auto bounds = window->outer_bounds();
+      if (bounds) frames.push_back({label, *bounds});
+    }
+    return frames;
+  });
+}
+
 core::Result<Window> AppHandle::create_window(WindowSettings settings) const {
   auto core = m_core;
   std::string label = settings.label;

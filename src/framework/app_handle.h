@@ -19,6 +19,7 @@
 #include "framework/state.h"
 #include "framework/window.h"
 #include "framework/window_settings.h"
+#include "system/geometry.h"
 
 namespace tarnwick::framework {
 
@@ -28,6 +29,14 @@ class Plugin;
 // The error of main-thread work asked for after the loop has ended.
 inline constexpr const char* main_loop_ended_text = "The application's main loop has ended";
 
+// Where a shown window lies, with the window manager's frame, in global points.
+struct WindowFrame {
+  std::string label;
+  system::Rect outer_bounds;
+
+  bool operator==(const WindowFrame&) const = default;
+};
+
 class AppHandle {
  public:
   explicit AppHandle(std::shared_ptr<detail::AppCore> core);
@@ -35,6 +44,9 @@ class AppHandle {
   // Windows.
   std::optional<Window> get_window(const std::string& label) const;
   std::vector<std::string> window_labels() const;
+  // Every window shown now (visible and not minimised) with its frame, read in one main-thread call
+  // rather than one per window and question; a window whose state cannot be read is left out.
+  core::Result<std::vector<WindowFrame>> shown_window_frames() const;
   // Creates a window; fails when the label is taken or the address is not a local page.
   core::Result<Window> create_window(WindowSettings settings) const;
 

@@ -10,15 +10,6 @@
 namespace tarnwick::platform {
 namespace {
 
-core::Result<system::DisplayDescription> find_display(system::DisplayProvider& displays, std::uint32_t id) {
-  auto listed = displays.list_displays();
-  if (!listed) return listed.error();
-  for (auto& display : *listed) {
-    if (display.id == id) return std::move(display);
-  }
-  return core::Error(display_not_found, core::ErrorCode::NotFound);
-}
-
 core::Result<system::RgbaImage> grab(system::ScreenCapture& capture, system::PixelRect area,
                                      const std::vector<std::uint64_t>& left_out) {
   return left_out.empty() ? capture.capture(area) : capture.capture_leaving_out(area, left_out);
@@ -26,27 +17,17 @@ core::Result<system::RgbaImage> grab(system::ScreenCapture& capture, system::Pix
 
 }  // namespace
 
-core::Result<std::vector<std::uint32_t>> active_display_ids(system::DisplayProvider& displays) {
-  auto listed = displays.list_displays();
-  if (!listed) return listed.error();
-  std::vector<std::uint32_t> ids;
-  for (const auto& display : *listed) ids.push_back(display.id);
-  return ids;
+core::Result<system::PixelRect> display_pixels(const DisplayListing& displays, std::uint32_t display_id) {
+  const system::DisplayDescription* display = displays.find(display_id);
+  if (!display) return core::Error(display_not_found, core::ErrorCode::NotFound);
+  return display->pixels;
 }
 
-core::Result<system::RgbaImage> capture_display(system::DisplayProvider& displays, system::ScreenCapture& capture,
-                                                std::uint32_t display_id, const std::vector<std::uint64_t>& left_out) {
-  auto display = find_display(displays, display_id);
-  if (!display) return display.error();
-  return grab(capture, display->pixels, left_out);
-}
-
-core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& displays, system::ScreenCapture& capture,
-                                                     std::uint32_t display_id, std::uint32_t x, std::uint32_t y,
-                                                     std::uint32_t width, std::uint32_t height,
-                                                     const std::vector<std::uint64_t>& left_out) {
-  auto display = find_display(displays, display_id);
-  if (!display) return display.error();
+core::Result<system::PixelRect> display_area_pixels(const DisplayListing& displays, std::uint32_t display_id,
+                                                    std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                                    std::uint32_t height) {
+  const system::DisplayDescription* display = displays.find(display_id);
+  if (!display) return core::Error(display_not_found, core::ErrorCode::NotFound);
   const std::uint64_t display_width = truncate_to_u32(display->bounds.w);
   const std::uint64_t display_height = truncate_to_u32(display->bounds.h);
   if (width == 0 || height == 0 || std::uint64_t{x} + width > display_width ||
@@ -61,10 +42,25 @@ core::Result<system::RgbaImage> capture_display_area(system::DisplayProvider& di
   const std::uint32_t right = std::min(round_to_u32((std::uint64_t{x} + width) * scale_x), pixels.w);
   const std::uint32_t bottom = std::min(round_to_u32((std::uint64_t{y} + height) * scale_y), pixels.h);
   if (right <= left || bottom <= top) return core::Error("the capture area does not lie within its display");
-  const system::PixelRect area{static_cast<std::int32_t>(pixels.x + static_cast<std::int64_t>(left)),
-                               static_cast<std::int32_t>(pixels.y + static_cast<std::int64_t>(top)), right - left,
-                               bottom - top};
-  return grab(capture, area, left_out);
+  return system::PixelRect{static_cast<std::int32_t>(pixels.x + static_cast<std::int64_t>(left)),
+                           static_cast<std::int32_t>(pixels.y + static_cast<std::int64_t>(top)), right - left,
+                           bottom - top};
+}
+
+core::Result<system::RgbaImage> capture_display(const DisplayListing& displays, system::ScreenCapture& capture,
+                                                std::uint32_t display_id, const std::vector<std::uint64_t>& left_out) {
+  auto area = display_pixels(displays, display_id);
+  if (!area) return area.error();
+  return grab(capture, *area, left_out);
+}
+
+core::Result<system::RgbaImage> capture_display_area(const DisplayListing& displays, system::ScreenCapture& capture,
+                                                     std::uint32_t display_id, std::uint32_t x, std::uint32_t y,
+                                                     std::uint32_t width, std::uint32_t height,
+                                                     const std::vector<std::uint64_t>& left_out) {
+  auto area = display_area_pixels(displays, display_id, x, y, width, height);
+  if (!area) return area.error();
+  return grab(capture, *area, left_out);
 }
 
 }  // namespace tarnwick::platform

@@ -5,25 +5,12 @@
 
 #include "platform/rect_json.h"
 #include "platform/saturating_round.h"
-#include "system/display_provider.h"
 #include "system/window_list.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using system::DisplayDescription;
-
-std::vector<DisplayDescription> active_displays(system::DisplayProvider& displays) {
-  auto listed = displays.list_displays();
-  if (!listed) return {};
-  if (listed->size() > max_displays) listed->resize(max_displays);
-  return std::move(*listed);
-}
-
-const DisplayDescription* find_display(const std::vector<DisplayDescription>& displays, std::uint32_t id) {
-  auto found = std::find_if(displays.begin(), displays.end(), [&](const auto& display) { return display.id == id; });
-  return found == displays.end() ? nullptr : &*found;
-}
 
 Rect whole_bounds(const Rect& bounds) {
   return {static_cast<double>(truncate_to_i32(bounds.x)), static_cast<double>(truncate_to_i32(bounds.y)),
@@ -60,50 +47,90 @@ core::json::Value write_display_info(const DisplayInfo& display) {
   return value;
 }
 
-std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays) {
+DisplayListing DisplayListing::read(system::DisplayProvider& displays) {
+  auto listed = displays.list_displays();
+  if (!listed) return DisplayListing({});
+  return DisplayListing(std::move(*listed));
+}
+
+DisplayListing::DisplayListing(std::vector<DisplayDescription> displays) : m_displays(std::move(displays)) {
+  if (m_displays.size() > max_displays) m_displays.resize(max_displays);
+}
+
+const DisplayDescription* DisplayListing::find(std::uint32_t id) const {
+  auto found =
+      std::find_if(m_displays.begin(), m_displays.end(), [&](const auto& display) { return display.id == id; });
+  return found == m_displays.end() ? nullptr : &*found;
+}
+
+std::vector<DisplayInfo> DisplayListing::infos() const {
   std::vector<DisplayInfo> infos;
-  for (const auto& display : active_displays(displays)) infos.push_back(info_of(display));
+  infos.reserve(m_displays.size());
+  for (const auto& display : m_displays) infos.push_back(info_of(display));
   return infos;
 }
 
-std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, double x, double y) {
-  const auto infos = list_displays(displays);
-  for (const auto& info : infos) {
+std::optional<DisplayInfo> DisplayListing::info(std::uint32_t id) const {
+  const DisplayDescription* display = find(id);
+  if (!display) return std::nullopt;
+  return info_of(*display);
+}
+
+std::optional<DisplayInfo> DisplayListing::at_point(double x, double y) const {
+  const auto all = infos();
+  for (const auto& info : all) {
     if (info.rect.contains({x, y})) return info;
   }
-  for (const auto& info : infos) {
+  for (const auto& info : all) {
     if (info.is_primary) return info;
   }
-  if (!infos.empty()) return infos.front();
+  if (!all.empty()) return all.front();
   return std::nullopt;
 }
 
-Rect display_int_bounds(system::DisplayProvider& displays, std::uint32_t display_id) {
-  const auto active = active_displays(displays);
-  const DisplayDescription* display = find_display(active, display_id);
+Rect DisplayListing::int_bounds(std::uint32_t id) const {
+  const DisplayDescription* display = find(id);
   return display ? whole_bounds(display->bounds) : Rect{};
 }
 
-double display_scale(system::DisplayProvider& displays, std::uint32_t display_id) {
-  const auto active = active_displays(displays);
-  const DisplayDescription* display = find_display(active, display_id);
+double DisplayListing::scale(std::uint32_t id) const {
+  const DisplayDescription* display = find(id);
   return display ? scale_of(*display) : 1.0;
 }
 
+std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays) {
+  return DisplayListing::read(displays).infos();
+}
+
+std::optional<DisplayInfo> display_at_point(system::DisplayProvider& displays, double x, double y) {
+  return DisplayListing::read(displays).at_point(x, y);
+}
+
+Rect display_int_bounds(system::DisplayProvider& displays, std::uint32_t display_id) {
+  return DisplayListing::read(displays).int_bounds(display_id);
+}
+
+double display_scale(system::DisplayProvider& displays, std::uint32_t display_id) {
+  return DisplayListing::read(displays).scale(display_id);
+}
+
 core::Result<CaptureRegion> resolve_capture_region(system::DisplayProvider& displays, system::WindowList& windows,
+                                                   const CaptureTarget& target) {
+  return resolve_capture_region(DisplayListing::read(displays), windows, target);
+}
+
+core::Result<CaptureRegion> resolve_capture_region(const DisplayListing& displays, system::WindowList& windows,
                                                    const CaptureTarget& target) {
   return std::visit(
       [&](const auto& kind) -> core::Result<CaptureRegion> {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, WindowTarget>) {
           const Rect rect = window_bounds(windows, kind.window_id).value_or(kind.fallback);
-          const auto display = display_at_point(displays, rect.x + rect.w / 2, rect.y + rect.h / 2);
+          const auto display = displays.at_point(rect.x + rect.w / 2, rect.y + rect.h / 2);
           if (!display) return core::Error(display_not_found, core::ErrorCode::NotFound);
           return CaptureRegion{rect, display->scale, display->id};
         } else {
-          // One reading of the display list answers both the check and the geometry.
-          const auto active = active_displays(displays);
-          const DisplayDescription* display = find_display(active, kind.display_id);
+          const DisplayDescription* display = displays.find(kind.display_id);
           if (!display) return core::Error(display_not_found, core::ErrorCode::NotFound);
           if constexpr (std::is_same_v<Kind, DisplayTarget>)
             return CaptureRegion{whole_bounds(display->bounds), scale_of(*display), kind.display_id};

@@ -1,8 +1,10 @@
 #pragma once
 // The program's view of the screen: the connected displays with whole-point bounds and scales, the
 // display under a point, where another application's window is, and a capture target resolved to the
-// region to grab now. Stateless: every call asks the system services anew, from any thread at once.
-// Failures are values; "Display not found" is the one error text of `resolve_capture_region`.
+// region to grab now. Stateless: every call asks the system services anew, from any thread at once;
+// work that asks several questions about the displays reads them once into a `DisplayListing`, so that
+// every answer comes from the same layout. Failures are values; "Display not found" is the one error
+// text of `resolve_capture_region`.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +15,10 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "platform/capture_target.h"
+#include "system/display_provider.h"
 #include "system/geometry.h"
 
 namespace tarnwick::system {
-class DisplayProvider;
 class WindowList;
 }  // namespace tarnwick::system
 
@@ -47,6 +49,27 @@ struct CaptureRegion {
   bool operator==(const CaptureRegion&) const = default;
 };
 
+// One reading of the active displays, in the system's order, at most `max_displays`; none when they
+// cannot be read. A value: it answers from what it read, for one click or one command, and is never
+// kept beyond that. Any thread.
+class DisplayListing {
+ public:
+  static DisplayListing read(system::DisplayProvider& displays);
+  explicit DisplayListing(std::vector<system::DisplayDescription> displays);
+
+  const std::vector<system::DisplayDescription>& displays() const { return m_displays; }
+  const system::DisplayDescription* find(std::uint32_t id) const;
+  std::vector<DisplayInfo> infos() const;
+  std::optional<DisplayInfo> info(std::uint32_t id) const;
+  // As `display_at_point`, `display_int_bounds` and `display_scale` below.
+  std::optional<DisplayInfo> at_point(double x, double y) const;
+  Rect int_bounds(std::uint32_t id) const;
+  double scale(std::uint32_t id) const;
+
+ private:
+  std::vector<system::DisplayDescription> m_displays;
+};
+
 // The active displays in the system's order, at most `max_displays`; empty when they cannot be read.
 std::vector<DisplayInfo> list_displays(system::DisplayProvider& displays);
 // The display containing the point, else the primary display, else the first; none without displays.
@@ -58,6 +81,8 @@ Rect display_int_bounds(system::DisplayProvider& displays, std::uint32_t display
 double display_scale(system::DisplayProvider& displays, std::uint32_t display_id);
 
 core::Result<CaptureRegion> resolve_capture_region(system::DisplayProvider& displays, system::WindowList& windows,
+                                                   const CaptureTarget& target);
+core::Result<CaptureRegion> resolve_capture_region(const DisplayListing& displays, system::WindowList& windows,
                                                    const CaptureTarget& target);
 
 // The window's current bounds in whole points; none when it is not on screen, unnamed, of zero size or

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "overlay/overlay_slots.h"
 #include "platform/app_accessibility.h"
 #include "platform/display_capture.h"
+#include "platform/displays.h"
 #include "platform/permissions.h"
 #include "platform/saturating_round.h"
 #include "session/click_description.h"
@@ -18,6 +21,7 @@
 #include "session/session_id.h"
 #include "session/state_publication.h"
 #include "session/window_walk.h"
+#include "session/worker_aside.h"
 #include "system/display_provider.h"
 #include "system/screen_capture.h"
 #include "system/window_list.h"
@@ -28,35 +32,37 @@ namespace {
 
 constexpr double min_overlap = 2.0;
 
-// Whether the click fell on one of the program's own visible windows, frame included; their bounds are
-// global points like the click's. The border lets clicks through.
+// Whether the click fell on one of the program's own shown windows, frame included; their bounds are
+// global points like the click's. The border lets clicks through. When the windows cannot be read
+// (the main loop has ended), none is in the way.
 bool on_own_window(const framework::AppHandle& app, double x, double y) {
-  for (const std::string& label : app.window_labels()) {
-    if (label == "border") continue;
-    auto window = app.get_window(label);
-    if (!window) continue;
-    // A window whose state cannot be read is passed over: it is closing, or gone.
-    auto visible = window->is_visible();
-    if (!visible || !*visible) continue;
-    auto frame = window->outer_bounds();
-    if (frame && frame->contains({x, y})) return true;
-  }
-  return false;
+  auto frames = app.shown_window_frames();
+  if (!frames) return false;
+  return std::any_of(frames->begin(), frames->end(), [&](const framework::WindowFrame& frame) {
+    return frame.label != "border" && frame.outer_bounds.contains({x, y});
+  });
 }
 
-std::optional<system::RgbaImage> grab(const CaptureServices& services, const platform::CaptureRegion& region,
-                                      const platform::Rect& display) {
+// Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.
+core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices& services,
+                                                          const platform::DisplayListing& displays,
+                                                          const platform::CaptureRegion& region,
+                                                          const platform::Rect& display) {
   const auto area = capture_area_within(region.rect, display);
-  if (!area) return std::nullopt;
+  if (!area) return core::Error("the region overlaps its display too little");
+  auto pixels = region.rect == display ? platform::display_pixels(displays, region.display_id)
+                                       : platform::display_area_pixels(displays, region.display_id, area->x, area->y,
+                                                                       area->width, area->height);
+  if (!pixels) return pixels.error();
   // Our overlays lie inside the captured area (the border's badge, a countdown on its way out): they
   // are painted over with what lies beneath them.
-  const std::vector<std::uint64_t> left_out = overlay::overlay_window_numbers();
-  auto image = region.rect == display
-                   ? platform::capture_display(*services.displays, *services.capture, region.display_id, left_out)
-                   : platform::capture_display_area(*services.displays, *services.capture, region.display_id, area->x,
-                                                    area->y, area->width, area->height, left_out);
-  if (!image) return std::nullopt;
-  return std::move(*image);
+  return services.capture->grab_leaving_out(*pixels, overlay::overlay_window_numbers());
+}
+
+std::future<core::Result<system::RgbaImage>> finish_aside(WorkerAside& aside,
+                                                          std::unique_ptr<system::GrabbedScreen> grabbed) {
+  return aside.run(
+      [grabbed = std::shared_ptr<system::GrabbedScreen>(std::move(grabbed))] { return grabbed->finish(); });
 }
 
 std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
@@ -69,21 +75,24 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
 
 }  // namespace
 
-void prepare_capture_worker(const CaptureServices& services) {
+void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside) {
   // Nothing is kept; what fails here fails the first click again, which is dropped then.
   (void)services.windows->list_windows();
-  auto displays = services.displays->list_displays();
-  if (!displays) return;
+  const platform::DisplayListing displays = platform::DisplayListing::read(*services.displays);
   const system::DisplayDescription* largest = nullptr;
   const auto pixel_count = [](const system::DisplayDescription& display) {
     return std::uint64_t{display.pixels.w} * display.pixels.h;
   };
-  for (const system::DisplayDescription& display : *displays)
+  for (const system::DisplayDescription& display : displays.displays())
     if (!largest || pixel_count(display) > pixel_count(*largest)) largest = &display;
   if (!largest) return;
-  // Twice: the allocator serves the first frame-sized block from a fresh mapping, and the second grab's
-  // frame lies where later frames will.
-  for (int grab_count = 0; grab_count < 2; ++grab_count) (void)services.capture->capture(largest->pixels);
+  // Twice: the allocator serves the first frame-sized block from a fresh mapping, and the second
+  // frame lies where later frames will. Finished aside, where the frames are made and whose
+  // connection opens on the way.
+  for (int grab_count = 0; grab_count < 2; ++grab_count) {
+    auto grabbed = services.capture->grab_leaving_out(largest->pixels, {});
+    if (grabbed) (void)finish_aside(aside, std::move(*grabbed)).get();
+  }
 }
 
 std::optional<CaptureArea> capture_area_within(const platform::Rect& region, const platform::Rect& display) {
@@ -100,28 +109,35 @@ std::optional<CaptureArea> capture_area_within(const platform::Rect& region, con
 }
 
 bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::ClickEvent& click,
-                  const StartUpload& start_upload) {
+                  const StartUpload& start_upload, WorkerAside& aside) {
   const CaptureServices& services = recorder->services();
   auto admission = recorder->admit_click(click);
   if (!admission) return false;
+  // Its answer is needed only after the window walk: the bus round trips are made meanwhile. The work
+  // holds what it uses, so a click dropped before then need not wait for it.
+  std::future<bool> trusted =
+      aside.run([permissions = services.permissions] { return platform::accessibility_trusted(*permissions); });
   if (on_own_window(recorder->app(), click.x, click.y)) return false;
 
-  auto region = platform::resolve_capture_region(*services.displays, *services.windows, admission->target);
+  // One reading of the displays answers every question of this click, so they all see one layout.
+  const platform::DisplayListing displays = platform::DisplayListing::read(*services.displays);
+  // A region resolves only on a listed display, so its display is known to be active.
+  auto region = platform::resolve_capture_region(displays, *services.windows, admission->target);
   if (!region || !region->rect.contains({click.x, click.y})) return false;
-  auto active = platform::active_display_ids(*services.displays);
-  if (!active || std::find(active->begin(), active->end(), region->display_id) == active->end()) return false;
-  const platform::Rect display = platform::display_int_bounds(*services.displays, region->display_id);
-  // The screenshot comes before the accessibility queries, which can take long enough for the screen
-  // to change under the click.
+  const platform::Rect display = displays.int_bounds(region->display_id);
+  // The grab comes before the accessibility queries, which can take long enough for the screen to
+  // change under the click; what is done to its pixels runs beside them.
   const std::int64_t border_window = overlay::border_window_number().load();
-  auto screenshot = grab(services, *region, display);
-  if (!screenshot) return false;
+  auto grabbed = grab(services, displays, *region, display);
+  if (!grabbed) return false;
+  auto screenshot = finish_aside(aside, std::move(*grabbed));
 
   const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window);
-  const bool trusted = platform::accessibility_trusted(*services.permissions);
   const ClickDescriptionServices describing{*services.accessibility, *services.app_accessibility, recorder->clock()};
-  auto description = describe_click(describing, candidates, trusted, click.x, click.y, own_tray_texts(recorder->app()));
-  if (!description) return false;
+  auto description =
+      describe_click(describing, candidates, trusted.get(), click.x, click.y, own_tray_texts(recorder->app()));
+  auto image = screenshot.get();  // waited for on every path: the grab's memory is free again afterwards
+  if (!description || !image) return false;
 
   auto action_id = new_hyphenated_uuid(*services.crypto);
   if (!action_id) return false;
@@ -132,7 +148,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   if (start_upload) {
     start_upload(UploadJob{recorder, admission->session_id, std::move(*action_id), admission->index,
                            std::move(*description), click.x - region->rect.x, click.y - region->rect.y,
-                           std::move(*screenshot)});
+                           std::move(*image)});
   }
   if (*step_count >= auto_save_step_count) recorder->request_save();
   return true;
@@ -140,8 +156,9 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
 
 void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
                         StartUpload start_upload) {
-  prepare_capture_worker(recorder->services());
-  while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload);
+  WorkerAside aside;
+  prepare_capture_worker(recorder->services(), aside);
+  while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload, aside);
 }
 
 }  // namespace tarnwick::session

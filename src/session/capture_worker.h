@@ -19,6 +19,7 @@
 namespace tarnwick::session {
 
 class Recorder;
+class WorkerAside;
 struct CaptureServices;
 
 // Hands a recorded step's upload to the runtime without waiting for it.
@@ -28,20 +29,22 @@ using StartUpload = std::function<void(UploadJob job)>;
 inline constexpr std::uint64_t auto_save_step_count = 500;
 inline constexpr const char* fallback_step_text = "Click here";
 
-// The thread body: prepares the thread (below), then handles clicks until every sending end of the
-// channel is gone.
+// The thread body: starts its second thread and prepares (below), then handles clicks until
+// every sending end of the channel is gone.
 void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
                         StartUpload start_upload);
 
-// Opens the calling thread's connections to the desktop and warms the memory a click's screenshot of
-// the largest display uses, so that the first click costs what later ones do (a slow first screenshot
-// delays the description until a control that goes away on release is gone). The worker's thread runs
-// it before it takes the first click. Blocking; failures are left for the clicks to meet.
-void prepare_capture_worker(const CaptureServices& services);
+// Opens the calling thread's and `aside`'s connections to the desktop and warms the memory a
+// click's screenshot of the largest display uses, so that the first click costs what later ones do (a
+// slow first screenshot delays the description until a control that goes away on release is gone).
+// The worker's thread runs it before it takes the first click. Blocking; failures are left for the
+// clicks to meet.
+void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside);
 
-// One click, start to end. Answers whether it became a step.
+// One click, start to end; `aside` asks whether accessibility is granted and finishes its screenshot
+// meanwhile. Answers whether it became a step.
 bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::ClickEvent& click,
-                  const StartUpload& start_upload);
+                  const StartUpload& start_upload, WorkerAside& aside);
 
 // The screenshot area for a region on its display, in whole points relative to the display's corner:
 // the intersection's edges rounded (halves away from zero), the size taken between the rounded edges,

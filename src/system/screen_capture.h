@@ -35,6 +35,17 @@ class KeptWindowContents {
   virtual ~KeptWindowContents() = default;
 };
 
+// A grab whose pixels are still as the server gave them. What `capture_leaving_out` does to them
+// afterwards (the conversion to RGBA, the repaint of the windows left out) is left to `finish`, so that
+// it can run on another thread, beside the work that follows the grab. The capture that made it must
+// outlive it.
+class GrabbedScreen {
+ public:
+  virtual ~GrabbedScreen() = default;
+  // Once, on any thread; X requests it needs go through the calling thread's own connection.
+  virtual core::Result<RgbaImage> finish() = 0;
+};
+
 // Made before a window is taken off the screen, on the thread that will wait.
 class UncoverWatch {
  public:
@@ -55,6 +66,9 @@ class ScreenCapture {
   // not on screen are skipped). Windows are left out only while contents are kept; otherwise, or
   // where the server cannot compose windows, the grab comes back as it is.
   virtual core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) = 0;
+  // The grab of `capture_leaving_out` alone: its `finish` answers what that would have.
+  virtual core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area,
+                                                                        const std::vector<std::uint64_t>& left_out) = 0;
 
   // Starts keeping window contents; nesting is fine. Unavailable where the server cannot do it.
   virtual core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() = 0;

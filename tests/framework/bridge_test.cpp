@@ -334,6 +334,24 @@ TEST(Windows, CloseRequestsCloseUnlessAHandlerKeepsTheWindow) {
   EXPECT_FALSE(test.handle().get_window("selector"));
 }
 
+TEST(Windows, ShownFramesLeaveOutHiddenMinimisedAndClosedWindows) {
+  auto test = BridgeApp::build();
+  for (const char* label : {"main", "border", "selector", "countdown"}) {
+    test.open(label);
+    auto window = test.backend->window(label);
+    window->visible = true;
+    window->position = {10, 20};
+    window->size = {300, 200};
+  }
+  test.backend->window("border")->visible = false;
+  test.backend->window("selector")->minimized = true;
+  ASSERT_TRUE(test.handle().get_window("countdown")->close());
+
+  auto frames = test.handle().shown_window_frames();
+  ASSERT_TRUE(frames) << frames.error().message;
+  EXPECT_EQ(*frames, (std::vector<WindowFrame>{{"main", {10, 20, 300, 200}}}));
+}
+
 TEST(MainThread, RunOnMainIsInlineOnMainQueuedElsewhereAndFailsAfterTheLoop) {
   auto test = BridgeApp::build();
   auto app = test.handle();

@@ -2,24 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "system/fake/fake_display_provider.h"
+#include "platform/displays.h"
 #include "system/fake/fake_screen_capture.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using system::PixelRect;
-using system::fake::FakeDisplayProvider;
 using system::fake::FakeScreenCapture;
 
 class DisplayCapture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A 2x display at the root's left, a 1x display beside it.
-    displays.set_displays({{1, "hidpi", {0, 0, 800, 500}, {0, 0, 1600, 1000}, true},
-                           {2, "side", {800, 0, 1280, 800}, {1600, 0, 1280, 800}, false}});
-  }
-  FakeDisplayProvider displays;
+  // A 2x display at the root's left, a 1x display beside it.
+  DisplayListing displays{{{1, "hidpi", {0, 0, 800, 500}, {0, 0, 1600, 1000}, true},
+                           {2, "side", {800, 0, 1280, 800}, {1600, 0, 1280, 800}, false}}};
   FakeScreenCapture screen{2880, 1000};
 };
 

@@ -103,6 +103,25 @@ TEST(ListDisplays, AtMostSixteenAndOnlyThoseResolve) {
   EXPECT_EQ(seventeenth.error().message, "Display not found");
 }
 
+TEST(DisplayListing, AnswersEveryQuestionFromItsOneReading) {
+  FakeDisplayProvider displays;
+  displays.set_displays({display_with_bounds(1, {0, 0, 800, 600}, true)});
+  const DisplayListing listing = DisplayListing::read(displays);
+  // The layout changes after the reading: the listing still answers as the reading saw it.
+  displays.set_displays({display_with_bounds(2, {0, 0, 1920, 1080}, true)});
+  EXPECT_EQ(displays.reads(), 1);
+  EXPECT_EQ(listing.int_bounds(1), (Rect{0, 0, 800, 600}));
+  ASSERT_TRUE(listing.at_point(1000, 10));
+  EXPECT_EQ(listing.at_point(1000, 10)->id, 1u);
+  FakeWindowList windows;
+  auto region = resolve_capture_region(listing, windows, DisplayTarget{1});
+  ASSERT_TRUE(region) << region.error().message;
+  EXPECT_EQ(region->rect, (Rect{0, 0, 800, 600}));
+  EXPECT_FALSE(resolve_capture_region(listing, windows, DisplayTarget{2}));
+  EXPECT_FALSE(listing.info(2));
+  EXPECT_EQ(displays.reads(), 1);
+}
+
 TEST(DisplayAtPoint, HalfOpenEdgesThenPrimaryThenFirst) {
   FakeDisplayProvider displays;
   // Left of the primary, the primary, and one above it.

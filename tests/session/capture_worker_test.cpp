@@ -9,6 +9,7 @@
 
 #include "overlay/countdown.h"
 #include "overlay/overlay_slots.h"
+#include "session/worker_aside.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -46,14 +47,15 @@ class CaptureWorker : public RecorderTest {
     overlay::hide_countdown(app);  // its page would have ended it by now
   }
   bool click(double x, double y, std::optional<core::MonotonicInstant> at = std::nullopt) {
-    return handle_click(recorder, {x, y, at.value_or(clock.now())},
-                        [this](UploadJob job) { jobs.push_back(std::move(job)); });
+    return handle_click(
+        recorder, {x, y, at.value_or(clock.now())}, [this](UploadJob job) { jobs.push_back(std::move(job)); }, aside);
   }
   std::size_t step_count() { return recorder->snapshot().steps.size(); }
   std::string last_text() { return recorder->snapshot().steps.back().description; }
 
   core::MonotonicInstant hold_off_end;
   std::vector<UploadJob> jobs;
+  WorkerAside aside;
 };
 
 TEST_F(CaptureWorker, AdmissionEdges) {
@@ -135,7 +137,9 @@ TEST_F(CaptureWorker, CaptureAreaRoundsTheEdgesThenTakesTheSize) {
 
 TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   start();
+  const int reads = fakes.displays->reads();
   ASSERT_TRUE(click(300, 200));
+  EXPECT_EQ(fakes.displays->reads(), reads + 1) << "every question of one click answered by one reading";
   ASSERT_EQ(fakes.capture->requests().size(), 1u);
   EXPECT_EQ(fakes.capture->requests()[0], (system::PixelRect{0, 0, 1920, 1080})) << "the whole display";
   ASSERT_EQ(jobs.size(), 1u);
@@ -398,6 +402,8 @@ TEST_F(CaptureWorker, FailuresOnTheWayDropTheClickAndLeaveNoTrace) {
   const Case cases[] = {
       {"the display is gone", [](CaptureWorker& t) { t.fakes.displays->set_displays({}); }},
       {"the grab fails", [](CaptureWorker& t) { t.fakes.capture->set_failure(core::Error("refused")); }},
+      {"its pixels cannot be finished",
+       [](CaptureWorker& t) { t.fakes.capture->set_finish_failure(core::Error("repaint refused")); }},
       {"no random ids", [](CaptureWorker& t) { t.crypto->fail = true; }},
   };
   for (const Case& c : cases) {
@@ -405,6 +411,7 @@ TEST_F(CaptureWorker, FailuresOnTheWayDropTheClickAndLeaveNoTrace) {
     recorder->reset();
     fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true)});
     fakes.capture->set_failure(std::nullopt);
+    fakes.capture->set_finish_failure(std::nullopt);
     crypto->fail = false;
     start();
     ASSERT_TRUE(click(100, 100));

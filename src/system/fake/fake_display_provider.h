@@ -22,8 +22,15 @@ class FakeDisplayProvider final : public DisplayProvider {
     m_failure = std::move(failure);
   }
 
+  // How many times the displays were listed.
+  int reads() const {
+    std::lock_guard guard(m_mutex);
+    return m_reads;
+  }
+
   core::Result<std::vector<DisplayDescription>> list_displays() override {
     std::lock_guard guard(m_mutex);
+    ++m_reads;
     if (m_failure) return *m_failure;
     return m_displays;
   }
@@ -37,9 +44,10 @@ class FakeDisplayProvider final : public DisplayProvider {
   }
 
  private:
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   std::vector<DisplayDescription> m_displays;  // Guarded by m_mutex.
   std::optional<core::Error> m_failure;        // Guarded by m_mutex.
+  int m_reads = 0;                             // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

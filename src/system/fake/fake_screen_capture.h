@@ -35,6 +35,11 @@ class FakeScreenCapture final : public ScreenCapture {
     std::lock_guard guard(m_state->mutex);
     m_state->failure = std::move(failure);
   }
+  // Grabs still succeed, but finishing them fails (as a failed repaint over a window does).
+  void set_finish_failure(std::optional<core::Error> failure) {
+    std::lock_guard guard(m_state->mutex);
+    m_state->finish_failure = std::move(failure);
+  }
   // Every area asked for, before clamping.
   std::vector<PixelRect> requests() const {
     std::lock_guard guard(m_state->mutex);
@@ -62,6 +67,17 @@ class FakeScreenCapture final : public ScreenCapture {
     return grab(area, keeping ? left_out : std::vector<std::uint64_t>{});
   }
 
+  // The fake's pixels are ready at the grab.
+  core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area,
+                                                                const std::vector<std::uint64_t>& left_out) override {
+    auto image = capture_leaving_out(area, left_out);
+    if (!image) return image.error();
+    std::lock_guard guard(m_state->mutex);
+    if (m_state->finish_failure)
+      return std::unique_ptr<GrabbedScreen>(std::make_unique<FinishedScreen>(*m_state->finish_failure));
+    return std::unique_ptr<GrabbedScreen>(std::make_unique<FinishedScreen>(std::move(*image)));
+  }
+
   // The fake screen has nothing to redraw: every watch is satisfied at once.
   core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t) override {
     return std::unique_ptr<UncoverWatch>(std::make_unique<RedrawnWatch>());
@@ -81,11 +97,20 @@ class FakeScreenCapture final : public ScreenCapture {
   };
   struct State {
     std::mutex mutex;
-    std::vector<PixelRect> requests;           // Guarded by mutex.
-    std::optional<core::Error> failure;        // Guarded by mutex.
-    std::vector<ScriptedWindow> windows;       // Guarded by mutex.
-    std::vector<std::uint64_t> last_left_out;  // Guarded by mutex.
-    int keepers = 0;                           // Guarded by mutex.
+    std::vector<PixelRect> requests;            // Guarded by mutex.
+    std::optional<core::Error> failure;         // Guarded by mutex.
+    std::optional<core::Error> finish_failure;  // Guarded by mutex.
+    std::vector<ScriptedWindow> windows;        // Guarded by mutex.
+    std::vector<std::uint64_t> last_left_out;   // Guarded by mutex.
+    int keepers = 0;                            // Guarded by mutex.
+  };
+  class FinishedScreen final : public GrabbedScreen {
+   public:
+    explicit FinishedScreen(core::Result<RgbaImage> image) : m_image(std::move(image)) {}
+    core::Result<RgbaImage> finish() override { return std::move(m_image); }
+
+   private:
+    core::Result<RgbaImage> m_image;
   };
   class RedrawnWatch final : public UncoverWatch {
    public:

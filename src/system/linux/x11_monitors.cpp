@@ -19,8 +19,10 @@ using MonitorsPtr = core::CHandle<XRRMonitorInfo, XRRFreeMonitors>;
 
 }  // namespace
 
-core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
-  XErrorTrap trap(display);
+core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display, MonitorNames names) {
+  // Every request below waits for its answer, and an error comes before the answer it replaces: the
+  // trap needs no round trips of its own.
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
   int event_base = 0;
   int error_base = 0;
   int major = 0;
@@ -31,7 +33,7 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
 
   int count = 0;
   MonitorsPtr monitors(XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
-  if (auto checked = trap.check("XRRGetMonitors"); !checked) return checked.error();
+  if (trap.failed()) return trap.check("XRRGetMonitors").error();
   std::vector<X11Monitor> result;
   for (int index = 0; monitors && index < count; ++index) {
     const XRRMonitorInfo& info = monitors.get()[index];
@@ -39,12 +41,12 @@ core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display) {
     // An output id is what xrandr and the settings panels show; a monitor made without an output
     // (xrandr --setmonitor ... none) only has its name atom.
     monitor.id = static_cast<std::uint32_t>(info.noutput > 0 ? info.outputs[0] : info.name);
-    if (info.name != 0) monitor.name = atom_name(display, info.name);
+    if (info.name != 0 && names == MonitorNames::Read) monitor.name = atom_name(display, info.name);
     monitor.pixels = {info.x, info.y, static_cast<std::uint32_t>(info.width), static_cast<std::uint32_t>(info.height)};
     monitor.is_primary = info.primary != 0;
     result.push_back(std::move(monitor));
   }
-  if (auto checked = trap.check("reading the monitor names"); !checked) return checked.error();
+  if (trap.failed()) return trap.check("reading the monitor names").error();
   // X leaves the primary monitor unset until someone picks one (Xvfb never does), yet there is always a
   // main display: the first monitor, which RandR lists first.
   const bool any_primary =
@@ -80,7 +82,7 @@ ScreenLayout layout_of(const std::vector<X11Monitor>& monitors, double scale) {
 }
 
 ScreenLayout read_layout(_XDisplay* display) {
-  auto monitors = read_monitors(display);
+  auto monitors = read_monitors(display, MonitorNames::Skip);
   if (!monitors) return ScreenLayout{0, 0, configured_scale()};
   return layout_of(*monitors, configured_scale());
 }

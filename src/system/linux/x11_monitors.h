@@ -22,7 +22,9 @@ struct X11Monitor {
   bool is_primary = false;
 };
 
-core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display);
+// Names cost a round trip per monitor; the layout needs none.
+enum class MonitorNames { Read, Skip };
+core::Result<std::vector<X11Monitor>> read_monitors(_XDisplay* display, MonitorNames names = MonitorNames::Read);
 
 // GTK's integer window scale ($GDK_SCALE), which our own windows use too; 1 when unset or invalid.
 double configured_scale();
@@ -30,7 +32,7 @@ double configured_scale();
 // The layout whose origin is the primary monitor's top-left (the first monitor's without a primary).
 ScreenLayout layout_of(const std::vector<X11Monitor>& monitors, double scale);
 
-// Reads the monitors and answers their layout; the root's top-left at scale 1 when RandR fails.
+// Reads the monitors (one round trip) and answers their layout; the root's top-left at scale 1 when RandR fails.
 ScreenLayout read_layout(_XDisplay* display);
 
 }  // namespace tarnwick::system::linux_impl

@@ -37,6 +37,15 @@ std::string text_property_to_utf8(Display* display, XTextProperty& property) {
 
 }  // namespace
 
+std::string text_property_to_utf8(Display* display, unsigned long type, int format, std::string_view bytes) {
+  XTextProperty property{};
+  property.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+  property.encoding = type;
+  property.format = format;
+  property.nitems = bytes.size();
+  return text_property_to_utf8(display, property);
+}
+
 std::optional<std::string> read_window_title(Display* display, unsigned long window) {
   const Atom utf8_string = intern(display, "UTF8_STRING");
   Atom actual_type = 0;

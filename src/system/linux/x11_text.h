@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct _XDisplay;
 
@@ -14,6 +15,9 @@ namespace tarnwick::system::linux_impl {
 // The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME in its own encoding; absent when the
 // window has neither.
 std::optional<std::string> read_window_title(_XDisplay* display, unsigned long window);
+
+// A text property's bytes in the encoding its `type` names; empty unless it has 8-bit items.
+std::string text_property_to_utf8(_XDisplay* display, unsigned long type, int format, std::string_view bytes);
 
 // The class part of WM_CLASS (ISO Latin-1 by definition); empty when unset.
 std::string read_window_class(_XDisplay* display, unsigned long window);

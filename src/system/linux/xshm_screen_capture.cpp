@@ -44,14 +44,26 @@ PixelRect clamp_to_root(PixelRect area, std::uint32_t root_width, std::uint32_t 
           static_cast<std::uint32_t>(bottom - top)};
 }
 
+// A shared-memory segment as this process maps it; the server's attachment is its connection's to undo.
+struct SharedSegment {
+  XShmSegmentInfo info{};
+  std::size_t size = 0;
+
+  SharedSegment() = default;
+  SharedSegment(const SharedSegment&) = delete;
+  SharedSegment& operator=(const SharedSegment&) = delete;
+  ~SharedSegment() {
+    if (info.shmaddr) shmdt(info.shmaddr);
+  }
+};
+
 }  // namespace
 
 struct XShmScreenCapture::Connection {
   DisplayPtr display;
   bool use_shm = false;
-  XShmSegmentInfo segment{};
-  std::size_t segment_size = 0;
-  bool attached = false;
+  // Attached to the server. Shared with the grab whose pixels it holds until that grab is finished.
+  std::shared_ptr<SharedSegment> segment;
 
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -65,19 +77,20 @@ struct XShmScreenCapture::Connection {
   }
   ~Connection() { release_segment(); }
 
+  // Whether an unfinished grab still holds the segment.
+  bool segment_held() const { return segment && segment.use_count() > 1; }
+
   void release_segment() {
-    if (!attached) return;
+    if (!segment) return;
     XErrorTrap trap(display.get());
-    XShmDetach(display.get(), &segment);
+    XShmDetach(display.get(), &segment->info);
     XSync(display.get(), False);
-    shmdt(segment.shmaddr);
-    attached = false;
-    segment_size = 0;
+    segment.reset();  // unmapped here, or by the grab that still holds it
   }
 
   // A segment of at least `bytes`, attached to the server. False when shared memory is not usable here.
   bool ensure_segment(std::size_t bytes) {
-    if (attached && segment_size >= bytes) return true;
+    if (segment && segment->size >= bytes) return true;
     release_segment();
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return false;
@@ -86,23 +99,59 @@ struct XShmScreenCapture::Connection {
       shmctl(id, IPC_RMID, nullptr);
       return false;
     }
-    segment = {};
-    segment.shmid = id;
-    segment.shmaddr = static_cast<char*>(address);
-    segment.readOnly = False;
+    auto made = std::make_shared<SharedSegment>();
+    made->info.shmid = id;
+    made->info.shmaddr = static_cast<char*>(address);
+    made->info.readOnly = False;
+    made->size = bytes;
     XErrorTrap trap(display.get());
-    XShmAttach(display.get(), &segment);
+    XShmAttach(display.get(), &made->info);
     const bool ok = trap.check("XShmAttach").has_value();
     // Marked for removal at once: the kernel frees it when both sides detach, even if we crash.
     shmctl(id, IPC_RMID, nullptr);
-    if (!ok) {
-      shmdt(address);
-      return false;
-    }
-    attached = true;
-    segment_size = bytes;
+    if (!ok) return false;  // unmapped with `made`
+    segment = std::move(made);
     return true;
   }
+};
+
+// The pixels of one grab as the server wrote them, in the grabbing thread's segment or in memory of
+// their own, with what finishing them needs.
+class XShmScreenCapture::Grab final : public GrabbedScreen {
+ public:
+  Grab(XShmScreenCapture& capture, PixelRect area, std::vector<std::uint64_t> repainted)
+      : m_capture(capture), m_area(area), m_repainted(std::move(repainted)) {}
+  Grab(const Grab&) = delete;
+  Grab& operator=(const Grab&) = delete;
+
+  void hold(ShmImagePtr image, std::shared_ptr<SharedSegment> segment) {
+    m_shm_image = std::move(image);
+    m_segment = std::move(segment);
+  }
+  void hold(ImagePtr image) { m_image = std::move(image); }
+
+  core::Result<RgbaImage> finish() override {
+    RgbaImage image = to_rgba(m_shm_image ? m_shm_image.get() : m_image.get());
+    m_shm_image.reset();
+    m_segment.reset();  // free for the next grab
+    m_image.reset();
+    // Asked even when nothing is repainted, so that a thread that finishes grabs has its connection
+    // open before the first grab that needs it.
+    auto connection = m_capture.connection_for_this_thread();
+    if (m_repainted.empty()) return image;
+    if (!connection) return connection.error();
+    auto repainted = repaint_beneath((*connection)->display.get(), m_area, m_repainted, image);
+    if (!repainted) return repainted.error();
+    return image;
+  }
+
+ private:
+  XShmScreenCapture& m_capture;
+  const PixelRect m_area;                        // root pixels, clamped to the root
+  const std::vector<std::uint64_t> m_repainted;  // the windows to paint over; none when contents are not kept
+  ShmImagePtr m_shm_image;
+  std::shared_ptr<SharedSegment> m_segment;
+  ImagePtr m_image;
 };
 
 struct XShmScreenCapture::Redirection {
@@ -165,25 +214,47 @@ core::Result<std::unique_ptr<UncoverWatch>> XShmScreenCapture::watch_uncovering(
   return make_xdamage_uncover_watch(window);
 }
 
-core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) { return grab(area, nullptr); }
+core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
+  auto grabbed = grab(area, nullptr);
+  if (!grabbed) return grabbed.error();
+  return (*grabbed)->finish();
+}
 
 core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area,
                                                                const std::vector<std::uint64_t>& left_out) {
-  return grab(area, &left_out);
+  auto grabbed = grab(area, &left_out);
+  if (!grabbed) return grabbed.error();
+  return (*grabbed)->finish();
 }
 
-core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const std::vector<std::uint64_t>* left_out) {
+core::Result<std::unique_ptr<GrabbedScreen>> XShmScreenCapture::grab_leaving_out(
+    PixelRect area, const std::vector<std::uint64_t>& left_out) {
+  auto grabbed = grab(area, &left_out);
+  if (!grabbed) return grabbed.error();
+  return std::unique_ptr<GrabbedScreen>(std::move(*grabbed));
+}
+
+core::Result<XShmScreenCapture::Connection*> XShmScreenCapture::connection_for_this_thread() {
   auto connection = m_connections.for_this_thread([]() -> core::Result<std::unique_ptr<Connection>> {
     DisplayPtr display = open_display();
     if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
     return std::make_unique<Connection>(std::move(display));
   });
   if (!connection) return connection.error();
+  return *connection;
+}
+
+core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(
+    PixelRect area, const std::vector<std::uint64_t>* left_out) {
+  auto connection = connection_for_this_thread();
+  if (!connection) return connection.error();
   Connection& state = **connection;
   Display* display = state.display.get();
   const Window root = DefaultRootWindow(display);
 
-  XErrorTrap trap(display);
+  // Every request below waits for its answer, and an error comes before the answer it replaces: the
+  // trap needs no round trips of its own.
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
   // The root's current size, not the one cached at connect time: RandR may have resized the screen.
   Window root_return = 0;
   int x = 0;
@@ -202,37 +273,34 @@ core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const std::vecto
     std::lock_guard guard(m_redirection->mutex);
     keeping = m_redirection->keepers > 0;
   }
-  auto finish = [&](RgbaImage grabbed) -> core::Result<RgbaImage> {
-    if (!keeping) return grabbed;
-    auto repainted = repaint_beneath(display, clamped, *left_out, grabbed);
-    if (!repainted) return repainted.error();
-    return grabbed;
-  };
+  auto grabbed = std::make_unique<Grab>(*this, clamped, keeping ? *left_out : std::vector<std::uint64_t>{});
 
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
   const int screen_depth = DefaultDepth(display, screen);
 
-  if (state.use_shm) {
-    ShmImagePtr image(XShmCreateImage(display, visual, static_cast<unsigned>(screen_depth), ZPixmap, nullptr,
-                                      &state.segment, clamped.w, clamped.h));
+  if (state.use_shm && !state.segment_held()) {
+    ShmImagePtr image(XShmCreateImage(display, visual, static_cast<unsigned>(screen_depth), ZPixmap, nullptr, nullptr,
+                                      clamped.w, clamped.h));
     if (image && state.ensure_segment(static_cast<std::size_t>(image->bytes_per_line) * clamped.h)) {
       // The header was made before the segment was (re)attached: point it at the segment now.
-      image->data = state.segment.shmaddr;
-      image->obdata = reinterpret_cast<char*>(&state.segment);
+      image->data = state.segment->info.shmaddr;
+      image->obdata = reinterpret_cast<char*>(&state.segment->info);
       const Bool got = XShmGetImage(display, root, image.get(), clamped.x, clamped.y, AllPlanes);
-      if (auto checked = trap.check("XShmGetImage"); !checked) return checked.error();
+      if (trap.failed()) return trap.check("XShmGetImage").error();
       if (!got) return core::Error("XShmGetImage failed");
-      return finish(to_rgba(image.get()));
+      grabbed->hold(std::move(image), state.segment);
+      return grabbed;
     }
     // Not a local server, or no shared memory for us: plain requests from now on.
     state.use_shm = false;
   }
 
   ImagePtr image(XGetImage(display, root, clamped.x, clamped.y, clamped.w, clamped.h, AllPlanes, ZPixmap));
-  if (auto checked = trap.check("XGetImage"); !checked) return checked.error();
+  if (trap.failed()) return trap.check("XGetImage").error();
   if (!image) return core::Error("XGetImage failed");
-  return finish(to_rgba(image.get()));
+  grabbed->hold(std::move(image));
+  return grabbed;
 }
 
 }  // namespace tarnwick::system::linux_impl

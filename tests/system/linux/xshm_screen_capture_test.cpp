@@ -106,6 +106,33 @@ TEST_F(XShmScreenCaptureTest, PixelsMatchTheScreen) {
   EXPECT_EQ(differing, 0);
 }
 
+// A grab keeps the pixels of its moment until it is finished, on whatever thread, even when the same
+// thread grabs again meanwhile (the second grab must not write into the first one's memory).
+TEST_F(XShmScreenCaptureTest, AGrabKeepsItsPixelsUntilItIsFinishedElsewhere) {
+  XShmScreenCapture capture;
+  wait_for_swatch(capture);
+  const PixelRect inside{swatch.x + 10, swatch.y + 10, 40, 20};
+  auto before = capture.grab_leaving_out(inside, {});
+  ASSERT_TRUE(before) << before.error().message;
+
+  constexpr unsigned long repainted_colour = 0xcc9933;
+  XSetWindowBackground(display.get(), window, repainted_colour);
+  XClearWindow(display.get(), window);
+  XSync(display.get(), False);  // the server paints the background as it clears
+  auto after = capture.grab_leaving_out(inside, {});
+  ASSERT_TRUE(after) << after.error().message;
+
+  core::Result<RgbaImage> first = core::Error("not finished");
+  std::thread finisher([&] { first = (*before)->finish(); });
+  finisher.join();
+  ASSERT_TRUE(first) << first.error().message;
+  EXPECT_EQ(rgb_at(*first, 0, 0), swatch_colour);
+  auto second = (*after)->finish();
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_EQ(rgb_at(*second, 0, 0), repainted_colour);
+  EXPECT_EQ(rgb_at(*second, 39, 19), repainted_colour);
+}
+
 TEST_F(XShmScreenCaptureTest, AreasPastTheEdgeAreClampedAndBadOnesAreErrors) {
   XShmScreenCapture capture;
   wait_for_swatch(capture);
