@@ -4,6 +4,7 @@
 #include "platform/app_accessibility.h"
 #include "platform/element_description.h"
 #include "session/capture_worker.h"
+#include "session/own_tray_icon.h"
 
 namespace tarnwick::session {
 
@@ -37,12 +38,10 @@ std::optional<std::string> describe_click(const ClickDescriptionServices& servic
   }
   for (const WindowCandidate& candidate : candidates) {
     if (candidate.kind == WindowCandidate::Kind::OwnWindow) return std::nullopt;
-    const platform::ElementDescription found =
-        platform::describe_element_at(services.accessibility, candidate.pid, x, y, candidate.window);
-    if (found.kind == Kind::Text) {
-      if (candidate.layer != 0 && own_tray_texts.contains(found.text)) return std::nullopt;
-      return found.text;
-    }
+    const platform::ElementDescription found = recognise_own_tray_icon(
+        platform::describe_element_at(services.accessibility, candidate.pid, x, y, candidate.window), candidate.layer,
+        own_tray_texts);
+    if (found.kind == Kind::Text) return found.text;
     if (found.kind == Kind::OwnDockIcon) return std::nullopt;
     if (candidate.layer != 0) continue;  // a panel or menu without a label: ask the window beneath
     return describe_after_switching_on(services, candidate, x, y);

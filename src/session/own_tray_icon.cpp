@@ -30,4 +30,12 @@ std::set<std::string> own_tray_step_texts(const framework::TrayState& tray) {
   return texts;
 }
 
+platform::ElementDescription recognise_own_tray_icon(platform::ElementDescription found, std::int64_t layer,
+                                                     const std::set<std::string>& own_texts) {
+  if (layer != 0 && found.kind == platform::ElementDescription::Kind::Text && own_texts.contains(found.text)) {
+    return platform::ElementDescription::own_dock_icon();
+  }
+  return found;
+}
+
 }  // namespace tarnwick::session

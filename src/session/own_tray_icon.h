@@ -2,17 +2,24 @@
 // This program's tray icon and its menu are drawn by the desktop's tray host, another process, so the
 // window walk finds the host's panel or popup under such a click, not a window of ours. A click there
 // whose step text would name our icon (by the indicator's title) or an item of our menu (which can be
-// clicked only while that menu is open) is a click on our own icon, and is dropped like a click on any
-// window of ours. Pure; any thread.
+// clicked only while that menu is open) is a click on our own icon: the description of the element
+// there becomes `OwnDockIcon`, which the step drops like a click on any window of ours. Pure; any thread.
 
+#include <cstdint>
 #include <set>
 #include <string>
 
 #include "framework/native_tray.h"
+#include "platform/element_description.h"
 
 namespace tarnwick::session {
 
 // The step texts a click on the tray icon `tray` or on one of its menu items would be given.
 std::set<std::string> own_tray_step_texts(const framework::TrayState& tray);
+
+// `found` as read in a window of the layer `layer` (0: normal windows; above: panels and popups, where
+// the tray host draws): our own icon when it reads as one of `own_texts`, else `found` unchanged.
+platform::ElementDescription recognise_own_tray_icon(platform::ElementDescription found, std::int64_t layer,
+                                                     const std::set<std::string>& own_texts);
 
 }  // namespace tarnwick::session
