@@ -42,15 +42,13 @@ TEST(ClickMonitor, StampsAPressWithWhenItWasMadeButNeverAfterItWasRead) {
   auto [sender, receiver] = core::make_channel<ClickEvent>();
   ASSERT_TRUE(install_click_monitor(source, clock, std::move(sender)));
 
-  const auto made_at = clock.now();
-  clock.advance(7s);  // read late, as on a busy machine
-  source.press({150, 160}, made_at);
-  source.press({150, 160}, clock.now() + 1s);  // a source's guess from the future
+  source.press({150, 160}, 7s);   // read late, as on a busy machine
+  source.press({150, 160}, -1s);  // a source's guess from the future
 
   auto late = receiver.try_receive();
   auto future = receiver.try_receive();
   ASSERT_TRUE(late && future);
-  EXPECT_EQ(late->at, made_at);
+  EXPECT_EQ(late->at, clock.now() - 7s);
   EXPECT_EQ(future->at, clock.now());
 }
 

@@ -115,7 +115,7 @@ TEST_F(RecorderTest, APressReadLateIsJudgedByWhenItWasMade) {
   clock.advance(5s);  // both are read 5 s in
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    source.press({100, 100}, server_time.instant_of(c.stamp, clock.now()));
+    source.press({100, 100}, clock.now() - server_time.instant_of(c.stamp, clock.now()));
     auto click = receiver.try_receive();
     ASSERT_TRUE(click);
     EXPECT_EQ(recorder->admit_click(*click).has_value(), c.admitted);

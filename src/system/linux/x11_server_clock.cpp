@@ -23,8 +23,8 @@ core::Result<std::unique_ptr<X11ServerClock>> X11ServerClock::create(Display* di
   const Atom property = XInternAtom(display, "_TARNWICK_SERVER_TIME", False);
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  const ::Window window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent,
-                                        InputOnly, CopyFromParent, CWEventMask, &attributes);
+  const ::Window window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                        CopyFromParent, CWEventMask, &attributes);
   if (auto checked = trap.check("XCreateWindow"); !checked) return checked.error();
   if (!window || !property) return core::Error("cannot make the window that samples the X server's clock");
   return std::unique_ptr<X11ServerClock>(new X11ServerClock(display, window, property));

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "core/clock.h"
@@ -60,11 +59,11 @@ struct XRecordClickSource::Recording {
       if ((event->u.u.type & 0x7f) == ButtonPress && event->u.u.detail == left_button) {
         const double root_x = event->u.keyButtonPointer.rootX;
         const double root_y = event->u.keyButtonPointer.rootY;
-        const std::optional<core::MonotonicInstant> at = self->made_at(event->u.keyButtonPointer.time);
+        const std::uint32_t server_time = event->u.keyButtonPointer.time;
         try {
           // The layout is read per press: displays may have been rearranged since the last one.
           const ScreenLayout layout = read_layout(self->control.get());
-          self->handler(ClickPress{layout.to_points(root_x, root_y), at});
+          self->handler(ClickPress{layout.to_points(root_x, root_y), self->age_of(server_time)});
         } catch (...) {
           // A press that cannot be delivered is dropped; the recording goes on.
         }
@@ -73,10 +72,10 @@ struct XRecordClickSource::Recording {
     XRecordFreeData(intercepted);
   }
 
-  // When a press the server stamped `server_time` was made, on our clock; none without a sample.
-  std::optional<core::MonotonicInstant> made_at(std::uint32_t server_time) const {
-    if (!time_mapping.sampled_at()) return std::nullopt;
-    return time_mapping.instant_of(server_time, core::system_clock().now());
+  // How long ago the server stamped a press `server_time`; zero without a sample.
+  core::Duration age_of(std::uint32_t server_time) const {
+    const core::MonotonicInstant now = core::system_clock().now();
+    return now - time_mapping.instant_of(server_time, now);
   }
 
   // Samples the server's clock again once the latest sample is `server_clock_refresh` old; answers how
