@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/app_handle.h"
+#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
 #include "platform/app_accessibility.h"
 #include "platform/display_capture.h"
@@ -44,17 +45,19 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
   return false;
 }
 
-std::optional<system::RgbaImage> grab(const CaptureServices& services, const platform::CaptureRegion& region,
-                                      const platform::Rect& display) {
+std::optional<system::RgbaImage> grab(const CaptureServices& services, const framework::AppHandle& app,
+                                      const platform::CaptureRegion& region, const platform::Rect& display) {
   const auto area = capture_area_within(region.rect, display);
   if (!area) return std::nullopt;
-  // Our overlays lie inside the captured area (the border's badge, a countdown on its way out): they
-  // are painted over with what lies beneath them.
+  // Our overlays lie inside the captured area (the border's badge, a countdown on its way out, or just
+  // gone while the screen still shows it): they are painted over with what lies beneath them.
   const std::vector<std::uint64_t> left_out = overlay::overlay_window_numbers();
-  auto image = region.rect == display
-                   ? platform::capture_display(*services.displays, *services.capture, region.display_id, left_out)
-                   : platform::capture_display_area(*services.displays, *services.capture, region.display_id, area->x,
-                                                    area->y, area->width, area->height, left_out);
+  const std::vector<platform::Rect> vacated = overlay::vacated_overlay_places(overlay::overlay_clock(app).now());
+  auto image =
+      region.rect == display
+          ? platform::capture_display(*services.displays, *services.capture, region.display_id, left_out, vacated)
+          : platform::capture_display_area(*services.displays, *services.capture, region.display_id, area->x, area->y,
+                                           area->width, area->height, left_out, vacated);
   if (!image) return std::nullopt;
   return std::move(*image);
 }
@@ -114,7 +117,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   // The screenshot comes before the accessibility queries, which can take long enough for the screen
   // to change under the click.
   const std::int64_t border_window = overlay::border_window_number().load();
-  auto screenshot = grab(services, *region, display);
+  auto screenshot = grab(services, recorder->app(), *region, display);
   if (!screenshot) return false;
 
   const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window);

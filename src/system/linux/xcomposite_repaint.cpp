@@ -117,6 +117,10 @@ std::vector<TopLevel> viewable_top_levels(Display* display, const std::unordered
   return windows;
 }
 
+Box box_of(const PixelRect& rect) {
+  return {rect.x, rect.y, std::int64_t{rect.x} + rect.w, std::int64_t{rect.y} + rect.h};
+}
+
 PixelRect pixels_of(const Box& box) {
   return {static_cast<std::int32_t>(box.left), static_cast<std::int32_t>(box.top),
           static_cast<std::uint32_t>(box.right - box.left), static_cast<std::uint32_t>(box.bottom - box.top)};
@@ -240,12 +244,11 @@ bool can_compose_windows(Display* display) {
   return XRenderQueryExtension(display, &event_base, &error_base) == True;
 }
 
-core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const std::vector<std::uint64_t>& left_out,
-                                   RgbaImage& image) {
+core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const LeftOut& left_out, RgbaImage& image) {
   const ::Window root = DefaultRootWindow(display);
-  const Box area{grabbed.x, grabbed.y, std::int64_t{grabbed.x} + grabbed.w, std::int64_t{grabbed.y} + grabbed.h};
+  const Box area = box_of(grabbed);
   std::vector<std::uint32_t> ids;
-  for (const std::uint64_t id : left_out)
+  for (const std::uint64_t id : left_out.windows)
     if (id != 0 && id <= UINT32_MAX) ids.push_back(static_cast<std::uint32_t>(id));
   // Windows that vanish meanwhile answer errors; what is left still gets painted. Every Xlib request
   // below waits for its answer, so no error can arrive after the trap.
@@ -263,6 +266,12 @@ core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const st
       const Box inside = intersect(box, area);
       if (!inside.empty()) covered.push_back(inside);
     }
+  }
+  // The root there may still hold the window that left: it is no place to read the background from.
+  for (const PixelRect& place : left_out.vacated) {
+    occupied.push_back(place);
+    const Box inside = intersect(box_of(place), area);
+    if (!inside.empty()) covered.push_back(inside);
   }
   if (covered.empty()) return core::ok();
 

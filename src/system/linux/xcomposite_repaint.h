@@ -1,12 +1,10 @@
 #pragma once
 // Paints over our own windows in a screen grab: the parts of the grab that the windows `left_out`
-// cover are composed again from the root's background and every other window, bottom to top, out of
-// the contents the server keeps off screen (Composite redirection, which must be on), then pasted into
-// the grab. Only what those windows' shapes cover is composed: a whole screen would take far too long.
+// names cover, and the places it says one of ours has just left (which a compositing manager may not
+// have drawn again yet), are composed again from the root's background and every other window, bottom
+// to top, out of the contents the server keeps off screen (Composite redirection, which must be on),
+// then pasted into the grab. Only those parts are composed: a whole screen would take far too long.
 // Runs on the thread that owns `display`; X errors are values.
-
-#include <cstdint>
-#include <vector>
 
 #include "core/result.h"
 #include "system/geometry.h"
@@ -20,7 +18,6 @@ namespace tarnwick::system::linux_impl {
 bool can_compose_windows(_XDisplay* display);
 
 // `image` holds the root pixels of `grabbed`.
-core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const std::vector<std::uint64_t>& left_out,
-                                   RgbaImage& image);
+core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const LeftOut& left_out, RgbaImage& image);
 
 }  // namespace tarnwick::system::linux_impl

@@ -167,12 +167,11 @@ core::Result<std::unique_ptr<UncoverWatch>> XShmScreenCapture::watch_uncovering(
 
 core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) { return grab(area, nullptr); }
 
-core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area,
-                                                               const std::vector<std::uint64_t>& left_out) {
+core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area, const LeftOut& left_out) {
   return grab(area, &left_out);
 }
 
-core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const std::vector<std::uint64_t>* left_out) {
+core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const LeftOut* left_out) {
   auto connection = m_connections.for_this_thread([]() -> core::Result<std::unique_ptr<Connection>> {
     DisplayPtr display = open_display();
     if (!display) return core::Error("cannot open the X display", core::ErrorCode::Unavailable);
@@ -198,7 +197,7 @@ core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const std::vecto
   if (clamped.w == 0 || clamped.h == 0) return core::Error("the capture area lies outside the screen");
 
   bool keeping = false;
-  if (left_out && !left_out->empty()) {
+  if (left_out && (!left_out->windows.empty() || !left_out->vacated.empty())) {
     std::lock_guard guard(m_redirection->mutex);
     keeping = m_redirection->keepers > 0;
   }
