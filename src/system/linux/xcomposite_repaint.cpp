@@ -9,7 +9,6 @@
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_image_conversion.h"
-#include "system/linux/x11_root_background.h"
 #include "system/linux/x11_window_facts.h"
 
 #include <X11/Xlib.h>
@@ -244,7 +243,15 @@ bool can_compose_windows(Display* display) {
   return XRenderQueryExtension(display, &event_base, &error_base) == True;
 }
 
-core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const LeftOut& left_out, RgbaImage& image) {
+RootBackground read_desktop_background(Display* display) {
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
+  std::vector<PixelRect> occupied;
+  for (const TopLevel& window : viewable_top_levels(display, {})) occupied.push_back(pixels_of(window.bounds));
+  return find_root_background(display, occupied);
+}
+
+core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const LeftOut& left_out,
+                                   const std::optional<RootBackground>& desktop, RgbaImage& image) {
   const ::Window root = DefaultRootWindow(display);
   const Box area = box_of(grabbed);
   std::vector<std::uint32_t> ids;
@@ -278,7 +285,7 @@ core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const Le
   // What the root shows beneath everything is read where neither our windows nor the others cover it.
   const std::vector<TopLevel> windows = viewable_top_levels(display, skipped);
   for (const TopLevel& window : windows) occupied.push_back(pixels_of(window.bounds));
-  const RootBackground background = find_root_background(display, occupied);
+  const RootBackground background = find_root_background(display, occupied, desktop);
 
   for (const Box& box : cluster(covered)) {
     auto composed = compose(display, root, box, background, windows);

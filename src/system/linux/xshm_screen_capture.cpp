@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "system/linux/x11_error_trap.h"
@@ -109,6 +110,8 @@ struct XShmScreenCapture::Redirection {
   std::mutex mutex;
   DisplayPtr display;  // Guarded by mutex; open while keepers > 0.
   int keepers = 0;     // Guarded by mutex.
+  // The desktop as it was when the first keeper came, before our overlays. Guarded by mutex.
+  std::optional<RootBackground> desktop;
 
   // The redirection belongs to the connection that asked for it; undone (also by the server) when it
   // closes.
@@ -155,6 +158,7 @@ core::Result<std::unique_ptr<KeptWindowContents>> XShmScreenCapture::keep_window
     XCompositeRedirectSubwindows(display.get(), DefaultRootWindow(display.get()), CompositeRedirectAutomatic);
     if (auto checked = trap.check("XCompositeRedirectSubwindows"); !checked)
       return core::Error(checked.error().message, core::ErrorCode::Unavailable);
+    m_redirection->desktop = read_desktop_background(display.get());
     m_redirection->display = std::move(display);
   }
   ++m_redirection->keepers;
@@ -197,13 +201,15 @@ core::Result<RgbaImage> XShmScreenCapture::grab(PixelRect area, const LeftOut* l
   if (clamped.w == 0 || clamped.h == 0) return core::Error("the capture area lies outside the screen");
 
   bool keeping = false;
+  std::optional<RootBackground> desktop;
   if (left_out && (!left_out->windows.empty() || !left_out->vacated.empty())) {
     std::lock_guard guard(m_redirection->mutex);
     keeping = m_redirection->keepers > 0;
+    desktop = m_redirection->desktop;
   }
   auto finish = [&](RgbaImage grabbed) -> core::Result<RgbaImage> {
     if (!keeping) return grabbed;
-    auto repainted = repaint_beneath(display, clamped, *left_out, grabbed);
+    auto repainted = repaint_beneath(display, clamped, *left_out, desktop, grabbed);
     if (!repainted) return repainted.error();
     return grabbed;
   };

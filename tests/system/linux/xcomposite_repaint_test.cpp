@@ -216,10 +216,16 @@ TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
     ASSERT_TRUE(settled(capture, [](const RgbaImage& image) { return shows_colour(image, overlay_colour); }))
         << "the screen never showed the window that left";
 
-    auto repainted = capture.capture_leaving_out(shot_box, {{}, {overlay_box}});
-    ASSERT_TRUE(repainted) << repainted.error().message;
-    EXPECT_EQ(test::image_difference(*repainted, *beneath), "")
-        << "the screenshot does not show what lies beneath the place the window left";
+    // Left by a window that covered the whole screen, the place leaves no root pixel to read the
+    // desktop's colour from: it is the colour the desktop showed when the capture began.
+    const PixelRect screen{0, 0, static_cast<std::uint32_t>(DisplayWidth(display.get(), 0)),
+                           static_cast<std::uint32_t>(DisplayHeight(display.get(), 0))};
+    for (const PixelRect& place : {overlay_box, screen}) {
+      auto repainted = capture.capture_leaving_out(shot_box, {{}, {place}});
+      ASSERT_TRUE(repainted) << repainted.error().message;
+      EXPECT_EQ(test::image_difference(*repainted, *beneath), "")
+          << "the screenshot does not show what lies beneath the place the window left, " << place.w << "x" << place.h;
+    }
     end_scene();
   }
 }
