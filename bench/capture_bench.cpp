@@ -115,6 +115,22 @@ void capture_full_display_leaving_out_border(benchmark::State& state) {
   }
 }
 
+// The first steps after the countdown closes: its place, the whole display, composed from the windows.
+void capture_full_display_just_after_the_countdown(benchmark::State& state) {
+  Desktop& screen = desktop();
+  const std::vector<std::uint64_t> left_out{screen.border_window};
+  const std::vector<platform::Rect> vacated{platform::display_int_bounds(screen.displays, screen.primary_id)};
+  for (auto _ : state) {
+    auto image = platform::capture_display(platform::DisplayListing::read(screen.displays), screen.capture,
+                                           screen.primary_id, left_out, vacated);
+    if (!image) {
+      state.SkipWithError(image.error().message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(image->pixels.data());
+  }
+}
+
 void describe_element_under_point(benchmark::State& state) {
   Desktop& screen = desktop();
   const double x = screen.button.center_x();
@@ -143,6 +159,12 @@ BENCHMARK(capture_full_display)
     ->UseRealTime()
     ->ReportAggregatesOnly(true);
 BENCHMARK(capture_full_display_leaving_out_border)
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(capture_full_display_just_after_the_countdown)
     ->Iterations(1)
     ->Repetitions(60)
     ->Unit(benchmark::kMillisecond)

@@ -52,7 +52,11 @@ void end_countdown(const framework::AppHandle& app, std::uint64_t capture) {
 void hide_countdown(const framework::AppHandle& app) {
   countdown_deadline().clear();
   run_or_post(app, [app] {
-    if (auto window = app.get_window(countdown_window_label)) (void)window->close();
+    auto window = app.get_window(countdown_window_label);
+    if (!window) return;
+    // Noted before the close goes out, so that no screenshot falls between the two.
+    if (auto frame = window->outer_bounds()) closed_countdown().set({*frame, overlay_clock(app).now()});
+    (void)window->close();
   });
 }
 

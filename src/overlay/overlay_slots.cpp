@@ -39,4 +39,15 @@ std::vector<std::uint64_t> overlay_window_numbers() {
   return numbers;
 }
 
+LockedSlot<ClosedCountdown>& closed_countdown() {
+  static LockedSlot<ClosedCountdown> slot;
+  return slot;
+}
+
+std::vector<platform::Rect> vacated_overlay_places(core::MonotonicInstant now) {
+  const std::optional<ClosedCountdown> closed = closed_countdown().get();
+  if (!closed || now - closed->closed_at >= closed_countdown_linger) return {};
+  return {closed->frame};
+}
+
 }  // namespace tarnwick::overlay

@@ -4,12 +4,14 @@
 // to read or write the slot, never across window work. Any thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/clock.h"
 #include "platform/capture_target.h"
 #include "platform/displays.h"
 
@@ -87,5 +89,20 @@ std::atomic<std::int64_t>& border_window_number();
 std::atomic<std::int64_t>& countdown_window_number();
 // The X ids of our overlays, which every screenshot leaves out (ids of windows gone are harmless).
 std::vector<std::uint64_t> overlay_window_numbers();
+
+// Where the latest countdown window was (global points) as it closed, and when, on the overlays'
+// clock. A compositing manager draws that place again a moment after the close, so a screenshot taken
+// meanwhile would still show the countdown, though its window is gone.
+struct ClosedCountdown {
+  platform::Rect frame;
+  core::MonotonicInstant closed_at;
+};
+LockedSlot<ClosedCountdown>& closed_countdown();
+// How long after its close the countdown's place is painted over in screenshots: far longer than a
+// compositing manager takes to draw it again.
+inline constexpr std::chrono::seconds closed_countdown_linger{3};
+// The places our overlays have just left, as of `now` on the overlays' clock: the latest countdown's,
+// until it has been closed for `closed_countdown_linger`.
+std::vector<platform::Rect> vacated_overlay_places(core::MonotonicInstant now);
 
 }  // namespace tarnwick::overlay

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/displays.h"
 #include "platform/saturating_round.h"
@@ -10,9 +11,29 @@
 namespace tarnwick::platform {
 namespace {
 
-core::Result<system::RgbaImage> grab(system::ScreenCapture& capture, system::PixelRect area,
-                                     const std::vector<std::uint64_t>& left_out) {
-  return left_out.empty() ? capture.capture(area) : capture.capture_leaving_out(area, left_out);
+// The part of `place` (global points) on the display, in root pixels widened to whole ones.
+system::PixelRect pixels_within(const system::DisplayDescription& display, const system::Rect& place) {
+  const double display_left = display.pixels.x;
+  const double display_top = display.pixels.y;
+  const double scale_x = display.bounds.w > 0 ? display.pixels.w / display.bounds.w : 1.0;
+  const double scale_y = display.bounds.h > 0 ? display.pixels.h / display.bounds.h : 1.0;
+  const double left = std::max(std::floor(display_left + (place.x - display.bounds.x) * scale_x), display_left);
+  const double top = std::max(std::floor(display_top + (place.y - display.bounds.y) * scale_y), display_top);
+  const double right = std::min(std::ceil(display_left + (place.x + place.w - display.bounds.x) * scale_x),
+                                display_left + display.pixels.w);
+  const double bottom = std::min(std::ceil(display_top + (place.y + place.h - display.bounds.y) * scale_y),
+                                 display_top + display.pixels.h);
+  if (!(right > left) || !(bottom > top)) return {};
+  return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::uint32_t>(right - left),
+          static_cast<std::uint32_t>(bottom - top)};
+}
+
+core::Result<system::RgbaImage> grab(const DisplayListing& displays, system::ScreenCapture& capture,
+                                     std::uint32_t display_id, system::PixelRect area,
+                                     const std::vector<std::uint64_t>& left_out,
+                                     const std::vector<system::Rect>& vacated) {
+  if (left_out.empty() && vacated.empty()) return capture.capture(area);
+  return capture.capture_leaving_out(area, leaving_out(displays, display_id, left_out, vacated));
 }
 
 }  // namespace
@@ -47,20 +68,34 @@ core::Result<system::PixelRect> display_area_pixels(const DisplayListing& displa
                            bottom - top};
 }
 
+system::LeftOut leaving_out(const DisplayListing& displays, std::uint32_t display_id,
+                            const std::vector<std::uint64_t>& left_out, const std::vector<system::Rect>& vacated) {
+  system::LeftOut leaving{left_out, {}};
+  const system::DisplayDescription* display = displays.find(display_id);
+  if (!display) return leaving;
+  for (const system::Rect& place : vacated) {
+    const system::PixelRect pixels = pixels_within(*display, place);
+    if (pixels.w > 0 && pixels.h > 0) leaving.vacated.push_back(pixels);
+  }
+  return leaving;
+}
+
 core::Result<system::RgbaImage> capture_display(const DisplayListing& displays, system::ScreenCapture& capture,
-                                                std::uint32_t display_id, const std::vector<std::uint64_t>& left_out) {
+                                                std::uint32_t display_id, const std::vector<std::uint64_t>& left_out,
+                                                const std::vector<system::Rect>& vacated) {
   auto area = display_pixels(displays, display_id);
   if (!area) return area.error();
-  return grab(capture, *area, left_out);
+  return grab(displays, capture, display_id, *area, left_out, vacated);
 }
 
 core::Result<system::RgbaImage> capture_display_area(const DisplayListing& displays, system::ScreenCapture& capture,
                                                      std::uint32_t display_id, std::uint32_t x, std::uint32_t y,
                                                      std::uint32_t width, std::uint32_t height,
-                                                     const std::vector<std::uint64_t>& left_out) {
+                                                     const std::vector<std::uint64_t>& left_out,
+                                                     const std::vector<system::Rect>& vacated) {
   auto area = display_area_pixels(displays, display_id, x, y, width, height);
   if (!area) return area.error();
-  return grab(capture, *area, left_out);
+  return grab(displays, capture, display_id, *area, left_out, vacated);
 }
 
 }  // namespace tarnwick::platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/app_handle.h"
+#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
 #include "platform/app_accessibility.h"
 #include "platform/display_capture.h"
@@ -45,6 +46,7 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
 
 // Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.
 core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices& services,
+                                                          const framework::AppHandle& app,
                                                           const platform::DisplayListing& displays,
                                                           const platform::CaptureRegion& region,
                                                           const platform::Rect& display) {
@@ -54,9 +56,11 @@ core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices&
                                        : platform::display_area_pixels(displays, region.display_id, area->x, area->y,
                                                                        area->width, area->height);
   if (!pixels) return pixels.error();
-  // Our overlays lie inside the captured area (the border's badge, a countdown on its way out): they
-  // are painted over with what lies beneath them.
-  return services.capture->grab_leaving_out(*pixels, overlay::overlay_window_numbers());
+  // Our overlays lie inside the captured area (the border's badge, a countdown on its way out, or just
+  // gone while the screen still shows it): they are painted over with what lies beneath them.
+  const std::vector<platform::Rect> vacated = overlay::vacated_overlay_places(overlay::overlay_clock(app).now());
+  return services.capture->grab_leaving_out(
+      *pixels, platform::leaving_out(displays, region.display_id, overlay::overlay_window_numbers(), vacated));
 }
 
 std::future<core::Result<system::RgbaImage>> finish_aside(WorkerAside& aside,
@@ -128,7 +132,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   // The grab comes before the accessibility queries, which can take long enough for the screen to
   // change under the click; what is done to its pixels runs beside them.
   const std::int64_t border_window = overlay::border_window_number().load();
-  auto grabbed = grab(services, displays, *region, display);
+  auto grabbed = grab(services, recorder->app(), displays, *region, display);
   if (!grabbed) return false;
   auto screenshot = finish_aside(aside, std::move(*grabbed));
 

@@ -7,7 +7,8 @@
 // screenshot. A capture that leaves windows out grabs the screen as usual and then paints the parts
 // those windows cover again from the windows beneath them. That needs every window's contents kept
 // off screen too, from before the windows to leave out appear: hold a `KeptWindowContents` for as long
-// as a recording runs.
+// as a recording runs. A window of ours that has just closed can still show for a moment, until a
+// compositing manager draws its place again: that place is painted over the same way.
 //
 // Without a compositing manager a window taken off the screen leaves its pixels there until the windows
 // beneath draw themselves again: a grab meant to show the screen beneath it waits for an `UncoverWatch`.
@@ -55,6 +56,13 @@ class UncoverWatch {
   virtual bool wait_until_redrawn(std::chrono::milliseconds limit) = 0;
 };
 
+// What a capture leaves out of the screen: windows of ours (native ids; 0 and windows not on screen are
+// skipped), and places (root pixels) that one of ours has just left.
+struct LeftOut {
+  std::vector<std::uint64_t> windows;
+  std::vector<PixelRect> vacated;
+};
+
 class ScreenCapture {
  public:
   virtual ~ScreenCapture() = default;
@@ -62,13 +70,12 @@ class ScreenCapture {
   // The pixels of `area` (root pixels) after clamping it to the screen.
   virtual core::Result<RgbaImage> capture(PixelRect area) = 0;
 
-  // The same pixels as they would be without the windows `left_out` (native window ids; 0 and windows
-  // not on screen are skipped). Windows are left out only while contents are kept; otherwise, or
+  // The same pixels as they would be without the windows `left_out` names, and with its vacated places
+  // drawn from the windows there now. Windows are left out only while contents are kept; otherwise, or
   // where the server cannot compose windows, the grab comes back as it is.
-  virtual core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) = 0;
+  virtual core::Result<RgbaImage> capture_leaving_out(PixelRect area, const LeftOut& left_out) = 0;
   // The grab of `capture_leaving_out` alone: its `finish` answers what that would have.
-  virtual core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area,
-                                                                        const std::vector<std::uint64_t>& left_out) = 0;
+  virtual core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area, const LeftOut& left_out) = 0;
 
   // Starts keeping window contents; nesting is fine. Unavailable where the server cannot do it.
   virtual core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() = 0;

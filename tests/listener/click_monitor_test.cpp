@@ -36,6 +36,22 @@ TEST(ClickMonitor, SendsEachPressInOrderStampedByTheClock) {
   EXPECT_FALSE(receiver.try_receive());
 }
 
+TEST(ClickMonitor, StampsAPressWithWhenItWasMadeButNeverAfterItWasRead) {
+  system::fake::FakeClickSource source;
+  core::ManualClock clock;
+  auto [sender, receiver] = core::make_channel<ClickEvent>();
+  ASSERT_TRUE(install_click_monitor(source, clock, std::move(sender)));
+
+  source.press({150, 160}, 7s);   // read late, as on a busy machine
+  source.press({150, 160}, -1s);  // a source's guess from the future
+
+  auto late = receiver.try_receive();
+  auto future = receiver.try_receive();
+  ASSERT_TRUE(late && future);
+  EXPECT_EQ(late->at, clock.now() - 7s);
+  EXPECT_EQ(future->at, clock.now());
+}
+
 TEST(ClickMonitor, KeepsTheChannelOpenAndDropsPressesWithoutAReceiver) {
   system::fake::FakeClickSource source;
   core::ManualClock clock;

@@ -75,5 +75,26 @@ TEST_F(DisplayCapture, OverlaysAreLeftOutWhileWindowContentsAreKept) {
   EXPECT_EQ(screen.keepers(), 0);
 }
 
+TEST_F(DisplayCapture, PlacesOurWindowsJustLeftBecomeTheDisplaysRootPixels) {
+  struct Case {
+    const char* name;
+    std::uint32_t display;
+    system::Rect place;  // global points
+    std::vector<PixelRect> vacated;
+  };
+  const Case cases[] = {
+      {"at twice the density", 1, {10, 20, 100, 50}, {{20, 40, 200, 100}}},
+      {"widened to whole pixels", 2, {805.5, 6.25, 10, 10}, {{1605, 6, 11, 11}}},
+      {"cut at the display's edges", 2, {700, -10, 200, 100}, {{1600, 0, 100, 90}}},
+      {"on another display", 2, {10, 20, 100, 50}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = capture_display(displays, screen, c.display, {}, {c.place});
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(screen.last_vacated(), c.vacated);
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::platform

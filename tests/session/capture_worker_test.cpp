@@ -232,6 +232,30 @@ TEST_F(CaptureWorker, ACountdownOnItsWayOutIsLeftOutOfTheFirstStep) {
       << "the countdown shows in the step";
 }
 
+// Closed, the countdown can still show until a compositing manager draws its place again: the steps
+// of the next moments paint that place over too.
+TEST_F(CaptureWorker, TheCountdownsPlaceIsPaintedOverForAWhileAfterItCloses) {
+  start(platform::RegionTarget{1, {100, 100, 400, 300}});
+  core::ManualClock& overlay_clock = overlay_threads.clock();
+  const struct {
+    const char* name;
+    core::Duration since_the_close;
+    std::vector<system::PixelRect> vacated;
+  } cases[] = {
+      {"at once", 0ms, {{100, 100, 400, 300}}},
+      {"just before the countdown has gone for good", overlay::closed_countdown_linger - 1ms, {{100, 100, 400, 300}}},
+      {"then", overlay::closed_countdown_linger, {}}};
+  const core::MonotonicInstant closed_at = overlay_clock.now();
+  double x = 150;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    overlay_clock.advance(closed_at + c.since_the_close - overlay_clock.now());
+    clock.advance(1s);
+    ASSERT_TRUE(click(x += 40, 200));
+    EXPECT_EQ(fakes.capture->last_vacated(), c.vacated);
+  }
+}
+
 TEST_F(CaptureWorker, WithoutAccessibilityEveryStepReadsClickHere) {
   start();
   fakes.permissions->set_accessibility(false);

@@ -6,6 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "listener/click_monitor.h"
+#include "system/fake/fake_click_source.h"
+#include "system/server_time_mapping.h"
 #include "tests/session/recorder_fixture.h"
 
 namespace tarnwick::session {
@@ -90,6 +93,33 @@ TEST_F(RecorderTest, AppendStepKeepsOneSlotPerStepAndTheLastClick) {
   EXPECT_EQ(snapshot.pending_uploads, 2u);
   // The last step's click takes part in the repeat filter: 1 point away and at once is a repeat.
   EXPECT_FALSE(admitted(*recorder, clock.now(), 501, 500));
+}
+
+// A busy machine reads presses seconds late. Each is judged by when the server saw it, mapped onto our
+// clock, not by when it was read: a press made while the countdown held clicks off stays held off.
+TEST_F(RecorderTest, APressReadLateIsJudgedByWhenItWasMade) {
+  system::fake::FakeClickSource source;
+  auto [sender, receiver] = core::make_channel<listener::ClickEvent>();
+  ASSERT_TRUE(listener::install_click_monitor(source, clock, std::move(sender)));
+  // The server's clock read 20 s while ours read `started`, give or take a millisecond.
+  const core::MonotonicInstant started = clock.now();
+  system::ServerTimeMapping server_time;
+  server_time.add_sample(20000, started - 1ms, started + 1ms);
+  start_display_capture();  // holds clicks off for 3 s
+
+  const struct {
+    const char* name;
+    std::uint32_t stamp;
+    bool admitted;
+  } cases[] = {{"made 2.99 s in, during the hold-off", 22990, false}, {"made 3.01 s in, after it", 23010, true}};
+  clock.advance(5s);  // both are read 5 s in
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    source.press({100, 100}, clock.now() - server_time.instant_of(c.stamp, clock.now()));
+    auto click = receiver.try_receive();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(recorder->admit_click(*click).has_value(), c.admitted);
+  }
 }
 
 }  // namespace

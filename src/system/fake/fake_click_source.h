@@ -45,15 +45,16 @@ class FakeClickSource final : public ClickSource {
     return m_handler && !m_stopped;
   }
 
-  // A left-button press at a global point; ignored before `start` and after `stop`.
-  void press(Point position) {
+  // A left-button press at a global point, made `age` before this call; ignored before `start` and
+  // after `stop`.
+  void press(Point position, core::Duration age = {}) {
     Handler handler;
     {
       std::lock_guard guard(m_mutex);
       if (m_stopped) return;
       handler = m_handler;
     }
-    if (handler) handler(ClickPress{position});
+    if (handler) handler(ClickPress{position, age});
   }
 
  private:

@@ -48,7 +48,12 @@ class FakeScreenCapture final : public ScreenCapture {
   // The windows left out by the latest capture that was asked to leave any out.
   std::vector<std::uint64_t> last_left_out() const {
     std::lock_guard guard(m_state->mutex);
-    return m_state->last_left_out;
+    return m_state->last_left_out.windows;
+  }
+  // The places that capture was told our windows had just left (the fake screen never shows them).
+  std::vector<PixelRect> last_vacated() const {
+    std::lock_guard guard(m_state->mutex);
+    return m_state->last_left_out.vacated;
   }
   int keepers() const {
     std::lock_guard guard(m_state->mutex);
@@ -57,19 +62,18 @@ class FakeScreenCapture final : public ScreenCapture {
 
   core::Result<RgbaImage> capture(PixelRect area) override { return grab(area, {}); }
 
-  core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) override {
+  core::Result<RgbaImage> capture_leaving_out(PixelRect area, const LeftOut& left_out) override {
     bool keeping = false;
     {
       std::lock_guard guard(m_state->mutex);
       m_state->last_left_out = left_out;
       keeping = m_state->keepers > 0;
     }
-    return grab(area, keeping ? left_out : std::vector<std::uint64_t>{});
+    return grab(area, keeping ? left_out.windows : std::vector<std::uint64_t>{});
   }
 
   // The fake's pixels are ready at the grab.
-  core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area,
-                                                                const std::vector<std::uint64_t>& left_out) override {
+  core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area, const LeftOut& left_out) override {
     auto image = capture_leaving_out(area, left_out);
     if (!image) return image.error();
     std::lock_guard guard(m_state->mutex);
@@ -101,7 +105,7 @@ class FakeScreenCapture final : public ScreenCapture {
     std::optional<core::Error> failure;         // Guarded by mutex.
     std::optional<core::Error> finish_failure;  // Guarded by mutex.
     std::vector<ScriptedWindow> windows;        // Guarded by mutex.
-    std::vector<std::uint64_t> last_left_out;   // Guarded by mutex.
+    LeftOut last_left_out;                      // Guarded by mutex.
     int keepers = 0;                            // Guarded by mutex.
   };
   class FinishedScreen final : public GrabbedScreen {

@@ -61,7 +61,8 @@ unsigned long published_wallpaper(Display* display, ::Window root) {
 
 }  // namespace
 
-RootBackground find_root_background(Display* display, const std::vector<PixelRect>& covered) {
+RootBackground find_root_background(Display* display, const std::vector<PixelRect>& covered,
+                                    const std::optional<RootBackground>& otherwise) {
   const ::Window root = DefaultRootWindow(display);
   // A wallpaper freed meanwhile answers errors; the root then counts as one colour. Every request here
   // waits for its answer, so nothing arrives after the trap.
@@ -69,6 +70,7 @@ RootBackground find_root_background(Display* display, const std::vector<PixelRec
   if (const unsigned long wallpaper = published_wallpaper(display, root)) return {wallpaper, 0};
   // The server's own root background, where nothing else can be read.
   RootBackground plain{0, BlackPixel(display, DefaultScreen(display))};
+  if (otherwise && !otherwise->wallpaper) plain = *otherwise;
   ::Window root_return = 0;
   int x = 0, y = 0;
   unsigned int width = 0, height = 0, border = 0, depth = 0;

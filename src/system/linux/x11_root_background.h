@@ -5,6 +5,7 @@
 // published on the root, where compositing managers read it too; without one the root is one colour,
 // read where no window covers it. Runs on the thread that owns `display`; errors read as no wallpaper.
 
+#include <optional>
 #include <vector>
 
 #include "system/geometry.h"
@@ -18,7 +19,9 @@ struct RootBackground {
   unsigned long pixel = 0;      // without one, this colour (a pixel value of the root's visual)
 };
 
-// `covered`: the root pixels that the windows on screen cover.
-RootBackground find_root_background(_XDisplay* display, const std::vector<PixelRect>& covered);
+// `covered`: the root pixels that the windows on screen cover. Where they cover every root pixel, the
+// colour is `otherwise` (one read earlier), or black.
+RootBackground find_root_background(_XDisplay* display, const std::vector<PixelRect>& covered,
+                                    const std::optional<RootBackground>& otherwise = std::nullopt);
 
 }  // namespace tarnwick::system::linux_impl

@@ -9,7 +9,6 @@
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_image_conversion.h"
-#include "system/linux/x11_root_background.h"
 #include "system/linux/x11_window_facts.h"
 
 #include <X11/Xlib.h>
@@ -37,7 +36,7 @@ Box unite(const Box& a, const Box& b) {
 
 // A shape is dozens of thin rows (rounded ends); composing each alone would cost a round trip per row.
 // Rows close together are composed as one box, as long as the box wastes little.
-std::vector<Box> cluster(std::vector<Box> boxes) {
+std::vector<Box> cluster(const std::vector<Box>& boxes) {
   std::vector<Box> clusters;
   for (const Box& box : boxes) {
     bool merged = false;
@@ -115,6 +114,10 @@ std::vector<TopLevel> viewable_top_levels(Display* display, const std::unordered
     windows.push_back({facts.id, bounds, visual});
   }
   return windows;
+}
+
+Box box_of(const PixelRect& rect) {
+  return {rect.x, rect.y, std::int64_t{rect.x} + rect.w, std::int64_t{rect.y} + rect.h};
 }
 
 PixelRect pixels_of(const Box& box) {
@@ -240,12 +243,19 @@ bool can_compose_windows(Display* display) {
   return XRenderQueryExtension(display, &event_base, &error_base) == True;
 }
 
-core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const std::vector<std::uint64_t>& left_out,
-                                   RgbaImage& image) {
+RootBackground read_desktop_background(Display* display) {
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
+  std::vector<PixelRect> occupied;
+  for (const TopLevel& window : viewable_top_levels(display, {})) occupied.push_back(pixels_of(window.bounds));
+  return find_root_background(display, occupied);
+}
+
+core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const LeftOut& left_out,
+                                   const std::optional<RootBackground>& desktop, RgbaImage& image) {
   const ::Window root = DefaultRootWindow(display);
-  const Box area{grabbed.x, grabbed.y, std::int64_t{grabbed.x} + grabbed.w, std::int64_t{grabbed.y} + grabbed.h};
+  const Box area = box_of(grabbed);
   std::vector<std::uint32_t> ids;
-  for (const std::uint64_t id : left_out)
+  for (const std::uint64_t id : left_out.windows)
     if (id != 0 && id <= UINT32_MAX) ids.push_back(static_cast<std::uint32_t>(id));
   // Windows that vanish meanwhile answer errors; what is left still gets painted. Every Xlib request
   // below waits for its answer, so no error can arrive after the trap.
@@ -264,12 +274,18 @@ core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const st
       if (!inside.empty()) covered.push_back(inside);
     }
   }
+  // The root there may still hold the window that left: it is no place to read the background from.
+  for (const PixelRect& place : left_out.vacated) {
+    occupied.push_back(place);
+    const Box inside = intersect(box_of(place), area);
+    if (!inside.empty()) covered.push_back(inside);
+  }
   if (covered.empty()) return core::ok();
 
   // What the root shows beneath everything is read where neither our windows nor the others cover it.
   const std::vector<TopLevel> windows = viewable_top_levels(display, skipped);
   for (const TopLevel& window : windows) occupied.push_back(pixels_of(window.bounds));
-  const RootBackground background = find_root_background(display, occupied);
+  const RootBackground background = find_root_background(display, occupied, desktop);
 
   for (const Box& box : cluster(covered)) {
     auto composed = compose(display, root, box, background, windows);

@@ -1,15 +1,16 @@
 #pragma once
 // Paints over our own windows in a screen grab: the parts of the grab that the windows `left_out`
-// cover are composed again from the root's background and every other window, bottom to top, out of
-// the contents the server keeps off screen (Composite redirection, which must be on), then pasted into
-// the grab. Only what those windows' shapes cover is composed: a whole screen would take far too long.
+// names cover, and the places it says one of ours has just left (which a compositing manager may not
+// have drawn again yet), are composed again from the root's background and every other window, bottom
+// to top, out of the contents the server keeps off screen (Composite redirection, which must be on),
+// then pasted into the grab. Only those parts are composed: a whole screen would take far too long.
 // Runs on the thread that owns `display`; X errors are values.
 
-#include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "core/result.h"
 #include "system/geometry.h"
+#include "system/linux/x11_root_background.h"
 #include "system/screen_capture.h"
 
 struct _XDisplay;
@@ -19,8 +20,12 @@ namespace tarnwick::system::linux_impl {
 // Whether the server can compose windows this way (Composite 0.2 and Render).
 bool can_compose_windows(_XDisplay* display);
 
-// `image` holds the root pixels of `grabbed`.
-core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const std::vector<std::uint64_t>& left_out,
-                                   RgbaImage& image);
+// What the desktop shows where no window covers it, read now. Read before our overlays appear, it
+// stands in where they and the places they have just left cover every root pixel.
+RootBackground read_desktop_background(_XDisplay* display);
+
+// `image` holds the root pixels of `grabbed`; `desktop` is the desktop as read before our overlays came.
+core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const LeftOut& left_out,
+                                   const std::optional<RootBackground>& desktop, RgbaImage& image);
 
 }  // namespace tarnwick::system::linux_impl

@@ -4,13 +4,18 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <utility>
 
+#include "core/clock.h"
 #include "system/linux/x11_error_trap.h"
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_monitors.h"
+#include "system/linux/x11_server_clock.h"
+#include "system/server_time_mapping.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
@@ -20,17 +25,25 @@
 namespace tarnwick::system::linux_impl {
 
 constexpr unsigned char left_button = 1;
+// How often the server's clock is sampled again, so that drift or a jump of either clock is soon made
+// good and stamps stay well within the server clock's wrap of our latest sample.
+constexpr std::chrono::seconds server_clock_refresh{10};
 
 struct XRecordClickSource::Recording {
   DisplayPtr control;
   DisplayPtr data;
   XRecordContext context = 0;
   ClickSource::Handler handler;
+  // On the control connection; none where the window for it could not be made: presses are then
+  // stamped when read.
+  std::unique_ptr<X11ServerClock> server_clock;
+  ServerTimeMapping time_mapping;
 
   Recording() = default;
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
   ~Recording() {
+    server_clock.reset();
     if (!context) return;
     XErrorTrap trap(control.get());
     XRecordDisableContext(control.get(), context);
@@ -46,16 +59,37 @@ struct XRecordClickSource::Recording {
       if ((event->u.u.type & 0x7f) == ButtonPress && event->u.u.detail == left_button) {
         const double root_x = event->u.keyButtonPointer.rootX;
         const double root_y = event->u.keyButtonPointer.rootY;
+        const std::uint32_t server_time = event->u.keyButtonPointer.time;
         try {
           // The layout is read per press: displays may have been rearranged since the last one.
           const ScreenLayout layout = read_layout(self->control.get());
-          self->handler(ClickPress{layout.to_points(root_x, root_y)});
+          self->handler(ClickPress{layout.to_points(root_x, root_y), self->age_of(server_time)});
         } catch (...) {
           // A press that cannot be delivered is dropped; the recording goes on.
         }
       }
     }
     XRecordFreeData(intercepted);
+  }
+
+  // How long ago the server stamped a press `server_time`; zero without a sample.
+  core::Duration age_of(std::uint32_t server_time) const {
+    const core::MonotonicInstant now = core::system_clock().now();
+    return now - time_mapping.instant_of(server_time, now);
+  }
+
+  // Samples the server's clock again once the latest sample is `server_clock_refresh` old; answers how
+  // long until the next one is due.
+  std::chrono::milliseconds refresh_server_clock() {
+    if (!server_clock) return std::chrono::milliseconds(-1);
+    const core::MonotonicInstant now = core::system_clock().now();
+    const auto sampled = time_mapping.sampled_at();
+    if (!sampled || now - *sampled >= server_clock_refresh) {
+      // A sample that fails leaves the mapping as it was; the next refresh tries again.
+      (void)server_clock->sample(time_mapping);
+      return server_clock_refresh;
+    }
+    return std::chrono::ceil<std::chrono::milliseconds>(server_clock_refresh - (now - *sampled));
   }
 };
 
@@ -73,6 +107,11 @@ core::Result<std::unique_ptr<XRecordClickSource::Recording>> open_recording(Clic
   int minor = 0;
   if (!XRecordQueryVersion(control, &major, &minor))
     return core::Error("the X server lacks the RECORD extension", core::ErrorCode::Unavailable);
+  // Presses are stamped from the server's clock, sampled now and again from the pump.
+  if (auto server_clock = X11ServerClock::create(control)) {
+    recording->server_clock = std::move(*server_clock);
+    (void)recording->refresh_server_clock();
+  }
 
   XErrorTrap trap(control);
   XFreePtr<XRecordRange> range(XRecordAllocRange());
@@ -102,9 +141,10 @@ void pump(XRecordClickSource::Recording& recording, int stop_fd) {
   for (;;) {
     XRecordProcessReplies(data);
     if (trap.failed()) return;  // the server refused the recording; nothing more will come
+    const std::chrono::milliseconds next_sample = recording.refresh_server_clock();
     fds[0].revents = 0;
     fds[1].revents = 0;
-    const int ready = poll(fds, 2, -1);
+    const int ready = poll(fds, 2, static_cast<int>(next_sample.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || fds[1].revents != 0) return;
     if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return;  // the server went away

@@ -1,7 +1,8 @@
 #pragma once
-// Left-button presses from the X RECORD extension, seen system-wide whichever client takes them. Runs
-// its own thread ("click-source") with two connections of its own: one controls the record context,
-// the other carries its data. Start fails without a display or the extension; the thread stops when the
+// Left-button presses from the X RECORD extension, seen system-wide whichever client takes them, each
+// stamped with when the server saw it, on our clock. Runs its own thread ("click-source") with two
+// connections of its own: one controls the record context and samples the server's clock, the other
+// carries the record's data. Start fails without a display or the extension; the thread stops when the
 // source is destroyed, or earlier when the server ends the recording (then `running` turns false).
 
 #include <atomic>

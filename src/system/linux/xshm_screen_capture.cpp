@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "system/linux/x11_error_trap.h"
@@ -119,8 +120,8 @@ struct XShmScreenCapture::Connection {
 // their own, with what finishing them needs.
 class XShmScreenCapture::Grab final : public GrabbedScreen {
  public:
-  Grab(XShmScreenCapture& capture, PixelRect area, std::vector<std::uint64_t> repainted)
-      : m_capture(capture), m_area(area), m_repainted(std::move(repainted)) {}
+  Grab(XShmScreenCapture& capture, PixelRect area, LeftOut repainted, std::optional<RootBackground> desktop)
+      : m_capture(capture), m_area(area), m_repainted(std::move(repainted)), m_desktop(std::move(desktop)) {}
   Grab(const Grab&) = delete;
   Grab& operator=(const Grab&) = delete;
 
@@ -138,17 +139,18 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
     // Asked even when nothing is repainted, so that a thread that finishes grabs has its connection
     // open before the first grab that needs it.
     auto connection = m_capture.connection_for_this_thread();
-    if (m_repainted.empty()) return image;
+    if (m_repainted.windows.empty() && m_repainted.vacated.empty()) return image;
     if (!connection) return connection.error();
-    auto repainted = repaint_beneath((*connection)->display.get(), m_area, m_repainted, image);
+    auto repainted = repaint_beneath((*connection)->display.get(), m_area, m_repainted, m_desktop, image);
     if (!repainted) return repainted.error();
     return image;
   }
 
  private:
   XShmScreenCapture& m_capture;
-  const PixelRect m_area;                        // root pixels, clamped to the root
-  const std::vector<std::uint64_t> m_repainted;  // the windows to paint over; none when contents are not kept
+  const PixelRect m_area;     // root pixels, clamped to the root
+  const LeftOut m_repainted;  // the windows and vacated places to paint over; none when contents are not kept
+  const std::optional<RootBackground> m_desktop;  // the desktop as read before our overlays came
   ShmImagePtr m_shm_image;
   std::shared_ptr<SharedSegment> m_segment;
   ImagePtr m_image;
@@ -158,6 +160,8 @@ struct XShmScreenCapture::Redirection {
   std::mutex mutex;
   DisplayPtr display;  // Guarded by mutex; open while keepers > 0.
   int keepers = 0;     // Guarded by mutex.
+  // The desktop as it was when the first keeper came, before our overlays. Guarded by mutex.
+  std::optional<RootBackground> desktop;
 
   // The redirection belongs to the connection that asked for it; undone (also by the server) when it
   // closes.
@@ -204,6 +208,7 @@ core::Result<std::unique_ptr<KeptWindowContents>> XShmScreenCapture::keep_window
     XCompositeRedirectSubwindows(display.get(), DefaultRootWindow(display.get()), CompositeRedirectAutomatic);
     if (auto checked = trap.check("XCompositeRedirectSubwindows"); !checked)
       return core::Error(checked.error().message, core::ErrorCode::Unavailable);
+    m_redirection->desktop = read_desktop_background(display.get());
     m_redirection->display = std::move(display);
   }
   ++m_redirection->keepers;
@@ -220,15 +225,14 @@ core::Result<RgbaImage> XShmScreenCapture::capture(PixelRect area) {
   return (*grabbed)->finish();
 }
 
-core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area,
-                                                               const std::vector<std::uint64_t>& left_out) {
+core::Result<RgbaImage> XShmScreenCapture::capture_leaving_out(PixelRect area, const LeftOut& left_out) {
   auto grabbed = grab(area, &left_out);
   if (!grabbed) return grabbed.error();
   return (*grabbed)->finish();
 }
 
-core::Result<std::unique_ptr<GrabbedScreen>> XShmScreenCapture::grab_leaving_out(
-    PixelRect area, const std::vector<std::uint64_t>& left_out) {
+core::Result<std::unique_ptr<GrabbedScreen>> XShmScreenCapture::grab_leaving_out(PixelRect area,
+                                                                                 const LeftOut& left_out) {
   auto grabbed = grab(area, &left_out);
   if (!grabbed) return grabbed.error();
   return std::unique_ptr<GrabbedScreen>(std::move(*grabbed));
@@ -244,8 +248,8 @@ core::Result<XShmScreenCapture::Connection*> XShmScreenCapture::connection_for_t
   return *connection;
 }
 
-core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(
-    PixelRect area, const std::vector<std::uint64_t>* left_out) {
+core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(PixelRect area,
+                                                                               const LeftOut* left_out) {
   auto connection = connection_for_this_thread();
   if (!connection) return connection.error();
   Connection& state = **connection;
@@ -269,11 +273,13 @@ core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(
   if (clamped.w == 0 || clamped.h == 0) return core::Error("the capture area lies outside the screen");
 
   bool keeping = false;
-  if (left_out && !left_out->empty()) {
+  std::optional<RootBackground> desktop;
+  if (left_out && (!left_out->windows.empty() || !left_out->vacated.empty())) {
     std::lock_guard guard(m_redirection->mutex);
     keeping = m_redirection->keepers > 0;
+    desktop = m_redirection->desktop;
   }
-  auto grabbed = std::make_unique<Grab>(*this, clamped, keeping ? *left_out : std::vector<std::uint64_t>{});
+  auto grabbed = std::make_unique<Grab>(*this, clamped, keeping ? *left_out : LeftOut{}, std::move(desktop));
 
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);

@@ -24,9 +24,8 @@ class XShmScreenCapture final : public ScreenCapture {
   ~XShmScreenCapture() override;
 
   core::Result<RgbaImage> capture(PixelRect area) override;
-  core::Result<RgbaImage> capture_leaving_out(PixelRect area, const std::vector<std::uint64_t>& left_out) override;
-  core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area,
-                                                                const std::vector<std::uint64_t>& left_out) override;
+  core::Result<RgbaImage> capture_leaving_out(PixelRect area, const LeftOut& left_out) override;
+  core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area, const LeftOut& left_out) override;
   core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() override;
   core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t window) override;
 
@@ -36,7 +35,7 @@ class XShmScreenCapture final : public ScreenCapture {
 
  private:
   core::Result<Connection*> connection_for_this_thread();
-  core::Result<std::unique_ptr<Grab>> grab(PixelRect area, const std::vector<std::uint64_t>* left_out);
+  core::Result<std::unique_ptr<Grab>> grab(PixelRect area, const LeftOut* left_out);
 
   PerThread<std::unique_ptr<Connection>> m_connections;
   std::shared_ptr<Redirection> m_redirection;

@@ -379,7 +379,8 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
       ASSERT_TRUE(recorder->start(target));
       overlay::hide_countdown(app);
       overlay::show_border(app);
-      clock.advance(3s);
+      // Past the hold-off by far more than a real press's age when it reaches the manual clock.
+      clock.advance(1min);
       // The border reaches 26 points beyond the recorded area on every side.
       const system::PixelRect area =
           c.window_target ? system::PixelRect{int(window->bounds.x) + main_display.x, int(window->bounds.y),

@@ -61,6 +61,9 @@ TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
   EXPECT_EQ(events[3].y, 5);
   EXPECT_GE(events[0].at, before);
   for (std::size_t index = 1; index < events.size(); ++index) EXPECT_GT(events[index].at, events[index - 1].at);
+  // Stamped as the server saw them, whenever they were read: the double click's presses lie its delay
+  // apart (whole milliseconds on the server's clock).
+  EXPECT_GE(events[3].at - events[2].at, 29ms);
   // Nothing else arrives: the right and middle presses and every release were filtered out.
   EXPECT_FALSE(receiver.receive_for(core::system_clock(), 300ms));
 }

@@ -187,7 +187,8 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
 
     const system::Rect badge = badge_of(area);
     auto shown = capture.capture(pixels_of(badge));
-    auto left_out = capture.capture_leaving_out(pixels_of(badge), {static_cast<std::uint64_t>(border_window_number())});
+    auto left_out =
+        capture.capture_leaving_out(pixels_of(badge), {{static_cast<std::uint64_t>(border_window_number())}, {}});
     ASSERT_TRUE(shown && left_out);
     EXPECT_EQ(pixel(*shown, 60, 14), 0xffu << 16 | 0xff) << "the badge is not on screen";
 

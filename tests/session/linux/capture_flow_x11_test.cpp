@@ -46,7 +46,8 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   ASSERT_TRUE(fixture) << fixture.error().message;
 
   // The manual clock stamps the clicks and holds the Recorder's marks, so the start's hold-off is
-  // passed by moving it rather than by waiting.
+  // passed by moving it rather than by waiting. A press is stamped its real age before the clock's
+  // reading, so the clock is moved well past the hold-off.
   core::ManualClock clock;
   system::Services services = system::linux_impl::make_linux_services();
   // The accessibility helper of the build, not one beside this test's executable.
@@ -64,7 +65,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   ASSERT_TRUE(services.clicks->start([](const system::ClickPress&) {}));
   auto started = recorder->start(platform::DisplayTarget{displays->front().id});
   ASSERT_TRUE(started) << started.error().message;
-  clock.advance(3s);
+  clock.advance(1min);
   overlay::hide_countdown(app_under_test.handle());  // its page would have ended it by now
 
   std::mutex jobs_mutex;

@@ -1,6 +1,7 @@
 // A screenshot that leaves one of our windows out must show what the screen shows once that window has
 // gone: whatever lies beneath it (the bare desktop in a colour of its own, a wallpaper, another
-// window), without a compositing manager and with xcompmgr.
+// window), without a compositing manager and with xcompmgr; so must one taken while the screen still
+// shows a window of ours that has just gone.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ class LeavingOurWindowOut : public ::testing::TestWithParam<Compositor> {
   void TearDown() override {
     if (!display) return;
     kept.reset();
+    capturing.reset();
     compositor.reset();
     if (other) XDestroyWindow(display.get(), other);
     if (overlay) XDestroyWindow(display.get(), overlay);
@@ -112,6 +114,27 @@ class LeavingOurWindowOut : public ::testing::TestWithParam<Compositor> {
                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   }
 
+  // The scene, its compositing manager and a capture that keeps window contents.
+  void begin_scene(Beneath beneath) {
+    set_scene(beneath);
+    auto started = test::start_compositor(GetParam());
+    ASSERT_TRUE(started) << started.error().message;
+    compositor = std::move(*started);
+    capturing = std::make_unique<XShmScreenCapture>();
+    auto keeping = capturing->keep_window_contents();
+    ASSERT_TRUE(keeping) << keeping.error().message;
+    kept = std::move(*keeping);
+  }
+  void end_scene() {
+    kept.reset();
+    capturing.reset();
+    compositor.reset();
+    if (other) XDestroyWindow(display.get(), other);
+    other = 0;
+    XClearWindow(display.get(), root);
+    XSync(display.get(), False);
+  }
+
   // The screen in the shot's box once two grabs in a row agree and `done` holds.
   std::optional<RgbaImage> settled(XShmScreenCapture& capture, bool (*done)(const RgbaImage&)) {
     std::optional<RgbaImage> last, now;
@@ -132,26 +155,24 @@ class LeavingOurWindowOut : public ::testing::TestWithParam<Compositor> {
   ::Window other = 0;
   ::Window overlay = 0;
   std::unique_ptr<test::SpawnedProcess> compositor;
+  std::unique_ptr<XShmScreenCapture> capturing;
   std::unique_ptr<KeptWindowContents> kept;
 };
 
+// Each scene with its compositing manager, once the capture keeps window contents.
+struct Scene {
+  const char* name;
+  Beneath beneath;
+};
+constexpr Scene scenes[] = {{"a plain desktop", Beneath::PlainDesktop},
+                            {"a wallpaper", Beneath::Wallpaper},
+                            {"another window", Beneath::OtherWindow}};
+
 TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
-  const struct {
-    const char* name;
-    Beneath beneath;
-  } cases[] = {{"a plain desktop", Beneath::PlainDesktop},
-               {"a wallpaper", Beneath::Wallpaper},
-               {"another window", Beneath::OtherWindow}};
-  for (const auto& scene : cases) {
+  for (const Scene& scene : scenes) {
     SCOPED_TRACE(scene.name);
-    set_scene(scene.beneath);
-    auto started = test::start_compositor(GetParam());
-    ASSERT_TRUE(started) << started.error().message;
-    compositor = std::move(*started);
-    XShmScreenCapture capture;
-    auto keeping = capture.keep_window_contents();
-    ASSERT_TRUE(keeping) << keeping.error().message;
-    kept = std::move(*keeping);
+    ASSERT_NO_FATAL_FAILURE(begin_scene(scene.beneath));
+    XShmScreenCapture& capture = *capturing;
 
     overlay = make_window(overlay_box);
     // A badge with a notch out of its bottom edge: only the shape is left out.
@@ -161,7 +182,7 @@ TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
     XSync(display.get(), False);
     ASSERT_TRUE(settled(capture, [](const RgbaImage& image) { return shows_colour(image, overlay_colour); }))
         << "the overlay never showed";
-    auto left_out = capture.capture_leaving_out(shot_box, {overlay});
+    auto left_out = capture.capture_leaving_out(shot_box, {{overlay}, {}});
     ASSERT_TRUE(left_out) << left_out.error().message;
 
     XDestroyWindow(display.get(), overlay);
@@ -171,11 +192,41 @@ TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
     ASSERT_TRUE(without) << "the overlay never went";
     EXPECT_EQ(test::image_difference(*left_out, *without), "")
         << "the screenshot does not show what lies beneath the overlay";
+    end_scene();
+  }
+}
 
-    kept.reset();
-    compositor.reset();
-    if (other) XDestroyWindow(display.get(), other);
-    other = 0;
+// Our window has gone, but the screen still shows it where it was, as it does until a compositing
+// manager draws the place again: painted onto the screen itself, in no window's contents.
+TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    ASSERT_NO_FATAL_FAILURE(begin_scene(scene.beneath));
+    XShmScreenCapture& capture = *capturing;
+    const auto beneath = settled(capture, [](const RgbaImage&) { return true; });
+    ASSERT_TRUE(beneath) << "the screen never held still";
+
+    XGCValues values{};
+    values.foreground = overlay_colour;
+    values.subwindow_mode = IncludeInferiors;
+    GC gc = XCreateGC(display.get(), root, GCForeground | GCSubwindowMode, &values);
+    XFillRectangle(display.get(), root, gc, overlay_box.x, overlay_box.y, overlay_box.w, overlay_box.h);
+    XFreeGC(display.get(), gc);
+    XSync(display.get(), False);
+    ASSERT_TRUE(settled(capture, [](const RgbaImage& image) { return shows_colour(image, overlay_colour); }))
+        << "the screen never showed the window that left";
+
+    // Left by a window that covered the whole screen, the place leaves no root pixel to read the
+    // desktop's colour from: it is the colour the desktop showed when the capture began.
+    const PixelRect screen{0, 0, static_cast<std::uint32_t>(DisplayWidth(display.get(), 0)),
+                           static_cast<std::uint32_t>(DisplayHeight(display.get(), 0))};
+    for (const PixelRect& place : {overlay_box, screen}) {
+      auto repainted = capture.capture_leaving_out(shot_box, {{}, {place}});
+      ASSERT_TRUE(repainted) << repainted.error().message;
+      EXPECT_EQ(test::image_difference(*repainted, *beneath), "")
+          << "the screenshot does not show what lies beneath the place the window left, " << place.w << "x" << place.h;
+    }
+    end_scene();
   }
 }
 
