@@ -21,12 +21,12 @@
 #include "bench/scrot_process.h"
 #include "bench/set_up_once.h"
 #include "core/clock.h"
+#include "description/element_description.h"
+#include "geometry/display_capture.h"
+#include "geometry/displays.h"
 #include "overlay/border.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
-#include "platform/display_capture.h"
-#include "platform/displays.h"
-#include "platform/element_description.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/randr_display_provider.h"
 #include "system/linux/x11_window_list.h"
@@ -57,8 +57,8 @@ core::Result<std::unique_ptr<Desktop>> set_up_desktop() {
   if (!fixture) return core::Error("fixture app: " + fixture.error().message);
   made->fixture = std::move(*fixture);
   made->button = made->fixture->control("button").value_or(test::ScreenBox{});
-  platform::CaptureRegion primary;
-  for (const auto& display : platform::list_displays(made->displays)) {
+  geometry::CaptureRegion primary;
+  for (const auto& display : geometry::list_displays(made->displays)) {
     if (display.is_primary) {
       made->primary_id = display.id;
       primary = {display.rect, display.scale, display.id};
@@ -72,7 +72,7 @@ core::Result<std::unique_ptr<Desktop>> set_up_desktop() {
   if (!handle) return core::Error("the application did not start");
   handle->manage(std::make_shared<overlay::OverlayServices>(
       overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>(), nullptr}));
-  overlay::pending_border().set(overlay::PendingBorder{platform::DisplayTarget{primary.display_id}, primary, 0});
+  overlay::pending_border().set(overlay::PendingBorder{geometry::DisplayTarget{primary.display_id}, primary, 0});
   overlay::show_border(*handle);
   std::this_thread::sleep_for(std::chrono::seconds(2));  // mapped and painted
   made->border_window = static_cast<std::uint64_t>(overlay::border_window_number().load());
@@ -91,7 +91,7 @@ void capture_full_display(benchmark::State& state) {
   Desktop& screen = desktop();
   for (auto _ : state) {
     auto image =
-        platform::capture_display(platform::DisplayListing::read(screen.displays), screen.capture, screen.primary_id);
+        geometry::capture_display(geometry::DisplayListing::read(screen.displays), screen.capture, screen.primary_id);
     if (!image) {
       state.SkipWithError(image.error().message.c_str());
       return;
@@ -105,7 +105,7 @@ void capture_full_display_leaving_out_border(benchmark::State& state) {
   Desktop& screen = desktop();
   const std::vector<std::uint64_t> left_out{screen.border_window};
   for (auto _ : state) {
-    auto image = platform::capture_display(platform::DisplayListing::read(screen.displays), screen.capture,
+    auto image = geometry::capture_display(geometry::DisplayListing::read(screen.displays), screen.capture,
                                            screen.primary_id, left_out);
     if (!image) {
       state.SkipWithError(image.error().message.c_str());
@@ -119,9 +119,9 @@ void capture_full_display_leaving_out_border(benchmark::State& state) {
 void capture_full_display_just_after_the_countdown(benchmark::State& state) {
   Desktop& screen = desktop();
   const std::vector<std::uint64_t> left_out{screen.border_window};
-  const std::vector<platform::Rect> vacated{platform::display_int_bounds(screen.displays, screen.primary_id)};
+  const std::vector<geometry::Rect> vacated{geometry::display_int_bounds(screen.displays, screen.primary_id)};
   for (auto _ : state) {
-    auto image = platform::capture_display(platform::DisplayListing::read(screen.displays), screen.capture,
+    auto image = geometry::capture_display(geometry::DisplayListing::read(screen.displays), screen.capture,
                                            screen.primary_id, left_out, vacated);
     if (!image) {
       state.SkipWithError(image.error().message.c_str());
@@ -136,8 +136,8 @@ void describe_element_under_point(benchmark::State& state) {
   const double x = screen.button.center_x();
   const double y = screen.button.center_y();
   for (auto _ : state) {
-    auto description = platform::describe_element_at(screen.accessibility, screen.fixture->pid(), x, y);
-    if (description.kind != platform::ElementDescription::Kind::Text) {
+    auto description = description::describe_element_at(screen.accessibility, screen.fixture->pid(), x, y);
+    if (description.kind != description::ElementDescription::Kind::Text) {
       state.SkipWithError("the fixture's button was not described");
       return;
     }

@@ -28,9 +28,9 @@
 #include "bench/scrot_process.h"
 #include "bench/set_up_once.h"
 #include "core/clock.h"
+#include "description/element_description.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
-#include "platform/element_description.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
 #include "session/worker_aside.h"
@@ -150,7 +150,7 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
     return core::Error("click source: " + started.error().message);
   auto displays = made->services.displays->list_displays();
   if (!displays || displays->empty()) return core::Error("no display");
-  if (auto started = made->recorder->start(platform::DisplayTarget{displays->front().id}); !started)
+  if (auto started = made->recorder->start(geometry::DisplayTarget{displays->front().id}); !started)
     return core::Error("start: " + started.error().message);
   // The watchdog ends the countdown after 5.5 s, when the hold-off has long passed, and shows the border.
   if (!poll_until([] { return overlay::border_window_number().load() != 0; }, 20s))
@@ -162,9 +162,9 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
   system::linux_impl::AtspiAccessibility probe{TARNWICK_ACCESSIBILITY_HELPER};
   if (!poll_until(
           [&] {
-            return platform::describe_element_at(probe, made->fixture->pid(), first.box.center_x(),
-                                                 first.box.center_y())
-                       .kind == platform::ElementDescription::Kind::Text;
+            return description::describe_element_at(probe, made->fixture->pid(), first.box.center_x(),
+                                                    first.box.center_y())
+                       .kind == description::ElementDescription::Kind::Text;
           },
           20s))
     return core::Error("the fixture's controls are not described");

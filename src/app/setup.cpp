@@ -17,10 +17,10 @@
 #include "core/panic.h"
 #include "core/thread.h"
 #include "deeplink/deep_link_handler.h"
+#include "description/app_accessibility.h"
 #include "framework/tray.h"
 #include "listener/click_monitor.h"
 #include "overlay/overlay_services.h"
-#include "platform/app_accessibility.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "session/state_publication.h"
@@ -74,7 +74,7 @@ std::optional<std::filesystem::path> accessibility_marker(const framework::AppHa
                                                           const SetupServices& services) {
   auto folder = commands::application_support_folder(*services.system.environment, app.config().identifier);
   if (!folder) return std::nullopt;
-  return *folder / std::string(platform::accessibility_marker_file_name);
+  return *folder / std::string(description::accessibility_marker_file_name);
 }
 
 core::Result<void> build_tray(framework::AppHandle& app, const session::Recorder& recorder) {

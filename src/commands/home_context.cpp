@@ -4,31 +4,31 @@
 
 #include "auth/account.h"
 #include "auth/profile.h"
-#include "platform/displays.h"
-#include "platform/permissions.h"
+#include "commands/permissions.h"
+#include "geometry/displays.h"
 
 namespace tarnwick::commands {
 
 core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, const ShellServices& services) {
   const Settings settings = state.copy();
-  const std::vector<platform::DisplayInfo> displays = platform::list_displays(*services.system.displays);
+  const std::vector<geometry::DisplayInfo> displays = geometry::list_displays(*services.system.displays);
   // A remembered display that is unplugged now is not offered, but stays stored for when it returns.
   const bool selected_connected =
-      settings.selectedDisplay && std::any_of(displays.begin(), displays.end(), [&](const platform::DisplayInfo& d) {
+      settings.selectedDisplay && std::any_of(displays.begin(), displays.end(), [&](const geometry::DisplayInfo& d) {
         return d.id == *settings.selectedDisplay;
       });
   const std::optional<auth::Profile> profile =
       services.account->current_session().with_lock([](auth::SessionSlot::Contents& contents) {
         return contents.session() ? contents.session()->profile : std::nullopt;
       });
-  const platform::Permissions permissions = platform::read_permissions(*services.system.permissions);
+  const commands::Permissions permissions = commands::read_permissions(*services.system.permissions);
 
   core::json::Value display_list = core::json::Value::array();
-  for (const auto& display : displays) display_list.push_back(platform::write_display_info(display));
+  for (const auto& display : displays) display_list.push_back(geometry::write_display_info(display));
 
   core::json::Value value = core::json::Value::object();
   value["account"] = profile ? auth::profile_json(*profile) : core::json::Value(nullptr);
-  value["permissions"] = platform::write_permissions(permissions);
+  value["permissions"] = commands::write_permissions(permissions);
   value["displays"] = std::move(display_list);
   value["savedRegions"] = saved_regions_json(settings.savedRegions);
   value["hasLastRegion"] = settings.lastRegion.has_value();

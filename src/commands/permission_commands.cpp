@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/permissions.h"
 #include "core/thread.h"
-#include "platform/permissions.h"
 #include "system/desktop_settings.h"
 #include "system/display_provider.h"
 #include "system/permission_probe.h"
@@ -21,7 +21,7 @@ std::uint32_t pixels_for_two_points(std::uint32_t pixel_extent, double point_ext
 }  // namespace
 
 core::json::Value get_permissions(const system::Services& services) {
-  return platform::write_permissions(platform::read_permissions(*services.permissions));
+  return commands::write_permissions(commands::read_permissions(*services.permissions));
 }
 
 void request_permission(const system::Services& services, std::string_view kind) {

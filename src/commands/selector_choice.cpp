@@ -1,6 +1,6 @@
 #include "commands/selector_choice.h"
 
-#include "platform/rect_json.h"
+#include "geometry/rect_json.h"
 
 namespace tarnwick::core {
 

@@ -14,14 +14,14 @@
 #include "commands/selector_context.h"
 #include "commands/selector_display.h"
 #include "commands/start_commands.h"
+#include "description/unicode_text.h"
+#include "geometry/display_capture.h"
+#include "geometry/displays.h"
 #include "overlay/main_thread.h"
 #include "overlay/window_switching.h"
-#include "platform/display_capture.h"
-#include "platform/displays.h"
-#include "platform/permissions.h"
-#include "platform/unicode_text.h"
 #include "session/start_errors.h"
 #include "system/display_provider.h"
+#include "system/permission_probe.h"
 #include "system/pointer_position.h"
 #include "system/screen_capture.h"
 
@@ -29,11 +29,11 @@ namespace tarnwick::commands {
 namespace {
 
 // The selector's display while it is still connected.
-core::Result<platform::DisplayInfo> current_selector_display(const ShellServices& services) {
+core::Result<geometry::DisplayInfo> current_selector_display(const ShellServices& services) {
   const auto id = selector_display();
   if (!id) return core::Error(selector_not_open);
-  auto display = platform::DisplayListing::read(*services.system.displays).info(*id);
-  if (!display) return core::Error(platform::display_not_found, core::ErrorCode::NotFound);
+  auto display = geometry::DisplayListing::read(*services.system.displays).info(*id);
+  if (!display) return core::Error(geometry::display_not_found, core::ErrorCode::NotFound);
   return *display;
 }
 
@@ -68,7 +68,7 @@ std::shared_ptr<const framework::Image> display_backdrop(const framework::AppHan
   // have drawn themselves (until then the screen still shows the main window there).
   (void)app.run_on_main([] {});
   if (main_leaving) (void)main_leaving->wait_until_redrawn(redraw_limit);
-  auto grabbed = platform::capture_display(platform::DisplayListing::read(*services.system.displays),
+  auto grabbed = geometry::capture_display(geometry::DisplayListing::read(*services.system.displays),
                                            *services.system.capture, display_id);
   if (!grabbed) return nullptr;
   auto image = std::make_shared<framework::Image>();
@@ -81,7 +81,7 @@ std::shared_ptr<const framework::Image> display_backdrop(const framework::AppHan
 
 }  // namespace
 
-framework::WindowSettings selector_window_settings(const platform::DisplayInfo& display) {
+framework::WindowSettings selector_window_settings(const geometry::DisplayInfo& display) {
   framework::WindowSettings settings;
   settings.label = selector_window_label;
   settings.url = "index.html#/selector";
@@ -109,19 +109,19 @@ core::Result<void> open_region_selector(const framework::AppHandle& app, const S
                                         std::optional<std::uint32_t> display_id) {
   if (!services.account->current_session().signed_in()) return core::Error(session::not_signed_in);
   // Both are asked every time, even when the first already says no.
-  const bool trusted = platform::accessibility_trusted(*services.system.permissions);
-  const bool capturing = platform::screen_capture_allowed(*services.system.permissions);
+  const bool trusted = services.system.permissions->accessibility_granted();
+  const bool capturing = services.system.permissions->screen_recording_granted();
   if (!trusted || !capturing) return core::Error(session::missing_permissions);
 
   close_selector_window(app);
 
-  std::optional<platform::DisplayInfo> display;
+  std::optional<geometry::DisplayInfo> display;
   if (display_id) {
-    display = platform::DisplayListing::read(*services.system.displays).info(*display_id);
-    if (!display) return core::Error(platform::display_not_found, core::ErrorCode::NotFound);
+    display = geometry::DisplayListing::read(*services.system.displays).info(*display_id);
+    if (!display) return core::Error(geometry::display_not_found, core::ErrorCode::NotFound);
   } else {
     const system::Point pointer = pointer_location(services);
-    display = platform::display_at_point(*services.system.displays, pointer.x, pointer.y);
+    display = geometry::display_at_point(*services.system.displays, pointer.x, pointer.y);
     if (!display) return core::Error(no_display_found);
   }
   set_selector_display(display->id);
@@ -163,13 +163,13 @@ core::Result<void> selector_confirm(const framework::AppHandle& app, session::Re
   }
   const system::Rect global{display->rect.x + choice.rect.x, display->rect.y + choice.rect.y, choice.rect.w,
                             choice.rect.h};
-  platform::CaptureTarget target = platform::RegionTarget{display->id, global};
+  geometry::CaptureTarget target = geometry::RegionTarget{display->id, global};
   if (choice.windowId) {
-    const auto bounds = platform::window_bounds(*services.system.windows, *choice.windowId);
-    target = platform::WindowTarget{*choice.windowId, bounds.value_or(global)};
+    const auto bounds = geometry::window_bounds(*services.system.windows, *choice.windowId);
+    target = geometry::WindowTarget{*choice.windowId, bounds.value_or(global)};
   }
 
-  const std::string save_name = choice.saveName ? platform::trim_white_space(*choice.saveName) : std::string();
+  const std::string save_name = choice.saveName ? description::trim_white_space(*choice.saveName) : std::string();
   state.with_settings([&](Settings& settings) {
     settings.lastRegion = SavedRegion{std::string(last_region_name), display->id, global};
     if (save_name.empty()) return;

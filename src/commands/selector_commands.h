@@ -13,7 +13,7 @@
 #include "core/result.h"
 #include "framework/app_handle.h"
 #include "framework/window_settings.h"
-#include "platform/displays.h"
+#include "geometry/displays.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
@@ -25,7 +25,7 @@ inline constexpr const char* selection_too_small = "Selection is too small";
 inline constexpr double selector_min_size = 40;
 
 // The selector's window: transparent, frameless, fixed, above the others, covering `display`.
-framework::WindowSettings selector_window_settings(const platform::DisplayInfo& display);
+framework::WindowSettings selector_window_settings(const geometry::DisplayInfo& display);
 // Asks a window "selector", if there is one, to close; a failure is dropped.
 void close_selector_window(const framework::AppHandle& app);
 

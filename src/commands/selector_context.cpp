@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/rect_json.h"
-#include "platform/unicode_text.h"
+#include "description/unicode_text.h"
+#include "geometry/rect_json.h"
 
 namespace tarnwick::commands {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr double min_window_alpha = 0.01;
 
 std::optional<std::string> non_blank(const std::optional<std::string>& text) {
-  if (!text || platform::trim_white_space(*text).empty()) return std::nullopt;
+  if (!text || description::trim_white_space(*text).empty()) return std::nullopt;
   return text;
 }
 
@@ -46,7 +46,7 @@ std::vector<SelectorWindow> selector_windows(const std::vector<system::WindowInf
   return offered;
 }
 
-core::json::Value selector_context_json(const platform::DisplayInfo& display,
+core::json::Value selector_context_json(const geometry::DisplayInfo& display,
                                         const std::vector<SelectorWindow>& windows, const Settings& settings) {
   core::json::Value listed = core::json::Value::array();
   for (const SelectorWindow& window : windows) {
@@ -54,7 +54,7 @@ core::json::Value selector_context_json(const platform::DisplayInfo& display,
     entry["id"] = window.id;
     entry["title"] = window.title;
     entry["app_name"] = window.app_name;
-    entry["rect"] = platform::write_rect(window.rect);
+    entry["rect"] = geometry::write_rect(window.rect);
     listed.push_back(std::move(entry));
   }
   std::vector<SavedRegion> saved;
@@ -62,7 +62,7 @@ core::json::Value selector_context_json(const platform::DisplayInfo& display,
     if (region.displayId == display.id) saved.push_back(made_relative(region, display.rect));
   }
   core::json::Value context = core::json::Value::object();
-  context["display"] = platform::write_display_info(display);
+  context["display"] = geometry::write_display_info(display);
   context["windows"] = std::move(listed);
   context["savedRegions"] = saved_regions_json(saved);
   context["lastRegion"] = settings.lastRegion && settings.lastRegion->displayId == display.id

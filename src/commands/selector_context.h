@@ -9,7 +9,7 @@
 
 #include "commands/settings.h"
 #include "core/json.h"
-#include "platform/displays.h"
+#include "geometry/displays.h"
 #include "system/window_list.h"
 
 namespace tarnwick::commands {
@@ -35,7 +35,7 @@ std::vector<SelectorWindow> selector_windows(const std::vector<system::WindowInf
                                              const system::Rect& display, std::int32_t own_pid);
 
 // The `SelectorContext`: {"display","windows","savedRegions","lastRegion"}.
-core::json::Value selector_context_json(const platform::DisplayInfo& display,
+core::json::Value selector_context_json(const geometry::DisplayInfo& display,
                                         const std::vector<SelectorWindow>& windows, const Settings& settings);
 
 }  // namespace tarnwick::commands

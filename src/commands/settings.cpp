@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/rect_json.h"
+#include "geometry/rect_json.h"
 
 namespace tarnwick::core {
 
@@ -61,7 +61,7 @@ core::json::Value saved_region_json(const SavedRegion& region) {
   core::json::Value value = core::json::Value::object();
   value["name"] = region.name;
   value["displayId"] = region.displayId;
-  value["rect"] = platform::write_rect(region.rect);
+  value["rect"] = geometry::write_rect(region.rect);
   return value;
 }
 

@@ -4,31 +4,31 @@
 #include <string>
 
 #include "commands/capture_commands.h"
+#include "geometry/displays.h"
 #include "overlay/window_switching.h"
-#include "platform/displays.h"
 #include "session/start_errors.h"
 #include "session/state_publication.h"
 
 namespace tarnwick::commands {
 namespace {
 
-bool is_connected(const std::vector<platform::DisplayInfo>& displays, std::uint32_t id) {
-  return std::any_of(displays.begin(), displays.end(), [&](const platform::DisplayInfo& d) { return d.id == id; });
+bool is_connected(const std::vector<geometry::DisplayInfo>& displays, std::uint32_t id) {
+  return std::any_of(displays.begin(), displays.end(), [&](const geometry::DisplayInfo& d) { return d.id == id; });
 }
 
 core::Result<void> start_region_of(session::Recorder& recorder, const SavedRegion& region) {
   // The region's display is not checked here: the start answers "Display not found" when it is gone.
-  return recorder.start(platform::RegionTarget{region.displayId, region.rect});
+  return recorder.start(geometry::RegionTarget{region.displayId, region.rect});
 }
 
 }  // namespace
 
 core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state, const ShellServices& services,
                                      std::optional<std::uint32_t> display_id) {
-  if (display_id && is_connected(platform::list_displays(*services.system.displays), *display_id)) {
+  if (display_id && is_connected(geometry::list_displays(*services.system.displays), *display_id)) {
     state.with_settings([&](Settings& settings) { settings.selectedDisplay = *display_id; });
     save_settings(state);
-    return recorder.start(platform::DisplayTarget{*display_id});
+    return recorder.start(geometry::DisplayTarget{*display_id});
   }
   return start_default_full_screen(recorder, state, services);
 }
@@ -36,17 +36,17 @@ core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState&
 core::Result<void> start_default_full_screen(session::Recorder& recorder, SettingsState& state,
                                              const ShellServices& services) {
   const auto selected = state.with_settings([](const Settings& settings) { return settings.selectedDisplay; });
-  const auto chosen = choose_full_screen_display(platform::list_displays(*services.system.displays), selected);
+  const auto chosen = choose_full_screen_display(geometry::list_displays(*services.system.displays), selected);
   if (!chosen) return core::Error(no_display_found);
-  return recorder.start(platform::DisplayTarget{*chosen});
+  return recorder.start(geometry::DisplayTarget{*chosen});
 }
 
-std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platform::DisplayInfo>& displays,
+std::optional<std::uint32_t> choose_full_screen_display(const std::vector<geometry::DisplayInfo>& displays,
                                                         std::optional<std::uint32_t> selected) {
   if (displays.empty()) return std::nullopt;
   if (selected && is_connected(displays, *selected)) return selected;
   auto primary =
-      std::find_if(displays.begin(), displays.end(), [](const platform::DisplayInfo& d) { return d.is_primary; });
+      std::find_if(displays.begin(), displays.end(), [](const geometry::DisplayInfo& d) { return d.is_primary; });
   return primary != displays.end() ? primary->id : displays.front().id;
 }
 

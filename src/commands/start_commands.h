@@ -13,7 +13,7 @@
 #include "commands/shell_services.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
-#include "platform/displays.h"
+#include "geometry/displays.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
@@ -30,7 +30,7 @@ core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState&
                                      std::optional<std::uint32_t> display_id);
 // The remembered display when connected, else the first primary one, else the first; none without
 // displays.
-std::optional<std::uint32_t> choose_full_screen_display(const std::vector<platform::DisplayInfo>& displays,
+std::optional<std::uint32_t> choose_full_screen_display(const std::vector<geometry::DisplayInfo>& displays,
                                                         std::optional<std::uint32_t> selected);
 // Starts a capture of `choose_full_screen_display`'s display; "No display found" without one.
 core::Result<void> start_default_full_screen(session::Recorder& recorder, SettingsState& state,

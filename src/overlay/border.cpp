@@ -7,12 +7,12 @@
 
 #include "core/panic.h"
 #include "core/thread.h"
+#include "geometry/displays.h"
 #include "overlay/main_thread.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_shapes.h"
 #include "overlay/overlay_slots.h"
 #include "overlay/overlay_window.h"
-#include "platform/displays.h"
 
 namespace tarnwick::overlay {
 namespace {
@@ -37,7 +37,7 @@ void store_border_window_number(const framework::Window& window, std::uint64_t g
 void create_border(const framework::AppHandle& app, PendingBorder request) {
   hide_border(app);
   const std::uint64_t generation = border_generation().fetch_add(1) + 1;
-  const bool framed = !std::holds_alternative<platform::DisplayTarget>(request.target);
+  const bool framed = !std::holds_alternative<geometry::DisplayTarget>(request.target);
   const system::Rect& area = request.region.rect;
 
   OverlayWindow overlay;
@@ -57,7 +57,7 @@ void create_border(const framework::AppHandle& app, PendingBorder request) {
   });
   if (!built || !*built) return;
 
-  const auto* window_target = std::get_if<platform::WindowTarget>(&request.target);
+  const auto* window_target = std::get_if<geometry::WindowTarget>(&request.target);
   if (!window_target) return;
   auto tracker = core::spawn_thread("border-tracker", [app, generation, area, id = window_target->window_id,
                                                        ticket = overlay_thread_ticket(app)]() mutable {
@@ -102,7 +102,7 @@ void track_border(const framework::AppHandle& app, std::uint64_t generation, sys
     clock.sleep_for(tracker_interval);
     if (border_generation().load() != generation) return;
     if (!app.get_window(border_label)) return;
-    const auto bounds = platform::window_bounds(*windows, window_id);
+    const auto bounds = geometry::window_bounds(*windows, window_id);
     if (!bounds || *bounds == last) continue;  // gone for now (minimised, closed): the border stays put
     last = *bounds;
     const system::Rect frame = border_frame(last);

@@ -60,15 +60,15 @@ void hide_countdown(const framework::AppHandle& app) {
   });
 }
 
-void open_countdown(const framework::AppHandle& app, const platform::CaptureTarget& target,
-                    const platform::CaptureRegion& region) {
+void open_countdown(const framework::AppHandle& app, const geometry::CaptureTarget& target,
+                    const geometry::CaptureRegion& region) {
   hide_countdown(app);
   const std::uint64_t capture = pending_border().stamp_new_capture();
   countdown_deadline().clear();
   countdown_started().store(false);
   pending_border().set(PendingBorder{target, region, capture});
 
-  const bool framed = !std::holds_alternative<platform::DisplayTarget>(target);
+  const bool framed = !std::holds_alternative<geometry::DisplayTarget>(target);
   const double radius = framed ? framed_countdown_radius : 0;
   OverlayWindow overlay;
   overlay.label = countdown_window_label;

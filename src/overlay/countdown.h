@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "framework/app_handle.h"
-#include "platform/capture_target.h"
-#include "platform/displays.h"
+#include "geometry/capture_target.h"
+#include "geometry/displays.h"
 
 namespace tarnwick::overlay {
 
@@ -20,8 +20,8 @@ inline constexpr std::chrono::milliseconds watchdog_grace{2500};
 
 // A capture start's overlay work: closes a leftover countdown, resets the countdown's slots, leaves
 // the border request for this capture and opens the countdown window over `region` with its watchdog.
-void open_countdown(const framework::AppHandle& app, const platform::CaptureTarget& target,
-                    const platform::CaptureRegion& region);
+void open_countdown(const framework::AppHandle& app, const geometry::CaptureTarget& target,
+                    const geometry::CaptureRegion& region);
 
 // The countdown page asks for its countdown of `secs` seconds. The first call of a countdown fixes the
 // deadline and starts the timer; every call holds clicks off until the deadline through `hold_off`

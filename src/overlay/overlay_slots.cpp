@@ -44,7 +44,7 @@ LockedSlot<ClosedCountdown>& closed_countdown() {
   return slot;
 }
 
-std::vector<platform::Rect> vacated_overlay_places(core::MonotonicInstant now) {
+std::vector<geometry::Rect> vacated_overlay_places(core::MonotonicInstant now) {
   const std::optional<ClosedCountdown> closed = closed_countdown().get();
   if (!closed || now - closed->closed_at >= closed_countdown_linger) return {};
   return {closed->frame};

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "platform/capture_target.h"
-#include "platform/displays.h"
+#include "geometry/capture_target.h"
+#include "geometry/displays.h"
 
 namespace tarnwick::overlay {
 
@@ -56,8 +56,8 @@ class LockedSlot {
 
 // The one-shot request for the border, left by the capture start and taken when its countdown ends.
 struct PendingBorder {
-  platform::CaptureTarget target;
-  platform::CaptureRegion region;
+  geometry::CaptureTarget target;
+  geometry::CaptureRegion region;
   // The capture this request belongs to (see `PendingBorderSlot::latest_capture`).
   std::uint64_t capture = 0;
 };
@@ -94,7 +94,7 @@ std::vector<std::uint64_t> overlay_window_numbers();
 // clock. A compositing manager draws that place again a moment after the close, so a screenshot taken
 // meanwhile would still show the countdown, though its window is gone.
 struct ClosedCountdown {
-  platform::Rect frame;
+  geometry::Rect frame;
   core::MonotonicInstant closed_at;
 };
 LockedSlot<ClosedCountdown>& closed_countdown();
@@ -103,6 +103,6 @@ LockedSlot<ClosedCountdown>& closed_countdown();
 inline constexpr std::chrono::seconds closed_countdown_linger{3};
 // The places our overlays have just left, as of `now` on the overlays' clock: the latest countdown's,
 // until it has been closed for `closed_countdown_linger`.
-std::vector<platform::Rect> vacated_overlay_places(core::MonotonicInstant now);
+std::vector<geometry::Rect> vacated_overlay_places(core::MonotonicInstant now);
 
 }  // namespace tarnwick::overlay

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/text.h"
-#include "platform/app_accessibility.h"
+#include "description/app_accessibility.h"
 #include "system/window_list.h"
 
 namespace tarnwick::session {
@@ -16,7 +16,7 @@ bool is_browser_name(std::string_view name) {
 }
 
 std::vector<std::int32_t> activate_running_browsers(system::WindowList& windows,
-                                                    platform::AppAccessibility& accessibility) {
+                                                    description::AppAccessibility& accessibility) {
   std::vector<std::int32_t> switched;
   auto listed = windows.list_windows();
   if (!listed) return switched;  // no window list, no browsers to switch on; the capture goes on without

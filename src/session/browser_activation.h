@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarnwick::platform {
+namespace tarnwick::description {
 class AppAccessibility;
 }
 namespace tarnwick::system {
@@ -27,6 +27,6 @@ bool is_browser_name(std::string_view name);
 
 // Switches each process that owns a browser window on, once; answers those processes in window order.
 std::vector<std::int32_t> activate_running_browsers(system::WindowList& windows,
-                                                    platform::AppAccessibility& accessibility);
+                                                    description::AppAccessibility& accessibility);
 
 }  // namespace tarnwick::session

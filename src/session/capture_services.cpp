@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/app_accessibility.h"
+#include "description/app_accessibility.h"
 #include "system/services.h"
 
 namespace tarnwick::session {
@@ -21,7 +21,7 @@ CaptureServices CaptureServices::from(const system::Services& services, core::Cl
   built.clicks = services.clicks;
   if (services.accessibility)
     built.app_accessibility =
-        std::make_shared<platform::AppAccessibility>(*services.accessibility, std::move(accessibility_marker));
+        std::make_shared<description::AppAccessibility>(*services.accessibility, std::move(accessibility_marker));
   built.account = std::move(account);
   return built;
 }

@@ -14,7 +14,7 @@
 namespace tarnwick::auth {
 class Account;
 }
-namespace tarnwick::platform {
+namespace tarnwick::description {
 class AppAccessibility;
 }
 namespace tarnwick::system {
@@ -38,7 +38,7 @@ struct CaptureServices {
   std::shared_ptr<system::Accessibility> accessibility;
   std::shared_ptr<system::PermissionProbe> permissions;
   std::shared_ptr<system::Crypto> crypto;
-  std::shared_ptr<platform::AppAccessibility> app_accessibility;
+  std::shared_ptr<description::AppAccessibility> app_accessibility;
   // Asked whether clicks can be recorded at all. Weak: the source holds the click channel's sending
   // end, and the capture worker, which shares the Recorder, ends only when that end goes.
   std::weak_ptr<system::ClickSource> clicks;

@@ -2,26 +2,26 @@
 // transition under the lock, then its effects.
 
 #include "auth/account.h"
-#include "platform/displays.h"
-#include "platform/permissions.h"
+#include "geometry/displays.h"
 #include "session/record_armed.h"
 #include "session/recorder.h"
 #include "session/recorder_transitions.h"
 #include "session/session_id.h"
 #include "session/start_errors.h"
 #include "system/click_source.h"
+#include "system/permission_probe.h"
 
 namespace tarnwick::session {
 
-core::Result<void> Recorder::start(const platform::CaptureTarget& target) {
+core::Result<void> Recorder::start(const geometry::CaptureTarget& target) {
   if (!m_services.account || !m_services.account->current_session().signed_in()) return core::Error(not_signed_in);
   // Both are asked every time, so that a prompt or a probe of either is never skipped.
-  const bool accessibility = platform::accessibility_trusted(*m_services.permissions);
-  const bool screen_recording = platform::screen_capture_allowed(*m_services.permissions);
+  const bool accessibility = m_services.permissions->accessibility_granted();
+  const bool screen_recording = m_services.permissions->screen_recording_granted();
   if (!accessibility || !screen_recording) return core::Error(missing_permissions);
   // Without a working click monitor the capture would count down, show its border and record nothing.
   if (auto clicks = m_services.clicks.lock(); !clicks || !clicks->running()) return core::Error(clicks_not_recorded);
-  auto region = platform::resolve_capture_region(*m_services.displays, *m_services.windows, target);
+  auto region = geometry::resolve_capture_region(*m_services.displays, *m_services.windows, target);
   if (!region) return region.error();
 
   const core::MonotonicInstant now = clock().now();

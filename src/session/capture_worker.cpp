@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "description/app_accessibility.h"
 #include "framework/app_handle.h"
+#include "geometry/display_capture.h"
+#include "geometry/displays.h"
+#include "geometry/saturating_round.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
-#include "platform/app_accessibility.h"
-#include "platform/display_capture.h"
-#include "platform/displays.h"
-#include "platform/permissions.h"
-#include "platform/saturating_round.h"
 #include "session/click_description.h"
 #include "session/own_tray_icon.h"
 #include "session/recorder.h"
@@ -24,6 +23,7 @@
 #include "session/window_walk.h"
 #include "session/worker_aside.h"
 #include "system/display_provider.h"
+#include "system/permission_probe.h"
 #include "system/screen_capture.h"
 #include "system/window_list.h"
 
@@ -47,20 +47,20 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
 // Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.
 core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices& services,
                                                           const framework::AppHandle& app,
-                                                          const platform::DisplayListing& displays,
-                                                          const platform::CaptureRegion& region,
-                                                          const platform::Rect& display) {
+                                                          const geometry::DisplayListing& displays,
+                                                          const geometry::CaptureRegion& region,
+                                                          const geometry::Rect& display) {
   const auto area = capture_area_within(region.rect, display);
   if (!area) return core::Error("the region overlaps its display too little");
-  auto pixels = region.rect == display ? platform::display_pixels(displays, region.display_id)
-                                       : platform::display_area_pixels(displays, region.display_id, area->x, area->y,
+  auto pixels = region.rect == display ? geometry::display_pixels(displays, region.display_id)
+                                       : geometry::display_area_pixels(displays, region.display_id, area->x, area->y,
                                                                        area->width, area->height);
   if (!pixels) return pixels.error();
   // Our overlays lie inside the captured area (the border's badge, a countdown on its way out, or just
   // gone while the screen still shows it): they are painted over with what lies beneath them.
-  const std::vector<platform::Rect> vacated = overlay::vacated_overlay_places(overlay::overlay_clock(app).now());
+  const std::vector<geometry::Rect> vacated = overlay::vacated_overlay_places(overlay::overlay_clock(app).now());
   return services.capture->grab_leaving_out(
-      *pixels, platform::leaving_out(displays, region.display_id, overlay::overlay_window_numbers(), vacated));
+      *pixels, geometry::leaving_out(displays, region.display_id, overlay::overlay_window_numbers(), vacated));
 }
 
 std::future<core::Result<system::RgbaImage>> finish_aside(WorkerAside& aside,
@@ -82,7 +82,7 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
 void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside) {
   // Nothing is kept; what fails here fails the first click again, which is dropped then.
   (void)services.windows->list_windows();
-  const platform::DisplayListing displays = platform::DisplayListing::read(*services.displays);
+  const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);
   const system::DisplayDescription* largest = nullptr;
   const auto pixel_count = [](const system::DisplayDescription& display) {
     return std::uint64_t{display.pixels.w} * display.pixels.h;
@@ -99,16 +99,16 @@ void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside)
   }
 }
 
-std::optional<CaptureArea> capture_area_within(const platform::Rect& region, const platform::Rect& display) {
+std::optional<CaptureArea> capture_area_within(const geometry::Rect& region, const geometry::Rect& display) {
   const double left = std::max(region.x, display.x);
   const double top = std::max(region.y, display.y);
   const double right = std::min(region.x + region.w, display.x + display.w);
   const double bottom = std::min(region.y + region.h, display.y + display.h);
   if (!(right - left >= min_overlap) || !(bottom - top >= min_overlap)) return std::nullopt;
-  const std::uint32_t x = platform::round_to_u32(left - display.x);
-  const std::uint32_t y = platform::round_to_u32(top - display.y);
-  const std::uint32_t x_end = platform::round_to_u32(right - display.x);
-  const std::uint32_t y_end = platform::round_to_u32(bottom - display.y);
+  const std::uint32_t x = geometry::round_to_u32(left - display.x);
+  const std::uint32_t y = geometry::round_to_u32(top - display.y);
+  const std::uint32_t x_end = geometry::round_to_u32(right - display.x);
+  const std::uint32_t y_end = geometry::round_to_u32(bottom - display.y);
   return CaptureArea{x, y, x_end - x, y_end - y};
 }
 
@@ -120,15 +120,15 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   // Its answer is needed only after the window walk: the bus round trips are made meanwhile. The work
   // holds what it uses, so a click dropped before then need not wait for it.
   std::future<bool> trusted =
-      aside.run([permissions = services.permissions] { return platform::accessibility_trusted(*permissions); });
+      aside.run([permissions = services.permissions] { return permissions->accessibility_granted(); });
   if (on_own_window(recorder->app(), click.x, click.y)) return false;
 
   // One reading of the displays answers every question of this click, so they all see one layout.
-  const platform::DisplayListing displays = platform::DisplayListing::read(*services.displays);
+  const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);
   // A region resolves only on a listed display, so its display is known to be active.
-  auto region = platform::resolve_capture_region(displays, *services.windows, admission->target);
+  auto region = geometry::resolve_capture_region(displays, *services.windows, admission->target);
   if (!region || !region->rect.contains({click.x, click.y})) return false;
-  const platform::Rect display = displays.int_bounds(region->display_id);
+  const geometry::Rect display = displays.int_bounds(region->display_id);
   // The grab comes before the accessibility queries, which can take long enough for the screen to
   // change under the click; what is done to its pixels runs beside them.
   const std::int64_t border_window = overlay::border_window_number().load();

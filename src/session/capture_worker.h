@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/channel.h"
+#include "geometry/displays.h"
 #include "listener/click_event.h"
-#include "platform/displays.h"
 #include "session/upload_job.h"
 
 namespace tarnwick::session {
@@ -57,6 +57,6 @@ struct CaptureArea {
   std::uint32_t height = 0;
   bool operator==(const CaptureArea&) const = default;
 };
-std::optional<CaptureArea> capture_area_within(const platform::Rect& region, const platform::Rect& display);
+std::optional<CaptureArea> capture_area_within(const geometry::Rect& region, const geometry::Rect& display);
 
 }  // namespace tarnwick::session

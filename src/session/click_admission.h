@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "geometry/capture_target.h"
 #include "listener/click_event.h"
-#include "platform/capture_target.h"
 #include "session/recorder_state.h"
 
 namespace tarnwick::session {
@@ -17,7 +17,7 @@ namespace tarnwick::session {
 // What the worker's first look hands on to its second: the capture the click was accepted for.
 struct ClickAdmission {
   std::string session_id;
-  platform::CaptureTarget target;
+  geometry::CaptureTarget target;
   std::uint64_t index = 0;  // the new step's index: the number of steps at the first look
 };
 

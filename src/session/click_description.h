@@ -16,7 +16,7 @@
 namespace tarnwick::core {
 class Clock;
 }
-namespace tarnwick::platform {
+namespace tarnwick::description {
 class AppAccessibility;
 }
 namespace tarnwick::system {
@@ -31,7 +31,7 @@ inline constexpr std::chrono::milliseconds second_retry_wait{450};
 
 struct ClickDescriptionServices {
   system::Accessibility& accessibility;
-  platform::AppAccessibility& app_accessibility;
+  description::AppAccessibility& app_accessibility;
   core::Clock& clock;
 };
 

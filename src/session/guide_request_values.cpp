@@ -5,7 +5,7 @@
 namespace tarnwick::session {
 
 api::GuideRequest guide_request_values(std::string session_id, const GuideChoices& choices,
-                                       std::vector<api::GuideAction> actions, const platform::CaptureRegion& region) {
+                                       std::vector<api::GuideAction> actions, const geometry::CaptureRegion& region) {
   api::GuideRequest request;
   request.id = std::move(session_id);
   request.title = choices.title;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/guide_request.h"
-#include "platform/displays.h"
+#include "geometry/displays.h"
 
 namespace tarnwick::session {
 
@@ -19,6 +19,6 @@ struct GuideChoices {
 };
 
 api::GuideRequest guide_request_values(std::string session_id, const GuideChoices& choices,
-                                       std::vector<api::GuideAction> actions, const platform::CaptureRegion& region);
+                                       std::vector<api::GuideAction> actions, const geometry::CaptureRegion& region);
 
 }  // namespace tarnwick::session

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "platform/step_text.h"
+#include "description/step_text.h"
 #include "session/capture_worker.h"
 
 namespace tarnwick::session {
@@ -15,7 +15,7 @@ constexpr const char* host_item_roles[] = {"AXButton",     "AXMenuButton",  "AXP
 
 void add_texts_for(std::set<std::string>& texts, const std::string& label) {
   if (label.empty()) return;
-  for (const char* role : host_item_roles) texts.insert(platform::compose_step_text(label, role));
+  for (const char* role : host_item_roles) texts.insert(description::compose_step_text(label, role));
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ std::set<std::string> own_tray_step_texts(const framework::TrayState& tray) {
   return texts;
 }
 
-platform::ElementDescription recognise_own_tray_icon(platform::ElementDescription found, std::int64_t layer,
-                                                     const std::set<std::string>& own_texts) {
-  if (layer != 0 && found.kind == platform::ElementDescription::Kind::Text && own_texts.contains(found.text)) {
-    return platform::ElementDescription::own_dock_icon();
+description::ElementDescription recognise_own_tray_icon(description::ElementDescription found, std::int64_t layer,
+                                                        const std::set<std::string>& own_texts) {
+  if (layer != 0 && found.kind == description::ElementDescription::Kind::Text && own_texts.contains(found.text)) {
+    return description::ElementDescription::own_dock_icon();
   }
   return found;
 }

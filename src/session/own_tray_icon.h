@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
+#include "description/element_description.h"
 #include "framework/native_tray.h"
-#include "platform/element_description.h"
 
 namespace tarnwick::session {
 
@@ -19,7 +19,7 @@ std::set<std::string> own_tray_step_texts(const framework::TrayState& tray);
 
 // `found` as read in a window of the layer `layer` (0: normal windows; above: panels and popups, where
 // the tray host draws): our own icon when it reads as one of `own_texts`, else `found` unchanged.
-platform::ElementDescription recognise_own_tray_icon(platform::ElementDescription found, std::int64_t layer,
-                                                     const std::set<std::string>& own_texts);
+description::ElementDescription recognise_own_tray_icon(description::ElementDescription found, std::int64_t layer,
+                                                        const std::set<std::string>& own_texts);
 
 }  // namespace tarnwick::session

@@ -20,8 +20,8 @@
 #include "core/clock.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
+#include "geometry/capture_target.h"
 #include "listener/click_event.h"
-#include "platform/capture_target.h"
 #include "session/backend_services.h"
 #include "session/capture_services.h"
 #include "session/click_admission.h"
@@ -52,7 +52,7 @@ class Recorder {
   // target resolvable, no capture running, checked in that order. Then switches browsers'
   // accessibility on, hides the main window, opens the countdown over the area, leaves the border
   // request and publishes.
-  core::Result<void> start(const platform::CaptureTarget& target);
+  core::Result<void> start(const geometry::CaptureTarget& target);
 
   // Recording to paused; publishes in every case.
   void pause();

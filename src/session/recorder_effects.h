@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/capture_target.h"
-#include "platform/displays.h"
+#include "geometry/capture_target.h"
+#include "geometry/displays.h"
 
 namespace tarnwick::session {
 
@@ -40,8 +40,8 @@ struct KeepWindowContents : Bare {};
 struct ReleaseWindowContents : Bare {};
 // The countdown opens over `region` and leaves the border request for `target`.
 struct OpenCountdown {
-  platform::CaptureTarget target;
-  platform::CaptureRegion region;
+  geometry::CaptureTarget target;
+  geometry::CaptureRegion region;
   bool operator==(const OpenCountdown&) const = default;
 };
 // Clicks are held off for `milliseconds` from the moment this effect runs.

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "description/app_accessibility.h"
 #include "overlay/border.h"
 #include "overlay/countdown.h"
 #include "overlay/window_switching.h"
-#include "platform/app_accessibility.h"
 #include "session/browser_activation.h"
 #include "session/recorder.h"
 #include "session/state_publication.h"

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "platform/rect_json.h"
+#include "geometry/rect_json.h"
 
 namespace tarnwick::session {
 
@@ -17,22 +17,22 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-core::json::Value capture_target_json(const platform::CaptureTarget& target) {
+core::json::Value capture_target_json(const geometry::CaptureTarget& target) {
   core::json::Value out = core::json::Value::object();
   std::visit(Overloaded{
-                 [&](const platform::DisplayTarget& display) {
+                 [&](const geometry::DisplayTarget& display) {
                    out["kind"] = "display";
                    out["display_id"] = display.display_id;
                  },
-                 [&](const platform::RegionTarget& region) {
+                 [&](const geometry::RegionTarget& region) {
                    out["kind"] = "region";
                    out["display_id"] = region.display_id;
-                   out["rect"] = platform::write_rect(region.rect);
+                   out["rect"] = geometry::write_rect(region.rect);
                  },
-                 [&](const platform::WindowTarget& window) {
+                 [&](const geometry::WindowTarget& window) {
                    out["kind"] = "window";
                    out["window_id"] = window.window_id;
-                   out["fallback"] = platform::write_rect(window.fallback);
+                   out["fallback"] = geometry::write_rect(window.fallback);
                  },
              },
              target);

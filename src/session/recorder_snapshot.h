@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/capture_target.h"
+#include "geometry/capture_target.h"
 #include "session/recorder_state.h"
 
 namespace tarnwick::session {
 
 struct RecorderSnapshot {
   std::vector<StepSummary> steps;
-  std::optional<platform::CaptureTarget> target;
+  std::optional<geometry::CaptureTarget> target;
   std::uint64_t step_count = 0;
   std::uint64_t pending_uploads = 0;
   RecorderPhase phase = RecorderPhase::Idle;
@@ -29,7 +29,7 @@ core::json::Value snapshot_json(const RecorderSnapshot& snapshot);
 
 // {"kind":"display","display_id":…}, {"kind":"region","display_id":…,"rect":{…}} or
 // {"kind":"window","window_id":…,"fallback":{…}}.
-core::json::Value capture_target_json(const platform::CaptureTarget& target);
+core::json::Value capture_target_json(const geometry::CaptureTarget& target);
 // {"index":…,"description":…}
 core::json::Value step_summary_json(const StepSummary& step);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "platform/capture_target.h"
+#include "geometry/capture_target.h"
 
 namespace tarnwick::session {
 
@@ -50,7 +50,7 @@ struct RecorderState {
   std::vector<StepSummary> steps;                         // in recording order; steps[i].index == i
   std::vector<std::optional<UploadedStep>> upload_slots;  // one per step, filled in any order
   std::optional<std::string> session_id;                  // present exactly while a capture exists
-  std::optional<platform::CaptureTarget> target;          // likewise
+  std::optional<geometry::CaptureTarget> target;          // likewise
   core::MonotonicInstant hold_off_until;                  // clicks stamped earlier are ignored
   std::optional<core::MonotonicInstant> save_requested_at;
   std::optional<LastClick> last_click;

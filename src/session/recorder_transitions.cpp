@@ -68,7 +68,7 @@ Transition hold_off(RecorderState& state, core::MonotonicInstant until) {
 }
 
 core::Result<Transition> begin_capture(RecorderState& state, core::MonotonicInstant now,
-                                       const platform::CaptureTarget& target, const platform::CaptureRegion& region,
+                                       const geometry::CaptureTarget& target, const geometry::CaptureRegion& region,
                                        const std::function<core::Result<std::string>()>& new_session_id) {
   if (state.phase != RecorderPhase::Idle) return core::Error(capture_already_running);
   auto session_id = new_session_id();

@@ -10,8 +10,8 @@
 
 #include "core/clock.h"
 #include "core/result.h"
-#include "platform/capture_target.h"
-#include "platform/displays.h"
+#include "geometry/capture_target.h"
+#include "geometry/displays.h"
 #include "session/recorder_effects.h"
 #include "session/recorder_state.h"
 
@@ -42,7 +42,7 @@ Transition hold_off(RecorderState& state, core::MonotonicInstant until);
 // other phase, with nothing changed. `new_session_id` is asked only for a capture that begins, so a
 // running one is reported as such whatever the random source does; its error fails the start.
 core::Result<Transition> begin_capture(RecorderState& state, core::MonotonicInstant now,
-                                       const platform::CaptureTarget& target, const platform::CaptureRegion& region,
+                                       const geometry::CaptureTarget& target, const geometry::CaptureRegion& region,
                                        const std::function<core::Result<std::string>()>& new_session_id);
 
 }  // namespace tarnwick::session::transitions

@@ -12,7 +12,7 @@
 
 #include "api/backend_client.h"
 #include "auth/token_refresh.h"
-#include "platform/displays.h"
+#include "geometry/displays.h"
 #include "session/backend_services.h"
 #include "session/guide_request_values.h"
 #include "session/recorder.h"
@@ -65,7 +65,7 @@ class GuideSave {
 
   SaveAnswer create_guide(std::vector<api::GuideAction> actions) {
     const CaptureServices& services = m_recorder.services();
-    auto region = platform::resolve_capture_region(*services.displays, *services.windows, m_capture.target);
+    auto region = geometry::resolve_capture_region(*services.displays, *services.windows, m_capture.target);
     if (!region) return fail(region.error().message);
     const std::optional<std::string> token = auth::valid_id_token(m_backend.account);
     if (!token) return fail(not_signed_in_code);

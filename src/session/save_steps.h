@@ -11,7 +11,7 @@
 
 #include "api/guide_request.h"
 #include "core/clock.h"
-#include "platform/capture_target.h"
+#include "geometry/capture_target.h"
 #include "session/recorder_effects.h"
 #include "session/recorder_state.h"
 
@@ -20,7 +20,7 @@ namespace tarnwick::session {
 // The capture a save is working on.
 struct SavingCapture {
   std::string session_id;
-  platform::CaptureTarget target;
+  geometry::CaptureTarget target;
 };
 
 // Pending save to saving, for a pending save with a capture only; the state is published and the

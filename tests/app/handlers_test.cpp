@@ -10,7 +10,7 @@
 #include "commands/settings_state.h"
 #include "commands/shell_services.h"
 #include "core/manual_clock.h"
-#include "platform/app_accessibility.h"
+#include "description/app_accessibility.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "system/fake/fake_services.h"

@@ -157,12 +157,12 @@ TEST_F(Commands, TheScreenCaptureRequestGrabsTwoPointsAtTheFirstDisplayOnItsOwnT
 
 TEST_F(Commands, TheFullScreenDisplayIsTheRememberedThenThePrimaryThenTheFirst) {
   auto info = [](std::uint32_t id, bool primary) {
-    platform::DisplayInfo display;
+    geometry::DisplayInfo display;
     display.id = id;
     display.is_primary = primary;
     return display;
   };
-  const std::vector<platform::DisplayInfo> two = {info(4, false), info(7, true)};
+  const std::vector<geometry::DisplayInfo> two = {info(4, false), info(7, true)};
   EXPECT_EQ(choose_full_screen_display(two, 4), 4u);
   EXPECT_EQ(choose_full_screen_display(two, 9), 7u);
   EXPECT_EQ(choose_full_screen_display(two, std::nullopt), 7u);
@@ -198,13 +198,13 @@ TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
   store_regions({{"Browser", 2, {1930, 10, 400, 300}}});
   ASSERT_TRUE(start_saved_region(*recorder, *settings, "Browser"));
   test.backend->drain();
-  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::RegionTarget{2, {1930, 10, 400, 300}}));
+  EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::RegionTarget{2, {1930, 10, 400, 300}}));
   EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 2).error().message, "A capture is already running");
   recorder->reset();
   test.backend->drain();
   ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, std::nullopt));
   test.backend->drain();
-  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::DisplayTarget{2}));  // remembered
+  EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::DisplayTarget{2}));  // remembered
 }
 
 // The page's start gets the reason as the command's error, and nothing starts.

@@ -222,7 +222,7 @@ TEST_F(Selector, ASelectionUnder40By40IsRefusedAndTheSelectorStaysOpen) {
 
   EXPECT_EQ(confirm_error({{10, 20, 40, 40}, std::nullopt, std::nullopt}), "");
   EXPECT_FALSE(selector_open());
-  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::RegionTarget{2, {1930, 20, 40, 40}}));
+  EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::RegionTarget{2, {1930, 20, 40, 40}}));
   EXPECT_EQ(settings->copy().lastRegion, (SavedRegion{"__last", 2, {1930, 20, 40, 40}}));
   EXPECT_NE(settings_file().find("\"__last\""), std::string::npos);
 }
@@ -240,7 +240,7 @@ TEST_F(Selector, ANameIsTrimmedReplacesItsNamesakesAndGoesLast) {
   EXPECT_EQ(stored.savedRegions, expected);
   EXPECT_EQ(stored.lastRegion, (SavedRegion{"__last", 1, {100, 100, 200, 150}}));
   // A picked window is recorded as that window, falling back on where it is now.
-  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::WindowTarget{5, {300, 200, 640, 480}}));
+  EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::WindowTarget{5, {300, 200, 640, 480}}));
 }
 
 TEST_F(Selector, ABlankNameOnlyUpdatesTheLastRegionAndAGoneWindowFallsBackOnTheSelection) {
@@ -249,14 +249,14 @@ TEST_F(Selector, ABlankNameOnlyUpdatesTheLastRegionAndAGoneWindowFallsBackOnTheS
   EXPECT_EQ(confirm_error({{100, 100, 200, 150}, 9u, " \t "}), "");
   EXPECT_TRUE(settings->copy().savedRegions.empty());
   EXPECT_EQ(settings->copy().lastRegion, (SavedRegion{"__last", 1, {100, 100, 200, 150}}));
-  EXPECT_EQ(recorder->snapshot().target, platform::CaptureTarget(platform::WindowTarget{9, {100, 100, 200, 150}}));
+  EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::WindowTarget{9, {100, 100, 200, 150}}));
 }
 
 TEST_F(Selector, AFailedStartStillSavesClosesAndReportsTheError) {
   std::vector<core::json::Value> errors;
   app.listen("app:error", [&](const core::json::Value& payload) { errors.push_back(payload); });
   ready_to_open();
-  ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
+  ASSERT_TRUE(recorder->start(geometry::DisplayTarget{1}));
   ASSERT_TRUE(open_region_selector(app, *services, 1));
   test.backend->drain();
   EXPECT_EQ(confirm_error({{0, 0, 100, 100}, std::nullopt, "Top"}), "A capture is already running");

@@ -10,7 +10,7 @@
 #include "auth/session_keyring.h"
 #include "core/json.h"
 #include "core/json_reader.h"
-#include "platform/rect_json.h"
+#include "geometry/rect_json.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void check_profile(std::string_view text) {
 void check_rect(std::string_view text) {
   auto rect = core::read_json<system::Rect>(text);
   if (!rect) return;
-  auto again = core::read_json<system::Rect>(core::json::write(platform::write_rect(*rect)));
+  auto again = core::read_json<system::Rect>(core::json::write(geometry::write_rect(*rect)));
   if (!again || !(*again == *rect)) std::abort();
 }
 

@@ -18,9 +18,9 @@ using testing::OverlayFixture;
 const system::Rect area{200, 100, 640, 480};
 
 struct Border : OverlayFixture {
-  void request(const platform::CaptureTarget& target) {
+  void request(const geometry::CaptureTarget& target) {
     pending_border().set(
-        PendingBorder{target, platform::CaptureRegion{area, 1.0, 7}, pending_border().latest_capture()});
+        PendingBorder{target, geometry::CaptureRegion{area, 1.0, 7}, pending_border().latest_capture()});
   }
   std::size_t count(const std::string& label, const std::string& request) {
     const auto& requests = test.backend->window(label)->requests;
@@ -31,15 +31,15 @@ struct Border : OverlayFixture {
 TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
   struct Case {
     const char* name;
-    platform::CaptureTarget target;
+    geometry::CaptureTarget target;
     const char* page;
     bool ring;
     int trackers;
   };
   const Case cases[] = {
-      {"display", platform::DisplayTarget{7}, "index.html#/border?pad=26&ring=0", false, 0},
-      {"region", platform::RegionTarget{7, area}, "index.html#/border?pad=26&ring=1", true, 0},
-      {"window", platform::WindowTarget{42, area}, "index.html#/border?pad=26&ring=1", true, 1},
+      {"display", geometry::DisplayTarget{7}, "index.html#/border?pad=26&ring=0", false, 0},
+      {"region", geometry::RegionTarget{7, area}, "index.html#/border?pad=26&ring=1", true, 0},
+      {"window", geometry::WindowTarget{42, area}, "index.html#/border?pad=26&ring=1", true, 1},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -74,7 +74,7 @@ TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
 
 TEST_F(Border, FollowsTheRecordedWindowAndStaysWhenItIsGone) {
   windows->set_windows({FakeWindowList::window(42, 900, area)});
-  request(platform::WindowTarget{42, area});
+  request(geometry::WindowTarget{42, area});
   show_border(app);
   auto border = test.backend->window("border");
   ASSERT_TRUE(sleepers(1));
@@ -104,12 +104,12 @@ TEST_F(Border, FollowsTheRecordedWindowAndStaysWhenItIsGone) {
 
 TEST_F(Border, ANewBorderReplacesTheOldOneAndRetiresItsTracker) {
   windows->set_windows({FakeWindowList::window(42, 900, area)});
-  request(platform::WindowTarget{42, area});
+  request(geometry::WindowTarget{42, area});
   show_border(app);
   auto first = test.backend->window("border");
   ASSERT_TRUE(sleepers(1));
 
-  request(platform::DisplayTarget{7});
+  request(geometry::DisplayTarget{7});
   show_border(app);
   auto second = test.backend->window("border");
   EXPECT_TRUE(first->destroyed);
@@ -123,7 +123,7 @@ TEST_F(Border, ANewBorderReplacesTheOldOneAndRetiresItsTracker) {
 }
 
 TEST_F(Border, FromAnotherThreadTheBorderIsBuiltOnTheMainThread) {
-  request(platform::RegionTarget{7, area});
+  request(geometry::RegionTarget{7, area});
   std::thread countdown([app = app] { show_border(app); });
   ASSERT_TRUE(drain_until([&] { return exists("border"); }));
   countdown.join();
@@ -137,7 +137,7 @@ TEST_F(Border, FromAnotherThreadTheBorderIsBuiltOnTheMainThread) {
 }
 
 TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
-  request(platform::WindowTarget{42, area});
+  request(geometry::WindowTarget{42, area});
   std::thread countdown([app = app] { show_border(app); });
   // The countdown's thread has queued its clean-up and the build, and waits for the main thread.
   ASSERT_TRUE(test::eventually([&] { return test.backend->pending() >= 2; }, std::chrono::seconds(5)));
@@ -152,7 +152,7 @@ TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
 }
 
 TEST_F(Border, AFailedBuildShowsNothingAndKeepsTheNumberAtZero) {
-  request(platform::WindowTarget{42, area});
+  request(geometry::WindowTarget{42, area});
   test.backend->fail_next_window_creation("no window for you");
   show_border(app);
   EXPECT_FALSE(exists("border"));

@@ -13,15 +13,15 @@ namespace {
 using namespace std::chrono_literals;
 using testing::OverlayFixture;
 
-const platform::CaptureRegion display_region{{100, 50, 800, 600}, 1.0, 7};
+const geometry::CaptureRegion display_region{{100, 50, 800, 600}, 1.0, 7};
 
 struct Countdown : OverlayFixture {
   std::vector<std::uint64_t> hold_offs;
   std::function<void(std::uint64_t)> hold_off = [this](std::uint64_t ms) { hold_offs.push_back(ms); };
 
   // Opens the countdown and waits until its watchdog sleeps, so that later advances count for it.
-  void start(const platform::CaptureTarget& target = platform::DisplayTarget{7},
-             const platform::CaptureRegion& region = display_region) {
+  void start(const geometry::CaptureTarget& target = geometry::DisplayTarget{7},
+             const geometry::CaptureRegion& region = display_region) {
     const int before = clock.waiter_count();
     open_countdown(app, target, region);
     ASSERT_TRUE(drain_until([&] { return exists("countdown"); }));
@@ -42,13 +42,13 @@ struct Countdown : OverlayFixture {
 
 TEST_F(Countdown, WindowCoversTheCapturedAreaAndTakesNoClicks) {
   struct Case {
-    platform::CaptureTarget target;
+    geometry::CaptureTarget target;
     const char* page;
   };
   const Case cases[] = {
-      {platform::DisplayTarget{7}, "index.html#/countdown?secs=3&radius=0"},
-      {platform::RegionTarget{7, {100, 50, 800, 600}}, "index.html#/countdown?secs=3&radius=13"},
-      {platform::WindowTarget{42, {}}, "index.html#/countdown?secs=3&radius=13"},
+      {geometry::DisplayTarget{7}, "index.html#/countdown?secs=3&radius=0"},
+      {geometry::RegionTarget{7, {100, 50, 800, 600}}, "index.html#/countdown?secs=3&radius=13"},
+      {geometry::WindowTarget{42, {}}, "index.html#/countdown?secs=3&radius=13"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.page);
@@ -133,15 +133,15 @@ TEST_F(Countdown, ADiscardDuringTheCountdownShowsNoBorder) {
 }
 
 TEST_F(Countdown, TimersOfADiscardedCaptureLeaveTheNextCaptureAlone) {
-  start(platform::DisplayTarget{7});  // capture A at 0 s; its page asks at once
+  start(geometry::DisplayTarget{7});  // capture A at 0 s; its page asks at once
   begin(3);
   ASSERT_TRUE(sleepers(2));
   clock.advance(1s);  // A is discarded
   hide_border(app);
   hide_countdown(app);
   clock.advance(1s);  // B starts at 2 s; its page is slow
-  const platform::CaptureRegion region_b{{300, 300, 200, 100}, 1.0, 7};
-  start(platform::RegionTarget{7, region_b.rect}, region_b);
+  const geometry::CaptureRegion region_b{{300, 300, 200, 100}, 1.0, 7};
+  start(geometry::RegionTarget{7, region_b.rect}, region_b);
   const auto countdown_b = test.backend->window("countdown");
   ASSERT_TRUE(sleepers(3));
 

@@ -70,7 +70,7 @@ class BackendTest : public RecorderTest {
   }
 
   // A display capture with `count` steps ("Step 0", ...), each with its upload pending.
-  void start_with_steps(int count, platform::CaptureTarget target = platform::DisplayTarget{1}) {
+  void start_with_steps(int count, geometry::CaptureTarget target = geometry::DisplayTarget{1}) {
     auto started = recorder->start(target);
     ASSERT_TRUE(started) << started.error().message;
     for (int index = 0; index < count; ++index) record_step(100.0 + 40 * index, 200, "Step " + std::to_string(index));

@@ -5,8 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "description/app_accessibility.h"
 #include "overlay/overlay_slots.h"
-#include "platform/app_accessibility.h"
 #include "session/browser_activation.h"
 #include "session/record_armed.h"
 #include "session/start_errors.h"
@@ -62,7 +62,7 @@ TEST_F(CaptureStart, ChecksRunInOrderAndAFailureChangesNothing) {
     const int preparations = fakes.accessibility->preparations();
     events.clear();
 
-    auto started = recorder->start(platform::DisplayTarget{1});
+    auto started = recorder->start(geometry::DisplayTarget{1});
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().message, c.error);
     EXPECT_EQ(recorder->snapshot(), before);
@@ -112,7 +112,7 @@ TEST_F(CaptureStart, WithoutAWorkingClickMonitorTheStartFailsAndChangesNothing) 
     fakes.permissions->set_accessibility(c.permissions);
     events.clear();
 
-    auto started = unmonitored->start(platform::DisplayTarget{1});
+    auto started = unmonitored->start(geometry::DisplayTarget{1});
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().message, c.error);
     EXPECT_EQ(unmonitored->snapshot().phase, RecorderPhase::Idle);
@@ -125,11 +125,11 @@ TEST_F(CaptureStart, WithoutAWorkingClickMonitorTheStartFailsAndChangesNothing) 
 TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   test.open("main");
   arm_record();
-  ASSERT_TRUE(recorder->start(platform::RegionTarget{1, {100, 100, 400, 300}}));
+  ASSERT_TRUE(recorder->start(geometry::RegionTarget{1, {100, 100, 400, 300}}));
   EXPECT_FALSE(record_armed());
   const RecorderSnapshot snapshot = recorder->snapshot();
   EXPECT_EQ(snapshot.phase, RecorderPhase::Recording);
-  EXPECT_EQ(snapshot.target, (platform::CaptureTarget{platform::RegionTarget{1, {100, 100, 400, 300}}}));
+  EXPECT_EQ(snapshot.target, (geometry::CaptureTarget{geometry::RegionTarget{1, {100, 100, 400, 300}}}));
   EXPECT_EQ(test.backend->window("main")->requests.back(), "hide");
   EXPECT_EQ(event_names(), (std::vector<std::string>{"app:state"}));
   EXPECT_EQ(last_state_phase(), "recording");
@@ -143,7 +143,7 @@ TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   auto border = overlay::pending_border().get();
   ASSERT_TRUE(border);
   EXPECT_EQ(border->target, snapshot.target);
-  EXPECT_EQ(border->region.rect, (platform::Rect{100, 100, 400, 300}));
+  EXPECT_EQ(border->region.rect, (geometry::Rect{100, 100, 400, 300}));
   EXPECT_FALSE(overlay::countdown_started().load());
   EXPECT_EQ(fakes.capture->keepers(), 1);
   // The describing side gets ready while the countdown runs, so that the first click waits for nothing.
@@ -159,7 +159,7 @@ TEST_F(CaptureStart, BeginsAFreshCaptureHeldOffForThreeSeconds) {
   // Every start is a new session: the steps of the old one are gone.
   record_step(200, 200, "Click here");
   recorder->reset();
-  ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
+  ASSERT_TRUE(recorder->start(geometry::DisplayTarget{1}));
   auto next = recorder->admit_click({200, 200, clock.now() + 3s});
   ASSERT_TRUE(next);
   EXPECT_NE(next->session_id, admission->session_id);
@@ -180,10 +180,10 @@ TEST_F(CaptureStart, SwitchesOnTheRunningBrowsersOnce) {
       window(4, 13, "", "brave-browser-beta"),                         // by executable name, another channel
       window(5, 14, "gedit", "gedit"), window(6, 15, "oper", "oper"),  // shorter than every name
   });
-  ASSERT_TRUE(recorder->start(platform::DisplayTarget{1}));
+  ASSERT_TRUE(recorder->start(geometry::DisplayTarget{1}));
   EXPECT_EQ(fakes.accessibility->switch_writes(), (std::deque<bool>{true})) << "the start switched browsers on";
 
-  platform::AppAccessibility another_switch(*fakes.accessibility);
+  description::AppAccessibility another_switch(*fakes.accessibility);
   EXPECT_EQ(activate_running_browsers(*fakes.windows, another_switch), (std::vector<std::int32_t>{11, 12, 13}));
   EXPECT_TRUE(is_browser_name("Firefox"));
   EXPECT_TRUE(is_browser_name("microsoft-edge-dev"));

@@ -39,7 +39,7 @@ class CaptureWorker : public RecorderTest {
   }
 
   // Starts a capture and moves past its hold-off.
-  void start(platform::CaptureTarget target = platform::DisplayTarget{1}) {
+  void start(geometry::CaptureTarget target = geometry::DisplayTarget{1}) {
     auto started = recorder->start(target);
     ASSERT_TRUE(started) << started.error().message;
     hold_off_end = clock.now() + 3s;
@@ -93,7 +93,7 @@ TEST_F(CaptureWorker, AdmissionEdges) {
 TEST_F(CaptureWorker, RegionEdgesAndOverlap) {
   struct Case {
     const char* name;
-    platform::Rect region;
+    geometry::Rect region;
     double x, y;
     bool becomes_step;
   };
@@ -109,15 +109,15 @@ TEST_F(CaptureWorker, RegionEdgesAndOverlap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recorder->reset();
-    start(platform::RegionTarget{1, c.region});
+    start(geometry::RegionTarget{1, c.region});
     EXPECT_EQ(click(c.x, c.y), c.becomes_step);
   }
 }
 
 TEST_F(CaptureWorker, CaptureAreaRoundsTheEdgesThenTakesTheSize) {
-  const platform::Rect display{0, 0, 1920, 1080};
+  const geometry::Rect display{0, 0, 1920, 1080};
   struct Case {
-    platform::Rect region;
+    geometry::Rect region;
     std::optional<CaptureArea> area;
   };
   const Case cases[] = {
@@ -156,7 +156,7 @@ TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   // relative to the window's own corner.
   fakes.windows->set_windows({FakeWindowList::window(9, app_pid, {-50, 10, 300, 200})});
   recorder->reset();
-  start(platform::WindowTarget{9, {}});
+  start(geometry::WindowTarget{9, {}});
   ASSERT_TRUE(click(10, 20));
   EXPECT_EQ(fakes.capture->requests().back(), (system::PixelRect{0, 10, 250, 200}));
   EXPECT_EQ(jobs.back().x, 60);
@@ -235,7 +235,7 @@ TEST_F(CaptureWorker, ACountdownOnItsWayOutIsLeftOutOfTheFirstStep) {
 // Closed, the countdown can still show until a compositing manager draws its place again: the steps
 // of the next moments paint that place over too.
 TEST_F(CaptureWorker, TheCountdownsPlaceIsPaintedOverForAWhileAfterItCloses) {
-  start(platform::RegionTarget{1, {100, 100, 400, 300}});
+  start(geometry::RegionTarget{1, {100, 100, 400, 300}});
   core::ManualClock& overlay_clock = overlay_threads.clock();
   const struct {
     const char* name;
@@ -370,7 +370,7 @@ TEST_F(CaptureWorker, TheSecondLookKeepsTheStepToItsCapture) {
       {"a new capture started",
        [](CaptureWorker& t) {
          t.recorder->reset();
-         ASSERT_TRUE(t.recorder->start(platform::DisplayTarget{1}));
+         ASSERT_TRUE(t.recorder->start(geometry::DisplayTarget{1}));
        },
        false, RecorderPhase::Recording},
       {"paused", [](CaptureWorker& t) { t.recorder->pause(); }, false, RecorderPhase::Paused},

@@ -109,7 +109,7 @@ class RecorderTest : public ::testing::Test {
   std::shared_ptr<framework::fake::FakeTrayState> tray() { return test.backend->tray(tray_id); }
 
   void start_display_capture() {
-    auto started = recorder->start(platform::DisplayTarget{1});
+    auto started = recorder->start(geometry::DisplayTarget{1});
     ASSERT_TRUE(started) << started.error().message;
   }
   // A step appended at (x, y) past the hold-off, as the worker would.

@@ -29,15 +29,15 @@ TEST_F(RecorderTest, IdleRecorderWritesTheEmptyState) {
 
 TEST_F(RecorderTest, SnapshotWritesEachTargetKindAndTheSteps) {
   struct Case {
-    platform::CaptureTarget target;
+    geometry::CaptureTarget target;
     const char* json;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {platform::DisplayTarget{1}, R"({"kind":"display","display_id":1})"},
-      {platform::RegionTarget{1, {10, 20.5, 300, 200}},
+      {geometry::DisplayTarget{1}, R"({"kind":"display","display_id":1})"},
+      {geometry::RegionTarget{1, {10, 20.5, 300, 200}},
        R"({"kind":"region","display_id":1,"rect":{"x":10.0,"y":20.5,"w":300.0,"h":200.0}})"},
-      {platform::WindowTarget{4194311, {-5, 0, nan, 90}},
+      {geometry::WindowTarget{4194311, {-5, 0, nan, 90}},
        R"({"kind":"window","window_id":4194311,"fallback":{"x":-5.0,"y":0.0,"w":null,"h":90.0}})"},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,7 @@ RecorderState state_in(From from) {
   if (from == From::Idle) return state;
   state.phase = RecorderPhase::Recording;
   state.session_id = "00000000-0000-4000-8000-000000000001";
-  state.target = platform::DisplayTarget{1};
+  state.target = geometry::DisplayTarget{1};
   if (from != From::RecordingEmpty) {
     state.steps.push_back({0, "Click on 'Save'"});
     state.upload_slots.emplace_back();
@@ -156,8 +156,8 @@ TEST(Transitions, HoldOffOnlyMovesLater) {
 }
 
 TEST(Transitions, BeginCaptureOnlyFromIdleAsksForAnIdOnlyThen) {
-  const platform::CaptureTarget target = platform::RegionTarget{1, {10, 20, 300, 200}};
-  const platform::CaptureRegion region{{10, 20, 300, 200}, 1.0, 1};
+  const geometry::CaptureTarget target = geometry::RegionTarget{1, {10, 20, 300, 200}};
+  const geometry::CaptureRegion region{{10, 20, 300, 200}, 1.0, 1};
   int ids_asked = 0;
   const auto new_id = [&]() -> core::Result<std::string> {
     ++ids_asked;

@@ -18,7 +18,7 @@ constexpr const char* guide_address = "https://guides.test/g-1";
 struct SaveFlow : BackendTest {
   // A capture with `count` steps and the upload of each step in `uploaded` already recorded.
   void pending_save_with(int count, const std::vector<int>& uploaded, bool rejected = false,
-                         platform::CaptureTarget target = platform::DisplayTarget{1}) {
+                         geometry::CaptureTarget target = geometry::DisplayTarget{1}) {
     start_with_steps(count, target);
     for (const int index : uploaded)
       recorder->record_upload(
@@ -71,7 +71,7 @@ struct SaveFlow : BackendTest {
 
 TEST_F(SaveFlow, AllUploadedSendsTheGuideAtOnceResetsAnnouncesAndOpensIt) {
   fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 2.0, true)});
-  pending_save_with(2, {0, 1}, false, platform::RegionTarget{1, {0, 0, 1439.5, 900.4}});
+  pending_save_with(2, {0, 1}, false, geometry::RegionTarget{1, {0, 0, 1439.5, 900.4}});
   creation_answers(200, std::string(R"({"url":")") + guide_address + R"(","other":1})");
 
   auto [result, waited] = save_in_virtual_time({"My \"guide\"", false, 0});

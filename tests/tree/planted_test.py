@@ -17,8 +17,8 @@ CASES = [
      "src/core may not include framework/app_handle.h"),
     ("an include sideways in a row", "src/api/planted.cpp", '#include "auth/account.h"\n',
      "src/api may not include auth/account.h"),
-    ("a backend header in portable code", "src/platform/planted.h", '#include "system/linux/x11_handles.h"\n',
-     "src/platform may not include system/linux/x11_handles.h"),
+    ("a backend header in portable code", "src/geometry/planted.h", '#include "system/linux/x11_handles.h"\n',
+     "src/geometry may not include system/linux/x11_handles.h"),
     ("a fake in engine code", "src/listener/planted.cpp", '#include "system/fake/fake_click_source.h"\n',
      "src/listener may not include system/fake/fake_click_source.h"),
     ("a header of no known package", "src/core/planted.cpp", "#include <wayland-client.h>\n",
@@ -34,10 +34,10 @@ CASES = [
      "may not use src/framework/plugins/single_instance (a sibling"),
     ("a fake in the program", "src/app/CMakeLists.txt", ("DEPS tarnwick_core", "DEPS tarnwick_system_fake tarnwick_core"),
      "src/app may not use the fake src/system/fake"),
-    ("a backend in portable code", "src/platform/CMakeLists.txt",
-     ("DEPS tarnwick_core", "DEPS tarnwick_system_linux tarnwick_core"), "src/platform may not use the backend"),
-    ("an operating-system package in portable code", "src/platform/CMakeLists.txt",
-     ("DEPS tarnwick_core", "DEPS PkgConfig::X11LIBS tarnwick_core"), "src/platform lists x11"),
+    ("a backend in portable code", "src/geometry/CMakeLists.txt",
+     ("DEPS tarnwick_core", "DEPS tarnwick_system_linux tarnwick_core"), "src/geometry may not use the backend"),
+    ("an operating-system package in portable code", "src/geometry/CMakeLists.txt",
+     ("DEPS tarnwick_core", "DEPS PkgConfig::X11LIBS tarnwick_core"), "src/geometry lists x11"),
 ]
 
 

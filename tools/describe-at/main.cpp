@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/channel.h"
-#include "platform/element_description.h"
-#include "platform/element_label.h"
+#include "description/element_description.h"
+#include "description/element_label.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xrecord_click_source.h"
@@ -19,13 +19,13 @@ namespace {
 
 using namespace tarnwick;
 
-const char* kind_name(platform::ElementDescription::Kind kind) {
+const char* kind_name(description::ElementDescription::Kind kind) {
   switch (kind) {
-    case platform::ElementDescription::Kind::Text:
+    case description::ElementDescription::Kind::Text:
       return "text";
-    case platform::ElementDescription::Kind::OwnDockIcon:
+    case description::ElementDescription::Kind::OwnDockIcon:
       return "own launcher icon";
-    case platform::ElementDescription::Kind::NoLabel:
+    case description::ElementDescription::Kind::NoLabel:
       return "no label";
   }
   return "?";
@@ -46,8 +46,8 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
     if (window.own_window || window.owner_pid == 0) break;
 
     const auto started = std::chrono::steady_clock::now();
-    const platform::ElementDescription description =
-        platform::describe_element_at(accessibility, window.owner_pid, x, y, window.id);
+    const description::ElementDescription description =
+        description::describe_element_at(accessibility, window.owner_pid, x, y, window.id);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     auto shown = accessibility.run([&](system::AccessibilitySession& session) {
@@ -62,14 +62,14 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
         std::printf("  no element under the point\n");
         return;
       }
-      const std::string role = platform::ax_role(session, hit);
-      const auto label = platform::element_label(session, hit, role);
+      const std::string role = description::ax_role(session, hit);
+      const auto label = description::element_label(session, hit, role);
       std::printf("  element role '%s' label '%s'\n", role.c_str(), label ? label->c_str() : "");
     });
     if (!shown) std::printf("  accessibility: %s\n", shown.error().message.c_str());
     std::printf("  description (%s, %.1f ms): %s\n", kind_name(description.kind), ms,
-                description.kind == platform::ElementDescription::Kind::Text ? description.text.c_str() : "-");
-    if (description.kind != platform::ElementDescription::Kind::NoLabel || window.layer == 0) break;
+                description.kind == description::ElementDescription::Kind::Text ? description.text.c_str() : "-");
+    if (description.kind != description::ElementDescription::Kind::NoLabel || window.layer == 0) break;
   }
   std::fflush(stdout);
 }

@@ -43,7 +43,7 @@ constexpr int menu_bar_depth = 3;
 // Submenus open below menus no deeper than this (a cycle guard).
 constexpr int max_menu_depth = 8;
 
-// An AT-SPI object as the platform layer sees it.
+// An AT-SPI object as the element description sees it.
 struct AtspiHandle final : AccessibleHandle {
   explicit AtspiHandle(GObjectPtr<AtspiAccessible> accessible) : object(std::move(accessible)) {}
   GObjectPtr<AtspiAccessible> object;

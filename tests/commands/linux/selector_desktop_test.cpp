@@ -18,7 +18,7 @@
 #include "commands/settings_state.h"
 #include "commands/shell_services.h"
 #include "core/clock.h"
-#include "platform/displays.h"
+#include "geometry/displays.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "system/fake/fake_services.h"
@@ -167,7 +167,7 @@ TEST_P(SelectorDesktop, CoversTheDisplayUnderThePointerAndShowsTheScreenBeneathD
                                 static_cast<std::uint32_t>(button.h)};
   auto before = capture.capture(patch);
   ASSERT_TRUE(before) << before.error().message;
-  const auto under_pointer = platform::display_at_point(*desktop.displays, button.x + button.w + 30, button.center_y());
+  const auto under_pointer = geometry::display_at_point(*desktop.displays, button.x + button.w + 30, button.center_y());
   ASSERT_TRUE(under_pointer);
   const auto described = desktop.displays->list_displays();
   ASSERT_TRUE(described);
@@ -194,7 +194,7 @@ TEST_P(SelectorDesktop, CoversTheDisplayUnderThePointerAndShowsTheScreenBeneathD
     auto confirmed = selector_confirm(app, recorder, settings, shell, SelectorChoice{chosen, std::nullopt, "Desk"});
     ASSERT_TRUE(confirmed) << confirmed.error().message;
     const system::Rect global{under_pointer->rect.x + 100, under_pointer->rect.y + 80, 300, 200};
-    EXPECT_EQ(recorder.snapshot().target, platform::CaptureTarget(platform::RegionTarget{under_pointer->id, global}));
+    EXPECT_EQ(recorder.snapshot().target, geometry::CaptureTarget(geometry::RegionTarget{under_pointer->id, global}));
     EXPECT_TRUE(poll([&] { return !app.get_window(selector_window_label); }, 5s)) << "the selector stays open";
     ASSERT_EQ(settings.copy().savedRegions.size(), 1u);
     EXPECT_EQ(settings.copy().savedRegions[0].rect, global);

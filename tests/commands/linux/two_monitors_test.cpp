@@ -25,12 +25,12 @@
 #include "core/channel.h"
 #include "core/manual_clock.h"
 #include "core/thread.h"
+#include "description/element_description.h"
+#include "geometry/displays.h"
 #include "listener/click_monitor.h"
 #include "overlay/border.h"
 #include "overlay/countdown.h"
 #include "overlay/overlay_slots.h"
-#include "platform/displays.h"
-#include "platform/element_description.h"
 #include "session/capture_services.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
@@ -203,8 +203,8 @@ class TwoMonitors : public testing::Test {
       const system::Point point = global(button.center_x(), button.center_y());
       ASSERT_TRUE(test::eventually(
           [&] {
-            return platform::describe_element_at(*services.accessibility, fixture->pid(), point.x, point.y).kind ==
-                   platform::ElementDescription::Kind::Text;
+            return description::describe_element_at(*services.accessibility, fixture->pid(), point.x, point.y).kind ==
+                   description::ElementDescription::Kind::Text;
           },
           30s))
           << "a fixture does not show on the accessibility bus";
@@ -287,7 +287,7 @@ TEST_F(TwoMonitors, WindowsArePlacedAndReadInGlobalPointsOnEitherDisplay) {
                                        double(frame->h)}));
       EXPECT_EQ(*position, bounds->origin());
       // The desktop's window list agrees, and leaves the overlays out of a look-up by id.
-      const auto listed = platform::window_bounds(*services.windows, std::uint32_t(*window->native_id()));
+      const auto listed = geometry::window_bounds(*services.windows, std::uint32_t(*window->native_id()));
       if (c.framed) {
         EXPECT_EQ(listed, *bounds);
       } else {
@@ -373,9 +373,9 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
       recorder->reset();
       std::optional<system::WindowInfo> window = fixture_window(fixture);
       ASSERT_TRUE(window);
-      const platform::CaptureTarget target =
-          c.window_target ? platform::CaptureTarget(platform::WindowTarget{window->id, window->bounds})
-                          : platform::CaptureTarget(platform::DisplayTarget{c.main_target ? main_id : other_id});
+      const geometry::CaptureTarget target =
+          c.window_target ? geometry::CaptureTarget(geometry::WindowTarget{window->id, window->bounds})
+                          : geometry::CaptureTarget(geometry::DisplayTarget{c.main_target ? main_id : other_id});
       ASSERT_TRUE(recorder->start(target));
       overlay::hide_countdown(app);
       overlay::show_border(app);

@@ -18,12 +18,12 @@
 #include "core/clock.h"
 #include "framework/app_builder.h"
 #include "framework/gtk/gtk_backend.h"
+#include "geometry/displays.h"
 #include "overlay/border.h"
 #include "overlay/overlay_services.h"
 #include "overlay/overlay_shapes.h"
 #include "overlay/overlay_slots.h"
 #include "overlay/overlay_window.h"
-#include "platform/displays.h"
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
@@ -114,9 +114,9 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
     EXPECT_EQ(status, 0);
   }
 
-  void request_border(const platform::CaptureTarget& target, const system::Rect& area) {
+  void request_border(const geometry::CaptureTarget& target, const system::Rect& area) {
     pending_border().set(
-        PendingBorder{target, platform::CaptureRegion{area, 1.0, 0}, pending_border().latest_capture()});
+        PendingBorder{target, geometry::CaptureRegion{area, 1.0, 0}, pending_border().latest_capture()});
   }
 
   // The border window's current place on the root, once it is viewable.
@@ -173,7 +173,7 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
   ASSERT_TRUE(before);
 
   with_overlays([&](const framework::AppHandle& app) {
-    request_border(platform::RegionTarget{0, area}, area);
+    request_border(geometry::RegionTarget{0, area}, area);
     show_border(app);
     ASSERT_NE(border_window_number().load(), 0);
     ASSERT_TRUE(ring_painted(area)) << "the ring never showed";
@@ -209,7 +209,7 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
 TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
   with_overlays([&](const framework::AppHandle& app) {
     const system::Rect area = region_over_button();
-    request_border(platform::RegionTarget{0, area}, area);
+    request_border(geometry::RegionTarget{0, area}, area);
     show_border(app);
     ASSERT_TRUE(ring_painted(area));
     const auto border_id = static_cast<::Window>(border_window_number().load());
@@ -230,19 +230,19 @@ TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
     for (const auto& window : *listed)
       if (window.owner_pid == fixture->pid()) target = window;
     ASSERT_TRUE(target);
-    request_border(platform::WindowTarget{target->id, target->bounds}, target->bounds);
+    request_border(geometry::WindowTarget{target->id, target->bounds}, target->bounds);
     show_border(app);
     ASSERT_TRUE(poll([&] { return border_geometry().has_value(); }, 10s));
 
     ASSERT_TRUE(run_tool("xdotool windowmove " + std::to_string(target->id) + " 300 200"));
     ASSERT_TRUE(poll(
         [&] {
-          auto bounds = platform::window_bounds(*windows, target->id);
+          auto bounds = geometry::window_bounds(*windows, target->id);
           return bounds && bounds->x != target->bounds.x;
         },
         5s));
     const auto moved_at = std::chrono::steady_clock::now();
-    const auto bounds = platform::window_bounds(*windows, target->id);
+    const auto bounds = geometry::window_bounds(*windows, target->id);
     ASSERT_TRUE(bounds);
     const system::Rect expected{bounds->x - 26, bounds->y - 26, bounds->w + 52, bounds->h + 52};
     EXPECT_TRUE(poll([&] { return border_geometry() == expected; }, 5s));

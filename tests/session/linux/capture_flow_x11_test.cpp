@@ -14,9 +14,9 @@
 #include "core/channel.h"
 #include "core/manual_clock.h"
 #include "core/thread.h"
+#include "description/element_description.h"
 #include "listener/click_monitor.h"
 #include "overlay/countdown.h"
-#include "platform/element_description.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
 #include "system/click_source.h"
@@ -63,7 +63,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   // The Recorder asks the desktop's own click source whether clicks can be recorded; the presses come
   // through the test's source below, which goes first on every way out of the test.
   ASSERT_TRUE(services.clicks->start([](const system::ClickPress&) {}));
-  auto started = recorder->start(platform::DisplayTarget{displays->front().id});
+  auto started = recorder->start(geometry::DisplayTarget{displays->front().id});
   ASSERT_TRUE(started) << started.error().message;
   clock.advance(1min);
   overlay::hide_countdown(app_under_test.handle());  // its page would have ended it by now
@@ -103,9 +103,9 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   const auto first = *(*fixture)->control(steps[0].control);
   test::eventually(
       [&] {
-        return platform::describe_element_at(*services.accessibility, (*fixture)->pid(), first.center_x(),
-                                             first.center_y())
-                   .kind == platform::ElementDescription::Kind::Text;
+        return description::describe_element_at(*services.accessibility, (*fixture)->pid(), first.center_x(),
+                                                first.center_y())
+                   .kind == description::ElementDescription::Kind::Text;
       },
       10s);
   for (const Step& step : steps) {

@@ -51,7 +51,7 @@ TEST(CaptureStartWithoutRecord, TheClickSourceCannotStartAndTheStartSaysWhy) {
     account->current_session().install(auth::AuthSession{});
     auto app = framework::bridge_testing::BridgeApp::build();
     Recorder recorder(app.handle(), CaptureServices::from(services, clock, account));
-    auto started = recorder.start(platform::DisplayTarget{1});
+    auto started = recorder.start(geometry::DisplayTarget{1});
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().message, clicks_not_recorded);
     EXPECT_EQ(recorder.snapshot().phase, RecorderPhase::Idle);

@@ -69,7 +69,7 @@ class GuideRoad : public RecorderTest {
   // A capture of `count` steps "Step 0", ...; answers the upload jobs the worker would have made, each
   // with a screenshot of its own colour.
   std::vector<UploadJob> capture_steps(int count) {
-    auto started = recorder->start(platform::DisplayTarget{1});
+    auto started = recorder->start(geometry::DisplayTarget{1});
     EXPECT_TRUE(started);
     std::vector<UploadJob> jobs;
     for (int index = 0; index < count; ++index) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/element_description.h"
+#include "description/element_description.h"
 #include "system/linux/atspi_accessibility.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/test_desktop.h"
@@ -21,7 +21,7 @@
 namespace tarnwick::system::linux_impl {
 namespace {
 
-using platform::ElementDescription;
+using description::ElementDescription;
 using namespace std::chrono_literals;
 
 // Every call into the extents of our window's accessible objects, and those made off the main thread.
@@ -86,7 +86,7 @@ TEST(AccessibilityInGtkProcess, OurWindowStaysOnTheMainThreadWhileWeDescribe) {
   std::thread worker([&] {
     while (!stop) {
       const ElementDescription result =
-          platform::describe_element_at(ax, (*fixture)->pid(), button.center_x(), button.center_y());
+          description::describe_element_at(ax, (*fixture)->pid(), button.center_x(), button.center_y());
       if (result == ElementDescription::step_text("Click on 'Save report'")) {
         ++described;
       } else if (described > 0) {

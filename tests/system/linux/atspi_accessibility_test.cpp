@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app_accessibility.h"
-#include "platform/element_description.h"
+#include "description/app_accessibility.h"
+#include "description/element_description.h"
 #include "tests/support/eventually.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
@@ -27,18 +27,18 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace tarnwick::platform {
+namespace tarnwick::description {
 // Failures show the description, not its bytes.
 inline void PrintTo(const ElementDescription& description, std::ostream* out) {
   static const char* const kinds[] = {"Text", "OwnDockIcon", "NoLabel"};
   *out << kinds[static_cast<int>(description.kind)] << " \"" << description.text << "\"";
 }
-}  // namespace tarnwick::platform
+}  // namespace tarnwick::description
 
 namespace tarnwick::system::linux_impl {
 namespace {
 
-using platform::ElementDescription;
+using description::ElementDescription;
 using namespace std::chrono_literals;
 
 // Applications register on the accessibility bus a moment after their window shows; ask until the
@@ -48,7 +48,7 @@ ElementDescription describe_when_registered(Accessibility& ax, pid_t pid, const 
   ElementDescription result;
   test::eventually(
       [&] {
-        result = platform::describe_element_at(ax, pid, box.center_x(), box.center_y());
+        result = description::describe_element_at(ax, pid, box.center_x(), box.center_y());
         return result.kind == ElementDescription::Kind::Text;
       },
       patience);
@@ -177,7 +177,7 @@ TEST_F(FixtureApp, LookUpTime) {
   for (int i = 0; i < 41; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const ElementDescription result =
-        platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+        description::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
     times.push_back(milliseconds_since(start));
     ASSERT_EQ(result, ElementDescription::step_text("Click on 'Save report'"));
   }
@@ -194,7 +194,7 @@ TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
   app->suspend();
   const auto start = std::chrono::steady_clock::now();
   const ElementDescription stopped =
-      platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+      description::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
   const double elapsed = milliseconds_since(start);
   app->resume();
   EXPECT_EQ(stopped, ElementDescription::no_label());
@@ -217,7 +217,8 @@ TEST_F(FixtureApp, SlowApplicationIsStillDescribed) {
     std::this_thread::sleep_for(480ms);
     app->resume();
   });
-  const ElementDescription slow = platform::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+  const ElementDescription slow =
+      description::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
   wake.join();
   EXPECT_EQ(slow, ElementDescription::step_text("Click on 'Save report'"));
 }
@@ -329,7 +330,7 @@ void expect_unavailable_and_alive(const std::vector<std::pair<const char*, const
         if (prepared) ax.prepare();
         const auto ran = ax.run([](AccessibilitySession&) { std::_Exit(3); });
         const auto helper = ax.helper_process_id();
-        const bool described = platform::describe_element_at(ax, getpid(), 10, 10) == ElementDescription::no_label();
+        const bool described = description::describe_element_at(ax, getpid(), 10, 10) == ElementDescription::no_label();
         const bool same_helper = helper && ax.helper_process_id() == helper;
         std::_Exit(!ran && ran.error().code == core::ErrorCode::Unavailable && described && same_helper ? 0 : 1);
       },
@@ -412,7 +413,7 @@ TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
   for (int i = 0; i < 21; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const ElementDescription result =
-        platform::describe_element_at(ax, browser->pid(), button.center_x(), button.center_y());
+        description::describe_element_at(ax, browser->pid(), button.center_x(), button.center_y());
     times.push_back(milliseconds_since(start));
     ASSERT_EQ(result, ElementDescription::step_text("Click on 'Submit order'")) << "look-up " << i;
   }
@@ -423,7 +424,7 @@ TEST_F(ChromiumPage, DescribesButtonLinkAndTextField) {
 
 TEST_F(ChromiumPage, WithoutRendererAccessibilityIsRecognisedAndNotSwitchedOn) {
   ASSERT_NO_FATAL_FAILURE(start_browser(false));
-  platform::AppAccessibility activation(ax);
+  description::AppAccessibility activation(ax);
   const bool registered = test::eventually(
       [&] {
         bool found = false;
@@ -434,7 +435,7 @@ TEST_F(ChromiumPage, WithoutRendererAccessibilityIsRecognisedAndNotSwitchedOn) {
   ASSERT_TRUE(registered) << "Chromium did not register on the accessibility bus";
   bool without_tree = false;
   ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
-    without_tree = platform::is_chromium_without_tree(session, session.application(browser->pid()));
+    without_tree = description::is_chromium_without_tree(session, session.application(browser->pid()));
   }));
   EXPECT_TRUE(without_tree);
   auto before = ax.toolkit_accessibility_enabled();

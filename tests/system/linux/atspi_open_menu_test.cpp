@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/element_description.h"
+#include "description/element_description.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/x11_window_list.h"
 #include "tests/support/eventually.h"
@@ -23,7 +23,7 @@
 namespace tarnwick::system::linux_impl {
 namespace {
 
-using platform::ElementDescription;
+using description::ElementDescription;
 using namespace std::chrono_literals;
 
 // Debian's qtbase5-examples: a window with a File menu right above a tab bar.
@@ -63,7 +63,7 @@ std::optional<WindowInfo> normal_window_at(pid_t pid, int x, int y) {
 }
 
 ElementDescription describe(Accessibility& ax, pid_t pid, int x, int y, std::uint64_t window) {
-  return platform::describe_element_at(ax, pid, x, y, window);
+  return description::describe_element_at(ax, pid, x, y, window);
 }
 
 struct Item {
