@@ -69,7 +69,7 @@ endif()
 # without the coverage callbacks.
 add_library(tarnwick_fuzz_coverage INTERFACE)
 set(TARNWICK_FUZZED_LIBRARIES core system framework framework_deep_link framework_single_instance_linux auth api
-    platform session commands deeplink)
+    geometry description session commands deeplink)
 if(TARNWICK_FUZZ)
   if(NOT TARNWICK_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TARNWICK_FUZZ needs TARNWICK_SANITIZE and Clang: the fuzz targets build in the sanitizer build")
