@@ -250,33 +250,37 @@ RootBackground read_desktop_background(Display* display) {
   return find_root_background(display, occupied);
 }
 
-core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const LeftOut& left_out,
-                                   const std::optional<RootBackground>& desktop, RgbaImage& image) {
+OverlaidPlaces read_overlaid_places(Display* display, const LeftOut& left_out) {
   const ::Window root = DefaultRootWindow(display);
-  const Box area = box_of(grabbed);
   std::vector<std::uint32_t> ids;
   for (const std::uint64_t id : left_out.windows)
     if (id != 0 && id <= UINT32_MAX) ids.push_back(static_cast<std::uint32_t>(id));
-  // Windows that vanish meanwhile answer errors; what is left still gets painted. Every Xlib request
-  // below waits for its answer, so no error can arrive after the trap.
+  // Windows that vanish meanwhile answer errors; what is left still counts. Every Xlib request below
+  // waits for its answer, so no error can arrive after the trap.
   XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
-  std::unordered_set<::Window> skipped;
-  std::vector<Box> covered;
-  std::vector<PixelRect> occupied;
+  OverlaidPlaces overlaid;
   for (const WindowFacts& window : query_window_facts(display, ids)) {
     const std::vector<Box> shown = shown_rectangles(display, window);
     if (shown.empty()) continue;
-    if (const ::Window top = top_level_of(display, window, root)) skipped.insert(top);
-    skipped.insert(window.id);
-    for (const Box& box : shown) {
-      occupied.push_back(pixels_of(box));
-      const Box inside = intersect(box, area);
-      if (!inside.empty()) covered.push_back(inside);
-    }
+    if (const ::Window top = top_level_of(display, window, root))
+      overlaid.ours.push_back(static_cast<std::uint32_t>(top));
+    overlaid.ours.push_back(static_cast<std::uint32_t>(window.id));
+    for (const Box& box : shown) overlaid.places.push_back(pixels_of(box));
   }
   // The root there may still hold the window that left: it is no place to read the background from.
-  for (const PixelRect& place : left_out.vacated) {
-    occupied.push_back(place);
+  overlaid.places.insert(overlaid.places.end(), left_out.vacated.begin(), left_out.vacated.end());
+  return overlaid;
+}
+
+core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const OverlaidPlaces& overlaid,
+                                   const std::optional<RootBackground>& desktop, RgbaImage& image) {
+  const ::Window root = DefaultRootWindow(display);
+  const Box area = box_of(grabbed);
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
+  const std::unordered_set<::Window> skipped(overlaid.ours.begin(), overlaid.ours.end());
+  std::vector<Box> covered;
+  std::vector<PixelRect> occupied = overlaid.places;
+  for (const PixelRect& place : overlaid.places) {
     const Box inside = intersect(box_of(place), area);
     if (!inside.empty()) covered.push_back(inside);
   }

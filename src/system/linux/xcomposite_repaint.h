@@ -6,7 +6,9 @@
 // then pasted into the grab. Only those parts are composed: a whole screen would take far too long.
 // Runs on the thread that owns `display`; X errors are values.
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/result.h"
 #include "system/geometry.h"
@@ -24,8 +26,19 @@ bool can_compose_windows(_XDisplay* display);
 // stands in where they and the places they have just left cover every root pixel.
 RootBackground read_desktop_background(_XDisplay* display);
 
-// `image` holds the root pixels of `grabbed`; `desktop` is the desktop as read before our overlays came.
-core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const LeftOut& left_out,
+// Where the windows `left_out` names show (root pixels), with the places it says one of ours has just
+// left, and our windows' ids with their top-levels, which the composition leaves out. Read right after
+// the grab: a border that follows its window may move before the grab is finished on another thread,
+// and must be painted over where the grab saw it.
+struct OverlaidPlaces {
+  std::vector<PixelRect> places;
+  std::vector<std::uint32_t> ours;
+};
+OverlaidPlaces read_overlaid_places(_XDisplay* display, const LeftOut& left_out);
+
+// `image` holds the root pixels of `grabbed`, `overlaid` what was read right after it; `desktop` is the
+// desktop as read before our overlays came.
+core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const OverlaidPlaces& overlaid,
                                    const std::optional<RootBackground>& desktop, RgbaImage& image);
 
 }  // namespace tarnwick::system::linux_impl

@@ -120,8 +120,8 @@ struct XShmScreenCapture::Connection {
 // their own, with what finishing them needs.
 class XShmScreenCapture::Grab final : public GrabbedScreen {
  public:
-  Grab(XShmScreenCapture& capture, PixelRect area, LeftOut repainted, std::optional<RootBackground> desktop)
-      : m_capture(capture), m_area(area), m_repainted(std::move(repainted)), m_desktop(std::move(desktop)) {}
+  Grab(XShmScreenCapture& capture, PixelRect area, std::optional<RootBackground> desktop)
+      : m_capture(capture), m_area(area), m_desktop(std::move(desktop)) {}
   Grab(const Grab&) = delete;
   Grab& operator=(const Grab&) = delete;
 
@@ -130,6 +130,8 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
     m_segment = std::move(segment);
   }
   void hold(ImagePtr image) { m_image = std::move(image); }
+  // Where our windows showed, read right after the pixels (see `read_overlaid_places`).
+  void paint_over(OverlaidPlaces overlaid) { m_overlaid = std::move(overlaid); }
 
   core::Result<RgbaImage> finish() override {
     RgbaImage image = to_rgba(m_shm_image ? m_shm_image.get() : m_image.get());
@@ -139,17 +141,17 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
     // Asked even when nothing is repainted, so that a thread that finishes grabs has its connection
     // open before the first grab that needs it.
     auto connection = m_capture.connection_for_this_thread();
-    if (m_repainted.windows.empty() && m_repainted.vacated.empty()) return image;
+    if (m_overlaid.places.empty()) return image;
     if (!connection) return connection.error();
-    auto repainted = repaint_beneath((*connection)->display.get(), m_area, m_repainted, m_desktop, image);
+    auto repainted = repaint_beneath((*connection)->display.get(), m_area, m_overlaid, m_desktop, image);
     if (!repainted) return repainted.error();
     return image;
   }
 
  private:
   XShmScreenCapture& m_capture;
-  const PixelRect m_area;     // root pixels, clamped to the root
-  const LeftOut m_repainted;  // the windows and vacated places to paint over; none when contents are not kept
+  const PixelRect m_area;                         // root pixels, clamped to the root
+  OverlaidPlaces m_overlaid;                      // what to paint over; nothing when window contents are not kept
   const std::optional<RootBackground> m_desktop;  // the desktop as read before our overlays came
   ShmImagePtr m_shm_image;
   std::shared_ptr<SharedSegment> m_segment;
@@ -279,7 +281,7 @@ core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(P
     keeping = m_redirection->keepers > 0;
     desktop = m_redirection->desktop;
   }
-  auto grabbed = std::make_unique<Grab>(*this, clamped, keeping ? *left_out : LeftOut{}, std::move(desktop));
+  auto grabbed = std::make_unique<Grab>(*this, clamped, std::move(desktop));
 
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
@@ -296,6 +298,7 @@ core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(P
       if (trap.failed()) return trap.check("XShmGetImage").error();
       if (!got) return core::Error("XShmGetImage failed");
       grabbed->hold(std::move(image), state.segment);
+      if (keeping) grabbed->paint_over(read_overlaid_places(display, *left_out));
       return grabbed;
     }
     // Not a local server, or no shared memory for us: plain requests from now on.
@@ -306,6 +309,7 @@ core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(P
   if (trap.failed()) return trap.check("XGetImage").error();
   if (!image) return core::Error("XGetImage failed");
   grabbed->hold(std::move(image));
+  if (keeping) grabbed->paint_over(read_overlaid_places(display, *left_out));
   return grabbed;
 }
 
