@@ -63,16 +63,15 @@ if(TARNWICK_TSAN)
   target_compile_options(tarnwick_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(tarnwick_sanitizers INTERFACE -fsanitize=thread)
 endif()
-# The fuzz targets build inside the ASan and UBSan build, so CI compiles the code once for both. Only
-# the libraries whose inputs they feed carry libFuzzer's coverage (`tarnwick_fuzz_coverage`): the
-# sanitized desktop suites of the same build run the rest, the screenshot's per-pixel code among it,
-# without the coverage callbacks.
+# The fuzz targets build in a sanitizer build of their own (scripts/fuzz). Only the libraries whose
+# inputs they feed carry libFuzzer's coverage (`tarnwick_fuzz_coverage`), which is all a target's
+# search needs and keeps the rest of what they link (GTK, the X backends, the screenshot) out of it.
 add_library(tarnwick_fuzz_coverage INTERFACE)
 set(TARNWICK_FUZZED_LIBRARIES core system framework framework_deep_link framework_single_instance_linux auth api
     geometry description session commands deeplink)
 if(TARNWICK_FUZZ)
   if(NOT TARNWICK_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "TARNWICK_FUZZ needs TARNWICK_SANITIZE and Clang: the fuzz targets build in the sanitizer build")
+    message(FATAL_ERROR "TARNWICK_FUZZ needs TARNWICK_SANITIZE and Clang: the fuzz targets build in a sanitizer build")
   endif()
   target_compile_options(tarnwick_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
 endif()
