@@ -88,6 +88,31 @@ core::Result<WindowView> move_window(const std::string& title, int min_side, int
   return *moved;
 }
 
+// Taller than the window manager's title bar, which it draws anew when the window gains the focus.
+constexpr int title_bar_height = 24;
+
+// Gives a window the focus and answers once its frame holds still. The window manager draws a focused
+// frame apart from the others: a click that focused the window would redraw its frame while the program
+// grabs the screen, and the image would differ there from the screen after the capture.
+core::Result<void> focus_window(const std::string& title, int min_side) {
+  auto window = window_titled(title, min_side);
+  if (!window) return core::Error("no window \"" + title + "\":\n" + describe_windows());
+  if (!run_tool("xdotool windowactivate --sync " + std::to_string(window->id) + " >/dev/null 2>&1"))
+    return core::Error("xdotool did not focus \"" + title + "\"");
+  const auto frame = frame_of(window->id);
+  if (!frame) return core::Error("\"" + title + "\" shows no frame");
+  // Its title bar, not the whole window: a text field's cursor may blink below it.
+  const ScreenBox title_bar{frame->x, frame->y, frame->w, title_bar_height};
+  std::optional<Picture> last, now;
+  if (!eventually([&] {
+        last = std::move(now);
+        now = grab_screen();
+        return last && now && share_alike(*last, *now, title_bar, 0, 0, 0) == 1.0;
+      }))
+    return core::Error("\"" + title + "\" did not hold still once focused");
+  return core::ok();
+}
+
 // A click of the table: where, and what the step must say (none: no step).
 struct Click {
   std::function<core::Result<void>()> arrange;  // puts windows in place first, when given
@@ -280,7 +305,13 @@ TEST_F(TwoMonitorProgram, CapturesOnEitherDisplayBecomeGuidesAndClicksOnTheMainW
        // The border follows the window onto the other display.
        {{[this] { return move_fixture(900, 150); }, true, on("button"), "Click on 'Save report'"},
         {main_over("checkbox", 0), false, on("checkbox"), nullptr},
-        {[this] { return main_window_at(2200, 100); }, false, on("radio-large"), "Select 'Large'"}}},
+        {[this] {
+           auto placed = main_window_at(2200, 100);
+           if (!placed) return placed;
+           // The fixture focused before its click, which must not be the one that focuses it.
+           return focus_window(fixture_title, 100);
+         },
+         false, on("radio-large"), "Select 'Large'"}}},
   };
 
   for (const Capture& capture : captures) {
