@@ -66,7 +66,7 @@ Answer countdown_begin(const CommandCall& call) {
   if (!recorder) return recorder.error();
   auto secs = call.argument<std::uint64_t>("secs");
   if (!secs) return secs.error();
-  auto deadline = commands::countdown_begin(call.app(), **recorder, *secs);
+  auto deadline = commands::countdown_begin(**recorder, *secs);
   if (!deadline) return deadline.error();
   return core::json::Value(*deadline);
 }

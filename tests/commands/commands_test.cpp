@@ -221,7 +221,7 @@ TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   sign_in();
   ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, 1));
   const auto wall_now = static_cast<std::uint64_t>(overlay_threads.clock().wall_milliseconds());
-  auto deadline = countdown_begin(app, *recorder, 10);
+  auto deadline = countdown_begin(*recorder, 10);
   ASSERT_TRUE(deadline);
   EXPECT_EQ(*deadline, wall_now + 10'000);
   EXPECT_TRUE(overlay::countdown_started().load());
@@ -229,7 +229,7 @@ TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   EXPECT_FALSE(recorder->admit_click(early)) << "held off past the start's 3 s";
   EXPECT_TRUE(recorder->admit_click({500, 500, clock.now() + std::chrono::seconds(10)}));
 
-  auto again = countdown_begin(app, *recorder, 3);
+  auto again = countdown_begin(*recorder, 3);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *deadline) << "a second ask keeps the first deadline";
 }
