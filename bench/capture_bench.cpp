@@ -25,8 +25,8 @@
 #include "geometry/display_capture.h"
 #include "geometry/displays.h"
 #include "overlay/border.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
+#include "overlay/overlays.h"
 #include "system/linux/atspi_accessibility.h"
 #include "system/linux/randr_display_provider.h"
 #include "system/linux/x11_window_list.h"
@@ -70,10 +70,10 @@ core::Result<std::unique_ptr<Desktop>> set_up_desktop() {
 
   auto handle = made->app.open();
   if (!handle) return core::Error("the application did not start");
-  handle->manage(std::make_shared<overlay::OverlayServices>(
-      overlay::OverlayServices{core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>(), nullptr}));
+  const overlay::Overlays overlays{*handle, core::system_clock(), std::make_shared<system::linux_impl::X11WindowList>(),
+                                   nullptr};
   overlay::pending_border().set(overlay::PendingBorder{geometry::DisplayTarget{primary.display_id}, primary, 0});
-  overlay::show_border(*handle);
+  overlay::show_border(overlays);
   std::this_thread::sleep_for(std::chrono::seconds(2));  // mapped and painted
   made->border_window = static_cast<std::uint64_t>(overlay::border_window_number().load());
   if (made->border_window == 0) return core::Error("the border did not open");

@@ -29,8 +29,8 @@
 #include "bench/set_up_once.h"
 #include "core/clock.h"
 #include "description/element_description.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
+#include "overlay/overlays.h"
 #include "session/capture_worker.h"
 #include "session/recorder.h"
 #include "session/worker_aside.h"
@@ -137,12 +137,11 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
 
   auto handle = made->app.open();
   if (!handle) return core::Error("the application did not start");
-  handle->manage(
-      std::make_shared<overlay::OverlayServices>(overlay::OverlayServices{clock, made->services.windows, nullptr}));
   Recording* recording = made.get();
   (void)handle->listen("app:state", [recording](const core::json::Value&) { recording->count_publication(); });
-  made->recorder = std::make_shared<session::Recorder>(
-      *handle, session::CaptureServices::from(made->services, clock, made->account));
+  made->recorder =
+      std::make_shared<session::Recorder>(*handle, session::CaptureServices::from(made->services, clock, made->account),
+                                          overlay::Overlays{*handle, clock, made->services.windows, nullptr});
 
   // The clicks go to the worker's code directly; the desktop's click source only has to run, since a
   // capture starts only with a working one.

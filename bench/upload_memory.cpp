@@ -23,6 +23,7 @@
 #include "bench/synthetic_screenshot.h"
 #include "core/allocator_settings.h"
 #include "core/runtime.h"
+#include "overlay/overlays.h"
 #include "screenshot/encode_screenshot.h"
 #include "session/backend_services.h"
 #include "session/capture_services.h"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
   api::BackendClient backend(http, fakes.environment, crypto);
   auto app = framework::bridge_testing::BridgeApp::build();
   auto recorder =
-      std::make_shared<session::Recorder>(app.handle(), session::CaptureServices::from(fakes.services, clock, account));
+      std::make_shared<session::Recorder>(app.handle(), session::CaptureServices::from(fakes.services, clock, account),
+                                          overlay::Overlays{app.handle(), clock, fakes.windows, nullptr});
   const session::BackendServices services{*account, backend, runtime, *fakes.url_opener};
 
   const double before = resident_megabytes("VmRSS:");

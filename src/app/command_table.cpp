@@ -66,7 +66,7 @@ Answer countdown_begin(const CommandCall& call) {
   if (!recorder) return recorder.error();
   auto secs = call.argument<std::uint64_t>("secs");
   if (!secs) return secs.error();
-  auto deadline = commands::countdown_begin(call.app(), **recorder, *secs);
+  auto deadline = commands::countdown_begin(**recorder, *secs);
   if (!deadline) return deadline.error();
   return core::json::Value(*deadline);
 }
@@ -109,7 +109,8 @@ Answer start_full_screen(const CommandCall& call) {
   if (!states) return states.error();
   auto display_id = call.display_id("displayId");
   if (!display_id) return display_id.error();
-  return null_answer(commands::start_full_screen(*states->recorder, *states->settings, *states->services, *display_id));
+  return null_answer(commands::start_full_screen(*states->recorder, *states->settings,
+                                                 *states->services->system.displays, *display_id));
 }
 
 Answer start_last_region(const CommandCall& call) {
@@ -173,7 +174,7 @@ Answer home_context(const CommandCall& call) {
 Answer get_permissions(const CommandCall& call) {
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  return commands::get_permissions((*services)->system);
+  return commands::get_permissions(*(*services)->system.permissions);
 }
 
 Answer request_permission(const CommandCall& call) {
@@ -190,7 +191,7 @@ Answer open_permission_settings(const CommandCall& call) {
   if (!kind) return kind.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  commands::open_permission_settings((*services)->system, *kind);
+  commands::open_permission_settings((*services)->system.desktop_settings.get(), *kind);
   return null_value();
 }
 

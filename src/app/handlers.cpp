@@ -65,7 +65,7 @@ void on_global_shortcut(framework::AppHandle& app, const framework::Shortcut& sh
     auto settings = app.state<commands::SettingsState>();
     auto services = app.state<commands::ShellServices>();
     if (!settings || !services) return;
-    auto started = commands::start_default_full_screen(*recorder, *settings, *services);
+    auto started = commands::start_default_full_screen(*recorder, *settings, *services->system.displays);
     if (!started) commands::report_start_error(app, started.error().message);
   } else if (shortcut.key == "4") {
     recorder->request_save();

@@ -20,7 +20,7 @@
 #include "description/app_accessibility.h"
 #include "framework/tray.h"
 #include "listener/click_monitor.h"
-#include "overlay/overlay_services.h"
+#include "overlay/overlays.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "session/state_publication.h"
@@ -99,8 +99,6 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   auto settings = commands::open_settings_state(*services.system.environment, app.config().identifier);
   const bool show_tray = settings->copy().showTrayIcon;
   app.manage(settings);
-  app.manage(std::make_shared<overlay::OverlayServices>(
-      overlay::OverlayServices{*services.clock, services.system.windows, nullptr}));
   auto backend =
       std::make_shared<api::BackendClient>(services.system.http, services.system.environment, services.system.crypto);
   app.manage(std::make_shared<commands::ShellServices>(
@@ -111,7 +109,9 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   // A run that ended without putting the desktop's accessibility setting back (a crash, a logout) left
   // its marker: put the setting back before anything else can look at it.
   if (capture.app_accessibility) capture.app_accessibility->put_back_left_setting();
-  auto recorder = std::make_shared<session::Recorder>(app, std::move(capture));
+  // Nothing waits for the overlays' threads: the clock they sleep on lives as long as the process.
+  overlay::Overlays overlays{app, *services.clock, services.system.windows, nullptr};
+  auto recorder = std::make_shared<session::Recorder>(app, std::move(capture), std::move(overlays));
   app.manage(recorder);
   session::tell_new_state_listeners(app, recorder);
   start_capture_engine(app, services, recorder, backend);

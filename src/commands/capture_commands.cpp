@@ -16,9 +16,8 @@ void resume_capture(session::Recorder& recorder) {
   recorder.resume();
 }
 
-core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
-                                            std::uint64_t secs) {
-  return overlay::countdown_begin(app, secs,
+core::Result<std::uint64_t> countdown_begin(session::Recorder& recorder, std::uint64_t secs) {
+  return overlay::countdown_begin(recorder.overlays(), secs,
                                   [&recorder](std::uint64_t milliseconds) { recorder.hold_off(milliseconds); });
 }
 

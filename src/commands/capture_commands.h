@@ -9,7 +9,6 @@
 
 #include "commands/shell_services.h"
 #include "core/result.h"
-#include "framework/app_handle.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
@@ -18,8 +17,8 @@ namespace tarnwick::commands {
 void resume_capture(session::Recorder& recorder);
 
 // The countdown's deadline (wall-clock epoch milliseconds) for a countdown page of `secs` seconds.
-core::Result<std::uint64_t> countdown_begin(const framework::AppHandle& app, session::Recorder& recorder,
-                                            std::uint64_t secs);
+// The countdown runs on the Recorder's overlays.
+core::Result<std::uint64_t> countdown_begin(session::Recorder& recorder, std::uint64_t secs);
 // Saves the capture waiting for it as a guide; answers the guide's address. Waits up to minutes: an
 // asynchronous command.
 core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder, const ShellServices& services,

@@ -20,8 +20,8 @@ std::uint32_t pixels_for_two_points(std::uint32_t pixel_extent, double point_ext
 
 }  // namespace
 
-core::json::Value get_permissions(const system::Services& services) {
-  return commands::write_permissions(commands::read_permissions(*services.permissions));
+core::json::Value get_permissions(system::PermissionProbe& permissions) {
+  return commands::write_permissions(commands::read_permissions(permissions));
 }
 
 void request_permission(const system::Services& services, std::string_view kind) {
@@ -30,26 +30,29 @@ void request_permission(const system::Services& services, std::string_view kind)
     (void)services.permissions->request_accessibility();
   } else if (kind == screen_recording_kind) {
     // Nothing waits for the grab; a thread that can't start leaves nothing undone.
-    if (auto thread = core::spawn_thread("screen-prompt", [services] { prompt_screen_capture(services); })) {
+    auto prompt = [displays = services.displays, capture = services.capture] {
+      prompt_screen_capture(*displays, *capture);
+    };
+    if (auto thread = core::spawn_thread("screen-prompt", std::move(prompt))) {
       thread->detach();
     }
   }
 }
 
-void open_permission_settings(const system::Services& services, std::string_view kind) {
+void open_permission_settings(system::DesktopSettings* desktop_settings, std::string_view kind) {
   // Capturing the screen needs no setting here, so only accessibility has a page to open.
-  if (kind != accessibility_kind || !services.desktop_settings) return;
+  if (kind != accessibility_kind || !desktop_settings) return;
   // Without a known settings program nothing is started, and the page still answers.
-  (void)services.desktop_settings->open_accessibility_settings();
+  (void)desktop_settings->open_accessibility_settings();
 }
 
-void prompt_screen_capture(const system::Services& services) {
-  auto displays = services.displays->list_displays();
-  if (!displays || displays->empty()) return;
-  const system::DisplayDescription& first = displays->front();
+void prompt_screen_capture(system::DisplayProvider& displays, system::ScreenCapture& capture) {
+  auto listed = displays.list_displays();
+  if (!listed || listed->empty()) return;
+  const system::DisplayDescription& first = listed->front();
   const system::PixelRect area{first.pixels.x, first.pixels.y, pixels_for_two_points(first.pixels.w, first.bounds.w),
                                pixels_for_two_points(first.pixels.h, first.bounds.h)};
-  (void)services.capture->capture(area);
+  (void)capture.capture(area);
 }
 
 }  // namespace tarnwick::commands

@@ -16,12 +16,14 @@ inline constexpr std::string_view accessibility_kind = "accessibility";
 inline constexpr std::string_view screen_recording_kind = "screenRecording";
 
 // {"accessibility","screenRecording"}, asked now.
-core::json::Value get_permissions(const system::Services& services);
+core::json::Value get_permissions(system::PermissionProbe& permissions);
+// Asks through the permission probe, or has the screen-capture request's thread grab the screen.
 void request_permission(const system::Services& services, std::string_view kind);
-void open_permission_settings(const system::Services& services, std::string_view kind);
+// `desktop_settings` is null where the desktop has no known settings program.
+void open_permission_settings(system::DesktopSettings* desktop_settings, std::string_view kind);
 
 // The body of the screen-capture request's thread: grabs 2 × 2 points at the first display's origin and
 // drops the pixels.
-void prompt_screen_capture(const system::Services& services);
+void prompt_screen_capture(system::DisplayProvider& displays, system::ScreenCapture& capture);
 
 }  // namespace tarnwick::commands

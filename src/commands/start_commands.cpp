@@ -23,20 +23,20 @@ core::Result<void> start_region_of(session::Recorder& recorder, const SavedRegio
 
 }  // namespace
 
-core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state, const ShellServices& services,
-                                     std::optional<std::uint32_t> display_id) {
-  if (display_id && is_connected(geometry::list_displays(*services.system.displays), *display_id)) {
+core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state,
+                                     system::DisplayProvider& displays, std::optional<std::uint32_t> display_id) {
+  if (display_id && is_connected(geometry::list_displays(displays), *display_id)) {
     state.with_settings([&](Settings& settings) { settings.selectedDisplay = *display_id; });
     save_settings(state);
     return recorder.start(geometry::DisplayTarget{*display_id});
   }
-  return start_default_full_screen(recorder, state, services);
+  return start_default_full_screen(recorder, state, displays);
 }
 
 core::Result<void> start_default_full_screen(session::Recorder& recorder, SettingsState& state,
-                                             const ShellServices& services) {
+                                             system::DisplayProvider& displays) {
   const auto selected = state.with_settings([](const Settings& settings) { return settings.selectedDisplay; });
-  const auto chosen = choose_full_screen_display(geometry::list_displays(*services.system.displays), selected);
+  const auto chosen = choose_full_screen_display(geometry::list_displays(displays), selected);
   if (!chosen) return core::Error(no_display_found);
   return recorder.start(geometry::DisplayTarget{*chosen});
 }

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "commands/settings_state.h"
-#include "commands/shell_services.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
 #include "geometry/displays.h"
 #include "session/recorder.h"
+
+namespace tarnwick::system {
+class DisplayProvider;
+}
 
 namespace tarnwick::commands {
 
@@ -26,15 +29,15 @@ inline constexpr const char* sign_in_required_event = "app:sign-in-required";
 
 // A connected `display_id` becomes the remembered display (saved even when the start then fails) and is
 // captured; otherwise the default display is.
-core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state, const ShellServices& services,
-                                     std::optional<std::uint32_t> display_id);
+core::Result<void> start_full_screen(session::Recorder& recorder, SettingsState& state,
+                                     system::DisplayProvider& displays, std::optional<std::uint32_t> display_id);
 // The remembered display when connected, else the first primary one, else the first; none without
 // displays.
 std::optional<std::uint32_t> choose_full_screen_display(const std::vector<geometry::DisplayInfo>& displays,
                                                         std::optional<std::uint32_t> selected);
 // Starts a capture of `choose_full_screen_display`'s display; "No display found" without one.
 core::Result<void> start_default_full_screen(session::Recorder& recorder, SettingsState& state,
-                                             const ShellServices& services);
+                                             system::DisplayProvider& displays);
 core::Result<void> start_last_region(session::Recorder& recorder, SettingsState& state);
 // The first saved region whose name is exactly `name`.
 core::Result<void> start_saved_region(session::Recorder& recorder, SettingsState& state, std::string_view name);

@@ -9,7 +9,6 @@
 #include "core/thread.h"
 #include "geometry/displays.h"
 #include "overlay/main_thread.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_shapes.h"
 #include "overlay/overlay_slots.h"
 #include "overlay/overlay_window.h"
@@ -34,7 +33,8 @@ void store_border_window_number(const framework::Window& window, std::uint64_t g
     border_window_number().store(static_cast<std::int64_t>(*id));
 }
 
-void create_border(const framework::AppHandle& app, PendingBorder request) {
+void create_border(const Overlays& overlays, PendingBorder request) {
+  const framework::AppHandle& app = overlays.app;
   hide_border(app);
   const std::uint64_t generation = border_generation().fetch_add(1) + 1;
   const bool framed = !std::holds_alternative<geometry::DisplayTarget>(request.target);
@@ -59,10 +59,10 @@ void create_border(const framework::AppHandle& app, PendingBorder request) {
 
   const auto* window_target = std::get_if<geometry::WindowTarget>(&request.target);
   if (!window_target) return;
-  auto tracker = core::spawn_thread("border-tracker", [app, generation, area, id = window_target->window_id,
-                                                       ticket = overlay_thread_ticket(app)]() mutable {
+  auto tracker = core::spawn_thread("border-tracker", [overlays, generation, area, id = window_target->window_id,
+                                                       ticket = overlays.thread_ticket()]() mutable {
     const auto running = std::move(ticket);
-    track_border(app, generation, area, id);
+    track_border(overlays, generation, area, id);
   });
   if (!tracker) core::panic("failed to spawn border tracker");
   tracker->detach();
@@ -70,16 +70,16 @@ void create_border(const framework::AppHandle& app, PendingBorder request) {
 
 }  // namespace
 
-void show_border(const framework::AppHandle& app) {
-  if (auto request = pending_border().take()) create_border(app, std::move(*request));
+void show_border(const Overlays& overlays) {
+  if (auto request = pending_border().take()) create_border(overlays, std::move(*request));
 }
 
-void show_border_of_capture(const framework::AppHandle& app, std::uint64_t capture) {
+void show_border_of_capture(const Overlays& overlays, std::uint64_t capture) {
   auto request = pending_border().update([capture](std::optional<PendingBorder>& slot) -> std::optional<PendingBorder> {
     if (!slot || slot->capture != capture) return std::nullopt;
     return std::exchange(slot, std::nullopt);
   });
-  if (request) create_border(app, std::move(*request));
+  if (request) create_border(overlays, std::move(*request));
 }
 
 void hide_border(const framework::AppHandle& app) {
@@ -93,13 +93,12 @@ void hide_border(const framework::AppHandle& app) {
   });
 }
 
-void track_border(const framework::AppHandle& app, std::uint64_t generation, system::Rect last,
-                  std::uint32_t window_id) {
-  core::Clock& clock = overlay_clock(app);
-  const auto windows = overlay_window_list(app);
+void track_border(const Overlays& overlays, std::uint64_t generation, system::Rect last, std::uint32_t window_id) {
+  const framework::AppHandle& app = overlays.app;
+  const auto& windows = overlays.windows;
   if (!windows) return;
   for (;;) {
-    clock.sleep_for(tracker_interval);
+    overlays.clock.sleep_for(tracker_interval);
     if (border_generation().load() != generation) return;
     if (!app.get_window(border_label)) return;
     const auto bounds = geometry::window_bounds(*windows, window_id);

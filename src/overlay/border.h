@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/app_handle.h"
+#include "overlay/overlays.h"
 #include "system/geometry.h"
 
 namespace tarnwick::overlay {
@@ -16,15 +17,14 @@ inline constexpr const char* border_label = "border";
 inline constexpr const char* border_title = "Tarnwick Capture";
 
 // Creates the border for the waiting request, if any.
-void show_border(const framework::AppHandle& app);
+void show_border(const Overlays& overlays);
 // The same, but only for the request of capture `capture` (the countdown timers use this).
-void show_border_of_capture(const framework::AppHandle& app, std::uint64_t capture);
-// Removes the border and any waiting request.
+void show_border_of_capture(const Overlays& overlays, std::uint64_t capture);
+// Removes the border and any waiting request; it needs nothing but the application's windows.
 void hide_border(const framework::AppHandle& app);
 
 // Thread body: every 350 ms, moves the border of generation `generation` to where window `window_id`
 // is now; ends when that border is gone or replaced.
-void track_border(const framework::AppHandle& app, std::uint64_t generation, system::Rect last,
-                  std::uint32_t window_id);
+void track_border(const Overlays& overlays, std::uint64_t generation, system::Rect last, std::uint32_t window_id);
 
 }  // namespace tarnwick::overlay

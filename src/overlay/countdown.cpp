@@ -8,7 +8,6 @@
 #include "core/thread.h"
 #include "overlay/border.h"
 #include "overlay/main_thread.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_shapes.h"
 #include "overlay/overlay_slots.h"
 #include "overlay/overlay_window.h"
@@ -42,27 +41,27 @@ std::uint64_t wall_now(core::Clock& clock) {
 
 bool is_latest_capture(std::uint64_t capture) { return pending_border().latest_capture() == capture; }
 
-void end_countdown(const framework::AppHandle& app, std::uint64_t capture) {
-  hide_countdown(app);
-  show_border_of_capture(app, capture);
+void end_countdown(const Overlays& overlays, std::uint64_t capture) {
+  hide_countdown(overlays);
+  show_border_of_capture(overlays, capture);
 }
 
 }  // namespace
 
-void hide_countdown(const framework::AppHandle& app) {
+void hide_countdown(const Overlays& overlays) {
   countdown_deadline().clear();
-  run_or_post(app, [app] {
+  run_or_post(overlays.app, [app = overlays.app, &clock = overlays.clock] {
     auto window = app.get_window(countdown_window_label);
     if (!window) return;
     // Noted before the close goes out, so that no screenshot falls between the two.
-    if (auto frame = window->outer_bounds()) closed_countdown().set({*frame, overlay_clock(app).now()});
+    if (auto frame = window->outer_bounds()) closed_countdown().set({*frame, clock.now()});
     (void)window->close();
   });
 }
 
-void open_countdown(const framework::AppHandle& app, const geometry::CaptureTarget& target,
+void open_countdown(const Overlays& overlays, const geometry::CaptureTarget& target,
                     const geometry::CaptureRegion& region) {
-  hide_countdown(app);
+  hide_countdown(overlays);
   const std::uint64_t capture = pending_border().stamp_new_capture();
   countdown_deadline().clear();
   countdown_started().store(false);
@@ -77,23 +76,23 @@ void open_countdown(const framework::AppHandle& app, const geometry::CaptureTarg
   overlay.title = "Tarnwick Desktop";
   overlay.frame = region.rect;
   overlay.shape = countdown_paint_shape(region.rect.size(), radius);
-  run_or_post(app, [app, overlay, capture] {
-    auto window = open_overlay_window(app, overlay);
+  run_or_post(overlays.app, [overlays, overlay, capture] {
+    auto window = open_overlay_window(overlays.app, overlay);
     if (!window) return;  // no countdown, so no watchdog either
     if (auto id = window->native_id()) countdown_window_number().store(static_cast<std::int64_t>(*id));
     auto watchdog =
-        core::spawn_thread("countdown-watchdog", [app, capture, ticket = overlay_thread_ticket(app)]() mutable {
+        core::spawn_thread("countdown-watchdog", [overlays, capture, ticket = overlays.thread_ticket()]() mutable {
           const auto running = std::move(ticket);
-          countdown_watchdog(app, countdown_seconds, capture);
+          countdown_watchdog(overlays, countdown_seconds, capture);
         });
     // Without its watchdog the countdown still ends when the page asks for it.
     if (watchdog) watchdog->detach();
   });
 }
 
-std::uint64_t countdown_begin(const framework::AppHandle& app, std::uint64_t secs,
+std::uint64_t countdown_begin(const Overlays& overlays, std::uint64_t secs,
                               const std::function<void(std::uint64_t)>& hold_off) {
-  core::Clock& clock = overlay_clock(app);
+  core::Clock& clock = overlays.clock;
   bool first_call = false;
   std::uint64_t capture = 0;
   const std::uint64_t deadline = countdown_deadline().update([&](std::optional<std::uint64_t>& slot) {
@@ -106,10 +105,11 @@ std::uint64_t countdown_begin(const framework::AppHandle& app, std::uint64_t sec
   });
   if (first_call) {
     countdown_started().store(true);
-    auto timer = core::spawn_thread("countdown", [app, secs, capture, ticket = overlay_thread_ticket(app)]() mutable {
-      const auto running = std::move(ticket);
-      countdown_timer(app, secs, capture);
-    });
+    auto timer =
+        core::spawn_thread("countdown", [overlays, secs, capture, ticket = overlays.thread_ticket()]() mutable {
+          const auto running = std::move(ticket);
+          countdown_timer(overlays, secs, capture);
+        });
     // Without its timer the watchdog still ends the countdown.
     if (timer) timer->detach();
   }
@@ -118,17 +118,17 @@ std::uint64_t countdown_begin(const framework::AppHandle& app, std::uint64_t sec
   return deadline;
 }
 
-void countdown_timer(const framework::AppHandle& app, std::uint64_t secs, std::uint64_t capture) {
-  if (secs > 0) overlay_clock(app).sleep_for(sleep_length(saturating_milliseconds(secs)));
+void countdown_timer(const Overlays& overlays, std::uint64_t secs, std::uint64_t capture) {
+  if (secs > 0) overlays.clock.sleep_for(sleep_length(saturating_milliseconds(secs)));
   if (!is_latest_capture(capture)) return;
-  end_countdown(app, capture);
+  end_countdown(overlays, capture);
 }
 
-void countdown_watchdog(const framework::AppHandle& app, std::uint64_t secs, std::uint64_t capture) {
+void countdown_watchdog(const Overlays& overlays, std::uint64_t secs, std::uint64_t capture) {
   const auto grace = static_cast<std::uint64_t>(watchdog_grace.count());
-  overlay_clock(app).sleep_for(sleep_length(saturating_add(saturating_milliseconds(secs), grace)));
+  overlays.clock.sleep_for(sleep_length(saturating_add(saturating_milliseconds(secs), grace)));
   if (!is_latest_capture(capture) || countdown_started().load()) return;
-  end_countdown(app, capture);
+  end_countdown(overlays, capture);
 }
 
 }  // namespace tarnwick::overlay

@@ -13,7 +13,6 @@
 #include "geometry/display_capture.h"
 #include "geometry/displays.h"
 #include "geometry/saturating_round.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
 #include "session/click_description.h"
 #include "session/own_tray_icon.h"
@@ -45,8 +44,7 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
 }
 
 // Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.
-core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices& services,
-                                                          const framework::AppHandle& app,
+core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices& services, core::Clock& overlay_clock,
                                                           const geometry::DisplayListing& displays,
                                                           const geometry::CaptureRegion& region,
                                                           const geometry::Rect& display) {
@@ -58,7 +56,7 @@ core::Result<std::unique_ptr<system::GrabbedScreen>> grab(const CaptureServices&
   if (!pixels) return pixels.error();
   // Our overlays lie inside the captured area (the border's badge, a countdown on its way out, or just
   // gone while the screen still shows it): they are painted over with what lies beneath them.
-  const std::vector<geometry::Rect> vacated = overlay::vacated_overlay_places(overlay::overlay_clock(app).now());
+  const std::vector<geometry::Rect> vacated = overlay::vacated_overlay_places(overlay_clock.now());
   return services.capture->grab_leaving_out(
       *pixels, geometry::leaving_out(displays, region.display_id, overlay::overlay_window_numbers(), vacated));
 }
@@ -132,7 +130,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   // The grab comes before the accessibility queries, which can take long enough for the screen to
   // change under the click; what is done to its pixels runs beside them.
   const std::int64_t border_window = overlay::border_window_number().load();
-  auto grabbed = grab(services, recorder->app(), displays, *region, display);
+  auto grabbed = grab(services, recorder->overlays().clock, displays, *region, display);
   if (!grabbed) return false;
   auto screenshot = finish_aside(aside, std::move(*grabbed));
 

@@ -22,6 +22,7 @@
 #include "framework/app_handle.h"
 #include "geometry/capture_target.h"
 #include "listener/click_event.h"
+#include "overlay/overlays.h"
 #include "session/backend_services.h"
 #include "session/capture_services.h"
 #include "session/click_admission.h"
@@ -38,7 +39,8 @@ namespace tarnwick::session {
 
 class Recorder {
  public:
-  Recorder(framework::AppHandle app, CaptureServices services);
+  // `overlays` are the countdown's and the border's way to `app`'s windows.
+  Recorder(framework::AppHandle app, CaptureServices services, overlay::Overlays overlays);
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
@@ -110,6 +112,7 @@ class Recorder {
 
   const framework::AppHandle& app() const { return m_app; }
   const CaptureServices& services() const { return m_services; }
+  const overlay::Overlays& overlays() const { return m_overlays; }
   core::Clock& clock() const { return *m_services.clock; }
 
  private:
@@ -158,6 +161,7 @@ class Recorder {
 
   const framework::AppHandle m_app;
   const CaptureServices m_services;
+  const overlay::Overlays m_overlays;
   mutable std::mutex m_mutex;
   RecorderState m_state;             // Guarded by m_mutex.
   std::uint64_t m_publications = 0;  // Guarded by m_mutex: numbers snapshots taken for publication.

@@ -27,8 +27,9 @@ EffectHandlers(Handlers...) -> EffectHandlers<Handlers...>;
 
 }  // namespace
 
-RecorderPresenter::RecorderPresenter(Recorder& recorder, framework::AppHandle app, const CaptureServices& services)
-    : m_recorder(recorder), m_app(std::move(app)), m_services(services) {}
+RecorderPresenter::RecorderPresenter(Recorder& recorder, framework::AppHandle app, const CaptureServices& services,
+                                     const overlay::Overlays& overlays)
+    : m_recorder(recorder), m_app(std::move(app)), m_services(services), m_overlays(overlays) {}
 
 RecorderPresenter::~RecorderPresenter() = default;
 
@@ -37,41 +38,42 @@ void RecorderPresenter::carry_out(const std::vector<Effect>& effects) {
 }
 
 void RecorderPresenter::carry_out_one(const Effect& effect) {
-  std::visit(EffectHandlers{
-                 [&](const effect::ShowMainWindow&) { overlay::show_main_window(m_app); },
-                 [&](const effect::HideMainShowBorder&) { overlay::hide_main_show_border(m_app); },
-                 [&](const effect::CloseOverlays&) {
-                   overlay::hide_border(m_app);
-                   overlay::hide_countdown(m_app);
-                 },
-                 [&](const effect::PrepareAccessibility&) {
-                   if (m_services.accessibility) m_services.accessibility->prepare();
-                 },
-                 [&](const effect::SwitchBrowsersOn&) {
-                   if (m_services.app_accessibility && m_services.windows)
-                     activate_running_browsers(*m_services.windows, *m_services.app_accessibility);
-                 },
-                 [&](const effect::SwitchAccessibilityBack&) {
-                   if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
-                 },
-                 [&](const effect::KeepWindowContents&) { keep_window_contents(); },
-                 [&](const effect::ReleaseWindowContents&) { release_window_contents(); },
-                 [&](const effect::OpenCountdown& open) { overlay::open_countdown(m_app, open.target, open.region); },
-                 [&](const effect::HoldOff& hold) { m_recorder.hold_off(hold.milliseconds); },
-                 [&](const effect::PublishState&) { m_recorder.publish_state(); },
-                 [&](const effect::EmitSaveRequested&) {
-                   (void)m_app.emit(save_requested_event, nullptr);  // a page that misses it still sees the phase
-                 },
-                 [&](const effect::EmitError& error) {
-                   (void)emit_error(m_app, error.message);  // no page to tell: nothing else to do
-                 },
-                 [&](const effect::AnnounceUploadResult&) {
-                   m_recorder.uploads_changed().raise();
-                   // Nobody is told when the pages miss this one.
-                   (void)m_app.emit(uploads_event, static_cast<std::uint64_t>(m_recorder.snapshot().pending_uploads));
-                 },
-             },
-             effect);
+  std::visit(
+      EffectHandlers{
+          [&](const effect::ShowMainWindow&) { overlay::show_main_window(m_app); },
+          [&](const effect::HideMainShowBorder&) { overlay::hide_main_show_border(m_app); },
+          [&](const effect::CloseOverlays&) {
+            overlay::hide_border(m_app);
+            overlay::hide_countdown(m_overlays);
+          },
+          [&](const effect::PrepareAccessibility&) {
+            if (m_services.accessibility) m_services.accessibility->prepare();
+          },
+          [&](const effect::SwitchBrowsersOn&) {
+            if (m_services.app_accessibility && m_services.windows)
+              activate_running_browsers(*m_services.windows, *m_services.app_accessibility);
+          },
+          [&](const effect::SwitchAccessibilityBack&) {
+            if (m_services.app_accessibility) m_services.app_accessibility->deactivate_app_accessibility();
+          },
+          [&](const effect::KeepWindowContents&) { keep_window_contents(); },
+          [&](const effect::ReleaseWindowContents&) { release_window_contents(); },
+          [&](const effect::OpenCountdown& open) { overlay::open_countdown(m_overlays, open.target, open.region); },
+          [&](const effect::HoldOff& hold) { m_recorder.hold_off(hold.milliseconds); },
+          [&](const effect::PublishState&) { m_recorder.publish_state(); },
+          [&](const effect::EmitSaveRequested&) {
+            (void)m_app.emit(save_requested_event, nullptr);  // a page that misses it still sees the phase
+          },
+          [&](const effect::EmitError& error) {
+            (void)emit_error(m_app, error.message);  // no page to tell: nothing else to do
+          },
+          [&](const effect::AnnounceUploadResult&) {
+            m_recorder.uploads_changed().raise();
+            // Nobody is told when the pages miss this one.
+            (void)m_app.emit(uploads_event, static_cast<std::uint64_t>(m_recorder.snapshot().pending_uploads));
+          },
+      },
+      effect);
 }
 
 void RecorderPresenter::keep_window_contents() {

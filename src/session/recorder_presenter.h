@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/app_handle.h"
+#include "overlay/overlays.h"
 #include "session/capture_services.h"
 #include "session/recorder_effects.h"
 
@@ -24,7 +25,8 @@ class Recorder;
 class RecorderPresenter {
  public:
   // `recorder` is the owner: it publishes, holds clicks off and counts the uploads left.
-  RecorderPresenter(Recorder& recorder, framework::AppHandle app, const CaptureServices& services);
+  RecorderPresenter(Recorder& recorder, framework::AppHandle app, const CaptureServices& services,
+                    const overlay::Overlays& overlays);
   ~RecorderPresenter();
   RecorderPresenter(const RecorderPresenter&) = delete;
   RecorderPresenter& operator=(const RecorderPresenter&) = delete;
@@ -40,6 +42,7 @@ class RecorderPresenter {
   Recorder& m_recorder;
   const framework::AppHandle m_app;
   const CaptureServices& m_services;
+  const overlay::Overlays& m_overlays;
   std::mutex m_kept_mutex;
   std::unique_ptr<system::KeptWindowContents> m_kept_contents;  // Guarded by m_kept_mutex.
 };

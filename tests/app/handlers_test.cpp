@@ -11,6 +11,7 @@
 #include "commands/shell_services.h"
 #include "core/manual_clock.h"
 #include "description/app_accessibility.h"
+#include "overlay/overlays.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "system/fake/fake_services.h"
@@ -54,7 +55,8 @@ struct ProgramHandlers : ::testing::Test {
   std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock});
   session::CaptureServices capture = session::CaptureServices::from(fakes.services, clock, account);
-  std::shared_ptr<session::Recorder> recorder = std::make_shared<session::Recorder>(app, capture);
+  std::shared_ptr<session::Recorder> recorder =
+      std::make_shared<session::Recorder>(app, capture, overlay::Overlays{app, clock, fakes.windows, nullptr});
   std::vector<std::string> events;
 };
 

@@ -130,21 +130,22 @@ TEST_F(Commands, SigningOutClearsMemoryAndKeyringEvenWhenNobodyIsSignedIn) {
 TEST_F(Commands, PermissionRequestsAndSettingsActOnlyOnTheExactKinds) {
   for (const char* kind : {"Accessibility", "screen_recording", "", "accessibility "}) {
     request_permission(fakes.services, kind);
-    open_permission_settings(fakes.services, kind);
+    open_permission_settings(fakes.desktop_settings.get(), kind);
   }
-  open_permission_settings(fakes.services, "screenRecording");  // nothing to set for screen capture here
+  open_permission_settings(fakes.desktop_settings.get(), "screenRecording");  // nothing to set for screen capture here
   EXPECT_EQ(fakes.permissions->request_count(), 0);
   EXPECT_EQ(fakes.desktop_settings->open_count(), 0);
 
   request_permission(fakes.services, "accessibility");
-  open_permission_settings(fakes.services, "accessibility");
+  open_permission_settings(fakes.desktop_settings.get(), "accessibility");
   EXPECT_EQ(fakes.permissions->request_count(), 1);
   EXPECT_EQ(fakes.desktop_settings->open_count(), 1);
 
   fakes.desktop_settings->fail_with(core::Error("no desktop settings program was found"));
-  open_permission_settings(fakes.services, "accessibility");  // answered all the same
+  open_permission_settings(fakes.desktop_settings.get(), "accessibility");  // answered all the same
   EXPECT_EQ(fakes.desktop_settings->open_count(), 2);
-  EXPECT_EQ(core::json::write(get_permissions(fakes.services)), "{\"accessibility\":true,\"screenRecording\":true}");
+  EXPECT_EQ(core::json::write(get_permissions(*fakes.permissions)),
+            "{\"accessibility\":true,\"screenRecording\":true}");
 }
 
 TEST_F(Commands, TheScreenCaptureRequestGrabsTwoPointsAtTheFirstDisplayOnItsOwnThread) {
@@ -171,15 +172,15 @@ TEST_F(Commands, TheFullScreenDisplayIsTheRememberedThenThePrimaryThenTheFirst) 
 }
 
 TEST_F(Commands, AConnectedDisplayIsRememberedBeforeTheStartWhateverItsOutcome) {
-  EXPECT_FALSE(start_full_screen(*recorder, *settings, *services, 2));
+  EXPECT_FALSE(start_full_screen(*recorder, *settings, *fakes.displays, 2));
   EXPECT_EQ(load_settings(settings_path).selectedDisplay, 2u);
 
-  EXPECT_FALSE(start_full_screen(*recorder, *settings, *services, 3));  // not connected
+  EXPECT_FALSE(start_full_screen(*recorder, *settings, *fakes.displays, 3));  // not connected
   EXPECT_EQ(settings->copy().selectedDisplay, 2u);
 
   fakes.displays->set_displays({});
-  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, std::nullopt).error().message, "No display found");
-  EXPECT_EQ(start_default_full_screen(*recorder, *settings, *services).error().message, "No display found");
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *fakes.displays, std::nullopt).error().message, "No display found");
+  EXPECT_EQ(start_default_full_screen(*recorder, *settings, *fakes.displays).error().message, "No display found");
 }
 
 TEST_F(Commands, RegionStartsNeedAStoredRegionOfExactlyThatName) {
@@ -193,16 +194,17 @@ TEST_F(Commands, RegionStartsNeedAStoredRegionOfExactlyThatName) {
 }
 
 TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
-  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 2).error().message, "not_signed_in");
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *fakes.displays, 2).error().message, "not_signed_in");
   sign_in();
   store_regions({{"Browser", 2, {1930, 10, 400, 300}}});
   ASSERT_TRUE(start_saved_region(*recorder, *settings, "Browser"));
   test.backend->drain();
   EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::RegionTarget{2, {1930, 10, 400, 300}}));
-  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 2).error().message, "A capture is already running");
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *fakes.displays, 2).error().message,
+            "A capture is already running");
   recorder->reset();
   test.backend->drain();
-  ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, std::nullopt));
+  ASSERT_TRUE(start_full_screen(*recorder, *settings, *fakes.displays, std::nullopt));
   test.backend->drain();
   EXPECT_EQ(recorder->snapshot().target, geometry::CaptureTarget(geometry::DisplayTarget{2}));  // remembered
 }
@@ -211,7 +213,7 @@ TEST_F(Commands, StartsHandTheirTargetToTheRecorder) {
 TEST_F(Commands, AStartWithoutAWorkingClickMonitorAnswersWhy) {
   sign_in();
   fakes.clicks->stop();
-  EXPECT_EQ(start_full_screen(*recorder, *settings, *services, 1).error().message,
+  EXPECT_EQ(start_full_screen(*recorder, *settings, *fakes.displays, 1).error().message,
             "Clicks can't be recorded on this display.");
   EXPECT_EQ(recorder->snapshot().phase, session::RecorderPhase::Idle);
   EXPECT_FALSE(app.get_window("countdown"));
@@ -219,9 +221,9 @@ TEST_F(Commands, AStartWithoutAWorkingClickMonitorAnswersWhy) {
 
 TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   sign_in();
-  ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, 1));
+  ASSERT_TRUE(start_full_screen(*recorder, *settings, *fakes.displays, 1));
   const auto wall_now = static_cast<std::uint64_t>(overlay_threads.clock().wall_milliseconds());
-  auto deadline = countdown_begin(app, *recorder, 10);
+  auto deadline = countdown_begin(*recorder, 10);
   ASSERT_TRUE(deadline);
   EXPECT_EQ(*deadline, wall_now + 10'000);
   EXPECT_TRUE(overlay::countdown_started().load());
@@ -229,7 +231,7 @@ TEST_F(Commands, TheCountdownHoldsClicksOffUntilItsDeadline) {
   EXPECT_FALSE(recorder->admit_click(early)) << "held off past the start's 3 s";
   EXPECT_TRUE(recorder->admit_click({500, 500, clock.now() + std::chrono::seconds(10)}));
 
-  auto again = countdown_begin(app, *recorder, 3);
+  auto again = countdown_begin(*recorder, 3);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *deadline) << "a second ask keeps the first deadline";
 }
@@ -241,7 +243,7 @@ TEST_F(Commands, SaveGuideCreatesTheGuideOnTheBackEnd) {
   session.id_token = "id-token";
   session.expires_at = clock.boot_now() + std::chrono::hours(1);
   account->current_session().install(session);
-  ASSERT_TRUE(start_full_screen(*recorder, *settings, *services, 1));
+  ASSERT_TRUE(start_full_screen(*recorder, *settings, *fakes.displays, 1));
   ASSERT_TRUE(app.get_window("countdown"));
   clock.advance(std::chrono::seconds(4));
   const listener::ClickEvent click{300, 200, clock.now()};

@@ -44,7 +44,7 @@ TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     request(each.target);
-    show_border(app);  // from the test's (main) thread: runs at once
+    show_border(overlays);  // from the test's (main) thread: runs at once
     auto border = test.backend->window("border");
     ASSERT_TRUE(border && !border->destroyed);
     EXPECT_EQ(border->settings.url, each.page);
@@ -61,7 +61,7 @@ TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
     EXPECT_FALSE(pending_border().get().has_value()) << "the request is taken once";
     ASSERT_TRUE(sleepers(each.trackers));
 
-    show_border(app);  // nothing waiting: nothing happens
+    show_border(overlays);  // nothing waiting: nothing happens
     EXPECT_EQ(test.backend->window("border"), border);
 
     hide_border(app);
@@ -75,7 +75,7 @@ TEST_F(Border, ReachesBeyondTheAreaRingsFramedTargetsAndTracksOnlyWindows) {
 TEST_F(Border, FollowsTheRecordedWindowAndStaysWhenItIsGone) {
   windows->set_windows({FakeWindowList::window(42, 900, area)});
   request(geometry::WindowTarget{42, area});
-  show_border(app);
+  show_border(overlays);
   auto border = test.backend->window("border");
   ASSERT_TRUE(sleepers(1));
 
@@ -105,12 +105,12 @@ TEST_F(Border, FollowsTheRecordedWindowAndStaysWhenItIsGone) {
 TEST_F(Border, ANewBorderReplacesTheOldOneAndRetiresItsTracker) {
   windows->set_windows({FakeWindowList::window(42, 900, area)});
   request(geometry::WindowTarget{42, area});
-  show_border(app);
+  show_border(overlays);
   auto first = test.backend->window("border");
   ASSERT_TRUE(sleepers(1));
 
   request(geometry::DisplayTarget{7});
-  show_border(app);
+  show_border(overlays);
   auto second = test.backend->window("border");
   EXPECT_TRUE(first->destroyed);
   EXPECT_FALSE(second->destroyed);
@@ -124,7 +124,7 @@ TEST_F(Border, ANewBorderReplacesTheOldOneAndRetiresItsTracker) {
 
 TEST_F(Border, FromAnotherThreadTheBorderIsBuiltOnTheMainThread) {
   request(geometry::RegionTarget{7, area});
-  std::thread countdown([app = app] { show_border(app); });
+  std::thread countdown([overlays = overlays] { show_border(overlays); });
   ASSERT_TRUE(drain_until([&] { return exists("border"); }));
   countdown.join();
   EXPECT_NE(border_window_number().load(), 0);
@@ -138,7 +138,7 @@ TEST_F(Border, FromAnotherThreadTheBorderIsBuiltOnTheMainThread) {
 
 TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
   request(geometry::WindowTarget{42, area});
-  std::thread countdown([app = app] { show_border(app); });
+  std::thread countdown([overlays = overlays] { show_border(overlays); });
   // The countdown's thread has queued its clean-up and the build, and waits for the main thread.
   ASSERT_TRUE(test::eventually([&] { return test.backend->pending() >= 2; }, std::chrono::seconds(5)));
   ASSERT_EQ(test.backend->pending(), 2u);
@@ -154,7 +154,7 @@ TEST_F(Border, ADiscardWhileTheBuildWaitsForTheMainThreadShowsNoBorder) {
 TEST_F(Border, AFailedBuildShowsNothingAndKeepsTheNumberAtZero) {
   request(geometry::WindowTarget{42, area});
   test.backend->fail_next_window_creation("no window for you");
-  show_border(app);
+  show_border(overlays);
   EXPECT_FALSE(exists("border"));
   EXPECT_EQ(border_window_number().load(), 0);
   EXPECT_TRUE(all_ended()) << "no tracker without a border";

@@ -23,7 +23,7 @@ struct Countdown : OverlayFixture {
   void start(const geometry::CaptureTarget& target = geometry::DisplayTarget{7},
              const geometry::CaptureRegion& region = display_region) {
     const int before = clock.waiter_count();
-    open_countdown(app, target, region);
+    open_countdown(overlays, target, region);
     ASSERT_TRUE(drain_until([&] { return exists("countdown"); }));
     ASSERT_TRUE(sleepers(before + 1));
   }
@@ -31,7 +31,7 @@ struct Countdown : OverlayFixture {
   std::uint64_t begin(std::uint64_t secs) {
     const int before = clock.waiter_count();
     const bool first = !countdown_deadline().get().has_value();
-    const std::uint64_t deadline = countdown_begin(app, secs, hold_off);
+    const std::uint64_t deadline = countdown_begin(overlays, secs, hold_off);
     if (first && secs > 0) {
       EXPECT_TRUE(sleepers(before + 1));
     }
@@ -70,7 +70,7 @@ TEST_F(Countdown, WindowCoversTheCapturedAreaAndTakesNoClicks) {
     EXPECT_TRUE(window->ignore_cursor_events);
     EXPECT_TRUE(window->raised_above_others);
     EXPECT_TRUE(window->settings.paint_shape.has_value());
-    hide_countdown(app);
+    hide_countdown(overlays);
     test.backend->drain();
     EXPECT_TRUE(window->destroyed);
     pending_border().stamp_new_capture();  // retire this watchdog before the next case
@@ -125,7 +125,7 @@ TEST_F(Countdown, ADiscardDuringTheCountdownShowsNoBorder) {
   start();
   begin(3);
   hide_border(app);
-  hide_countdown(app);
+  hide_countdown(overlays);
   clock.advance(6s);
   ASSERT_TRUE(all_ended());
   EXPECT_FALSE(exists("border"));
@@ -138,7 +138,7 @@ TEST_F(Countdown, TimersOfADiscardedCaptureLeaveTheNextCaptureAlone) {
   ASSERT_TRUE(sleepers(2));
   clock.advance(1s);  // A is discarded
   hide_border(app);
-  hide_countdown(app);
+  hide_countdown(overlays);
   clock.advance(1s);  // B starts at 2 s; its page is slow
   const geometry::CaptureRegion region_b{{300, 300, 200, 100}, 1.0, 7};
   start(geometry::RegionTarget{7, region_b.rect}, region_b);

@@ -13,8 +13,8 @@
 #include "core/manual_clock.h"
 #include "overlay/border.h"
 #include "overlay/countdown.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
+#include "overlay/overlays.h"
 #include "system/fake/fake_window_list.h"
 #include "tests/framework/bridge_test_app.h"
 #include "tests/overlay/parked_overlay_threads.h"
@@ -28,6 +28,7 @@ struct OverlayFixture : ::testing::Test {
   std::shared_ptr<system::fake::FakeWindowList> windows = std::make_shared<system::fake::FakeWindowList>();
   ParkedOverlayThreads overlay_threads{app, windows, [this] { test.backend->drain(); }};
   core::ManualClock& clock = overlay_threads.clock();
+  const Overlays& overlays = overlay_threads.overlays();
 
   void SetUp() override {
     hide_border(app);

@@ -15,8 +15,8 @@
 #include "core/detached_threads.h"
 #include "core/manual_clock.h"
 #include "framework/app_handle.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_slots.h"
+#include "overlay/overlays.h"
 #include "system/window_list.h"
 #include "tests/support/eventually.h"
 
@@ -28,8 +28,7 @@ class ParkedOverlayThreads {
   // own thread is the main thread and posts nothing pass none.
   ParkedOverlayThreads(const framework::AppHandle& app, std::shared_ptr<system::WindowList> windows,
                        std::function<void()> drain = {})
-      : m_drain(std::move(drain)) {
-    app.manage(std::make_shared<OverlayServices>(OverlayServices{m_clock, std::move(windows), m_threads}));
+      : m_overlays{app, m_clock, std::move(windows), m_threads}, m_drain(std::move(drain)) {
     countdown_deadline().clear();
     countdown_started().store(false);
     border_window_number().store(0);
@@ -47,6 +46,8 @@ class ParkedOverlayThreads {
   }
 
   core::ManualClock& clock() { return m_clock; }
+  // The overlays' services for the code under test: this clock, the window list, these threads.
+  const Overlays& overlays() const { return m_overlays; }
   // How many overlay threads have started and not yet ended.
   int running() const { return m_threads->running(); }
 
@@ -60,6 +61,7 @@ class ParkedOverlayThreads {
 
   core::ManualClock m_clock{core::SleepAdvances::No};
   std::shared_ptr<core::DetachedThreads> m_threads = std::make_shared<core::DetachedThreads>();
+  const Overlays m_overlays;  // after what it refers to
   std::function<void()> m_drain;
 };
 

@@ -44,7 +44,7 @@ class CaptureWorker : public RecorderTest {
     ASSERT_TRUE(started) << started.error().message;
     hold_off_end = clock.now() + 3s;
     clock.advance(3s);
-    overlay::hide_countdown(app);  // its page would have ended it by now
+    overlay::hide_countdown(overlay_threads.overlays());  // its page would have ended it by now
   }
   bool click(double x, double y, std::optional<core::MonotonicInstant> at = std::nullopt) {
     return handle_click(

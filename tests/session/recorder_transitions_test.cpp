@@ -388,8 +388,8 @@ TEST_F(RecorderTransitions, EndingACaptureTakesTheOverlaysDownAndLetsGoOfWindowC
 
     // The same once the countdown has ended and the border is up.
     reach(From::RecordingEmpty);
-    overlay::hide_countdown(app);
-    overlay::show_border(app);
+    overlay::hide_countdown(overlay_threads.overlays());
+    overlay::show_border(overlay_threads.overlays());
     ASSERT_TRUE(app.get_window("border"));
     by_reset ? recorder->reset() : recorder->request_save();
     EXPECT_FALSE(app.get_window("border"));

@@ -19,6 +19,7 @@
 #include "commands/shell_services.h"
 #include "core/clock.h"
 #include "geometry/displays.h"
+#include "overlay/overlays.h"
 #include "session/capture_services.h"
 #include "session/recorder.h"
 #include "system/fake/fake_services.h"
@@ -122,7 +123,8 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
     context.assets = std::make_shared<framework::bridge_testing::MapAssets>(
         std::map<std::string, std::string>{{"/index.html", dimming_page}});
     framework::bridge_testing::run_on_gtk(std::move(context), [&](const framework::AppHandle& app) {
-      session::Recorder recorder(app, session::CaptureServices::from(desktop, core::system_clock(), account));
+      session::Recorder recorder(app, session::CaptureServices::from(desktop, core::system_clock(), account),
+                                 overlay::Overlays{app, core::system_clock(), desktop.windows, nullptr});
       body(app, recorder);
       recorder.reset();
       close_selector_window(app);

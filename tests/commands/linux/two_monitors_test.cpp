@@ -344,7 +344,8 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
   };
   with_app([&](const framework::AppHandle& app) {
     const overlay::testing::ParkedOverlayThreads overlay_threads(app, services.windows);
-    auto recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(services, clock, account));
+    auto recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(services, clock, account),
+                                                        overlay_threads.overlays());
     std::mutex jobs_mutex;
     std::vector<session::UploadJob> jobs;  // Guarded by jobs_mutex.
     auto [sender, receiver] = core::make_channel<listener::ClickEvent>();
@@ -377,8 +378,8 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
           c.window_target ? geometry::CaptureTarget(geometry::WindowTarget{window->id, window->bounds})
                           : geometry::CaptureTarget(geometry::DisplayTarget{c.main_target ? main_id : other_id});
       ASSERT_TRUE(recorder->start(target));
-      overlay::hide_countdown(app);
-      overlay::show_border(app);
+      overlay::hide_countdown(overlay_threads.overlays());
+      overlay::show_border(overlay_threads.overlays());
       // Past the hold-off by far more than a real press's age when it reaches the manual clock.
       clock.advance(1min);
       // The border reaches 26 points beyond the recorded area on every side.

@@ -20,10 +20,10 @@
 #include "framework/gtk/gtk_backend.h"
 #include "geometry/displays.h"
 #include "overlay/border.h"
-#include "overlay/overlay_services.h"
 #include "overlay/overlay_shapes.h"
 #include "overlay/overlay_slots.h"
 #include "overlay/overlay_window.h"
+#include "overlay/overlays.h"
 #include "system/linux/x11_window_list.h"
 #include "system/linux/xshm_screen_capture.h"
 #include "tests/framework/bridge_test_app.h"
@@ -91,7 +91,7 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
   }
 
   // Runs `body` on a thread of its own while the GTK loop runs here.
-  void with_overlays(const std::function<void(const framework::AppHandle&)>& body) {
+  void with_overlays(const std::function<void(const Overlays&)>& body) {
     auto backend = framework::gtk::GtkBackend::create();
     ASSERT_TRUE(backend) << backend.error().message;
     framework::AppContext context = framework::bridge_testing::bridge_context();
@@ -103,9 +103,8 @@ class OverlayDesktop : public ::testing::TestWithParam<Compositor> {
     std::thread worker;
     const int status = app->run([&](framework::AppHandle& handle, const framework::RunEvent& event) {
       if (event.kind != framework::RunEventKind::Ready) return;
-      handle.manage(std::make_shared<OverlayServices>(OverlayServices{core::system_clock(), windows, nullptr}));
       worker = std::thread([&, handle] {
-        body(handle);
+        body(Overlays{handle, core::system_clock(), windows, nullptr});
         hide_border(handle);
         handle.exit(0);
       });
@@ -172,9 +171,9 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
   auto before = capture.capture(pixels_of(inside));
   ASSERT_TRUE(before);
 
-  with_overlays([&](const framework::AppHandle& app) {
+  with_overlays([&](const Overlays& overlays) {
     request_border(geometry::RegionTarget{0, area}, area);
-    show_border(app);
+    show_border(overlays);
     ASSERT_NE(border_window_number().load(), 0);
     ASSERT_TRUE(ring_painted(area)) << "the ring never showed";
     const auto frame = border_geometry();
@@ -192,7 +191,7 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
     ASSERT_TRUE(shown && left_out);
     EXPECT_EQ(pixel(*shown, 60, 14), 0xffu << 16 | 0xff) << "the badge is not on screen";
 
-    hide_border(app);
+    hide_border(overlays.app);
     ASSERT_TRUE(poll(
         [&] {
           auto image = capture.capture(pixels_of(badge));
@@ -207,10 +206,10 @@ TEST_P(OverlayDesktop, TheBorderShowsOnlyWhatItPaintsAndLeavesTheScreenUnderItAl
 }
 
 TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
-  with_overlays([&](const framework::AppHandle& app) {
+  with_overlays([&](const Overlays& overlays) {
     const system::Rect area = region_over_button();
     request_border(geometry::RegionTarget{0, area}, area);
-    show_border(app);
+    show_border(overlays);
     ASSERT_TRUE(ring_painted(area));
     const auto border_id = static_cast<::Window>(border_window_number().load());
     int input_rectangles = -1, ordering = 0;
@@ -231,7 +230,7 @@ TEST_P(OverlayDesktop, ClicksPassThroughAndTheBorderFollowsItsWindow) {
       if (window.owner_pid == fixture->pid()) target = window;
     ASSERT_TRUE(target);
     request_border(geometry::WindowTarget{target->id, target->bounds}, target->bounds);
-    show_border(app);
+    show_border(overlays);
     ASSERT_TRUE(poll([&] { return border_geometry().has_value(); }, 10s));
 
     ASSERT_TRUE(run_tool("xdotool windowmove " + std::to_string(target->id) + " 300 200"));

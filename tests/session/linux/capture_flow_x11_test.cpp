@@ -56,7 +56,8 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   account->current_session().install(auth::AuthSession{});
   auto app_under_test = framework::bridge_testing::BridgeApp::build();
   const overlay::testing::ParkedOverlayThreads overlay_threads(app_under_test.handle(), services.windows);
-  auto recorder = std::make_shared<Recorder>(app_under_test.handle(), CaptureServices::from(services, clock, account));
+  auto recorder = std::make_shared<Recorder>(app_under_test.handle(), CaptureServices::from(services, clock, account),
+                                             overlay_threads.overlays());
 
   auto displays = services.displays->list_displays();
   ASSERT_TRUE(displays && !displays->empty());
@@ -66,7 +67,7 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   auto started = recorder->start(geometry::DisplayTarget{displays->front().id});
   ASSERT_TRUE(started) << started.error().message;
   clock.advance(1min);
-  overlay::hide_countdown(app_under_test.handle());  // its page would have ended it by now
+  overlay::hide_countdown(overlay_threads.overlays());  // its page would have ended it by now
 
   std::mutex jobs_mutex;
   std::vector<UploadJob> jobs;  // Guarded by jobs_mutex.

@@ -13,6 +13,7 @@
 #include "core/channel.h"
 #include "core/manual_clock.h"
 #include "listener/click_monitor.h"
+#include "overlay/overlays.h"
 #include "session/recorder.h"
 #include "session/start_errors.h"
 #include "system/click_source.h"
@@ -50,7 +51,8 @@ TEST(CaptureStartWithoutRecord, TheClickSourceCannotStartAndTheStartSaysWhy) {
     auto account = std::make_shared<auth::Account>(auth::AccountServices::from(services, clock));
     account->current_session().install(auth::AuthSession{});
     auto app = framework::bridge_testing::BridgeApp::build();
-    Recorder recorder(app.handle(), CaptureServices::from(services, clock, account));
+    Recorder recorder(app.handle(), CaptureServices::from(services, clock, account),
+                      overlay::Overlays{app.handle(), clock, services.windows, nullptr});
     auto started = recorder.start(geometry::DisplayTarget{1});
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().message, clicks_not_recorded);
