@@ -55,7 +55,7 @@ void hide_countdown(const framework::AppHandle& app) {
     auto window = app.get_window(countdown_window_label);
     if (!window) return;
     // Noted before the close goes out, so that no screenshot falls between the two.
-    if (auto frame = window->outer_bounds()) closed_countdown().set({*frame, overlay_clock(app).now()});
+    if (auto frame = window->outer_bounds()) countdown_window().closed(*frame, overlay_clock(app).now());
     (void)window->close();
   });
 }
@@ -80,7 +80,7 @@ void open_countdown(const framework::AppHandle& app, const geometry::CaptureTarg
   run_or_post(app, [app, overlay, capture] {
     auto window = open_overlay_window(app, overlay);
     if (!window) return;  // no countdown, so no watchdog either
-    if (auto id = window->native_id()) countdown_window_number().store(static_cast<std::int64_t>(*id));
+    if (auto id = window->native_id()) countdown_window().opened(static_cast<std::int64_t>(*id));
     auto watchdog =
         core::spawn_thread("countdown-watchdog", [app, capture, ticket = overlay_thread_ticket(app)]() mutable {
           const auto running = std::move(ticket);
