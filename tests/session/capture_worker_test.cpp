@@ -138,8 +138,10 @@ TEST_F(CaptureWorker, CaptureAreaRoundsTheEdgesThenTakesTheSize) {
 TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   start();
   const int reads = fakes.displays->reads();
+  const int walk_reads = fakes.windows->own_display_readings();
   ASSERT_TRUE(click(300, 200));
   EXPECT_EQ(fakes.displays->reads(), reads + 1) << "every question of one click answered by one reading";
+  EXPECT_EQ(fakes.windows->own_display_readings(), walk_reads) << "the window walk read the displays again";
   ASSERT_EQ(fakes.capture->requests().size(), 1u);
   EXPECT_EQ(fakes.capture->requests()[0], (system::PixelRect{0, 0, 1920, 1080})) << "the whole display";
   ASSERT_EQ(jobs.size(), 1u);
@@ -157,7 +159,9 @@ TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   fakes.windows->set_windows({FakeWindowList::window(9, app_pid, {-50, 10, 300, 200})});
   recorder->reset();
   start(geometry::WindowTarget{9, {}});
+  const int window_reads = fakes.windows->own_display_readings();
   ASSERT_TRUE(click(10, 20));
+  EXPECT_EQ(fakes.windows->own_display_readings(), window_reads) << "the window's bounds read the displays again";
   EXPECT_EQ(fakes.capture->requests().back(), (system::PixelRect{0, 10, 250, 200}));
   EXPECT_EQ(jobs.back().x, 60);
   EXPECT_EQ(jobs.back().y, 10);
