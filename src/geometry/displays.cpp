@@ -35,6 +35,18 @@ DisplayInfo info_of(const DisplayDescription& display) {
   return info;
 }
 
+// The bounds of the window `window_bounds` looks for, in a listing of the windows.
+std::optional<Rect> bounds_of_listed(const core::Result<std::vector<system::WindowInfo>>& listed,
+                                     std::uint32_t window_id) {
+  if (!listed) return std::nullopt;
+  auto found = std::find_if(listed->begin(), listed->end(), [&](const auto& window) { return window.id == window_id; });
+  // Our overlays are left out like every window that screenshots leave out; the main window stays in.
+  if (found == listed->end() || !found->title || found->excluded_from_capture) return std::nullopt;
+  const Rect rect = whole_bounds(found->bounds);
+  if (rect.w == 0 || rect.h == 0) return std::nullopt;
+  return rect;
+}
+
 }  // namespace
 
 core::json::Value write_display_info(const DisplayInfo& display) {
@@ -125,7 +137,7 @@ core::Result<CaptureRegion> resolve_capture_region(const DisplayListing& display
       [&](const auto& kind) -> core::Result<CaptureRegion> {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, WindowTarget>) {
-          const Rect rect = window_bounds(windows, kind.window_id).value_or(kind.fallback);
+          const Rect rect = window_bounds(windows, kind.window_id, displays).value_or(kind.fallback);
           const auto display = displays.at_point(rect.x + rect.w / 2, rect.y + rect.h / 2);
           if (!display) return core::Error(display_not_found, core::ErrorCode::NotFound);
           return CaptureRegion{rect, display->scale, display->id};
@@ -142,14 +154,12 @@ core::Result<CaptureRegion> resolve_capture_region(const DisplayListing& display
 }
 
 std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t window_id) {
-  auto listed = windows.list_windows();
-  if (!listed) return std::nullopt;
-  auto found = std::find_if(listed->begin(), listed->end(), [&](const auto& window) { return window.id == window_id; });
-  // Our overlays are left out like every window that screenshots leave out; the main window stays in.
-  if (found == listed->end() || !found->title || found->excluded_from_capture) return std::nullopt;
-  const Rect rect = whole_bounds(found->bounds);
-  if (rect.w == 0 || rect.h == 0) return std::nullopt;
-  return rect;
+  return bounds_of_listed(windows.list_windows(), window_id);
+}
+
+std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t window_id,
+                                  const DisplayListing& displays) {
+  return bounds_of_listed(windows.list_windows(displays.displays()), window_id);
 }
 
 }  // namespace tarnwick::geometry

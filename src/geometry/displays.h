@@ -88,5 +88,7 @@ core::Result<CaptureRegion> resolve_capture_region(const DisplayListing& display
 // The window's current bounds in whole points; none when it is not on screen, unnamed, of zero size or
 // one of our overlays (excluded from capture).
 std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t window_id);
+// The same, with the window's bounds in points by a reading of the displays already made.
+std::optional<Rect> window_bounds(system::WindowList& windows, std::uint32_t window_id, const DisplayListing& displays);
 
 }  // namespace tarnwick::geometry

@@ -54,7 +54,7 @@ void hide_countdown(const Overlays& overlays) {
     auto window = app.get_window(countdown_window_label);
     if (!window) return;
     // Noted before the close goes out, so that no screenshot falls between the two.
-    if (auto frame = window->outer_bounds()) closed_countdown().set({*frame, clock.now()});
+    if (auto frame = window->outer_bounds()) countdown_window().closed(*frame, clock.now());
     (void)window->close();
   });
 }
@@ -79,7 +79,7 @@ void open_countdown(const Overlays& overlays, const geometry::CaptureTarget& tar
   run_or_post(overlays.app, [overlays, overlay, capture] {
     auto window = open_overlay_window(overlays.app, overlay);
     if (!window) return;  // no countdown, so no watchdog either
-    if (auto id = window->native_id()) countdown_window_number().store(static_cast<std::int64_t>(*id));
+    if (auto id = window->native_id()) countdown_window().opened(static_cast<std::int64_t>(*id));
     auto watchdog =
         core::spawn_thread("countdown-watchdog", [overlays, capture, ticket = overlays.thread_ticket()]() mutable {
           const auto running = std::move(ticket);

@@ -27,26 +27,36 @@ std::atomic<std::int64_t>& border_window_number() {
   return number;
 }
 
-std::atomic<std::int64_t>& countdown_window_number() {
-  static std::atomic<std::int64_t> number{0};
-  return number;
+CountdownWindow CountdownWindowSlot::get() const {
+  std::lock_guard guard(m_mutex);
+  return m_window;
+}
+
+void CountdownWindowSlot::opened(std::int64_t window_number) {
+  std::lock_guard guard(m_mutex);
+  m_window.window_number = window_number;
+}
+
+void CountdownWindowSlot::closed(const geometry::Rect& frame, core::MonotonicInstant at) {
+  std::lock_guard guard(m_mutex);
+  m_window.closed = CountdownWindow::Closed{frame, at};
+}
+
+CountdownWindowSlot& countdown_window() {
+  static CountdownWindowSlot slot;
+  return slot;
 }
 
 std::vector<std::uint64_t> overlay_window_numbers() {
   std::vector<std::uint64_t> numbers;
-  for (const std::int64_t number : {border_window_number().load(), countdown_window_number().load()})
+  for (const std::int64_t number : {border_window_number().load(), countdown_window().get().window_number})
     if (number > 0) numbers.push_back(static_cast<std::uint64_t>(number));
   return numbers;
 }
 
-LockedSlot<ClosedCountdown>& closed_countdown() {
-  static LockedSlot<ClosedCountdown> slot;
-  return slot;
-}
-
 std::vector<geometry::Rect> vacated_overlay_places(core::MonotonicInstant now) {
-  const std::optional<ClosedCountdown> closed = closed_countdown().get();
-  if (!closed || now - closed->closed_at >= closed_countdown_linger) return {};
+  const std::optional<CountdownWindow::Closed> closed = countdown_window().get().closed;
+  if (!closed || now - closed->at >= closed_countdown_linger) return {};
   return {closed->frame};
 }
 

@@ -84,20 +84,37 @@ PendingBorderSlot& pending_border();
 std::atomic<std::uint64_t>& border_generation();
 // The X id of the border window; 0 when there is none.
 std::atomic<std::int64_t>& border_window_number();
-// The X id of the latest countdown window; 0 before the first. Kept after the window closes: the close
-// reaches the X server a moment later, and a screenshot taken meanwhile must still leave it out.
-std::atomic<std::int64_t>& countdown_window_number();
+// The latest countdown window, in one slot so that a reader sees its id and its close together. Its
+// X id is kept after the window closes: the close reaches the X server a moment later, and a screenshot
+// taken meanwhile must still leave it out. Where it was (global points) as it closed, and when on the
+// overlays' clock, is kept until the next close: a compositing manager draws that place again a
+// moment after the close, so a screenshot taken meanwhile would still show the countdown.
+struct CountdownWindow {
+  struct Closed {
+    geometry::Rect frame;
+    core::MonotonicInstant at;
+  };
+  std::int64_t window_number = 0;  // 0 before the first countdown
+  std::optional<Closed> closed;    // none before the first close
+};
+class CountdownWindowSlot {
+ public:
+  CountdownWindowSlot() = default;
+  CountdownWindowSlot(const CountdownWindowSlot&) = delete;
+  CountdownWindowSlot& operator=(const CountdownWindowSlot&) = delete;
+
+  CountdownWindow get() const;
+  void opened(std::int64_t window_number);
+  void closed(const geometry::Rect& frame, core::MonotonicInstant at);
+
+ private:
+  mutable std::mutex m_mutex;
+  CountdownWindow m_window;  // Guarded by m_mutex.
+};
+CountdownWindowSlot& countdown_window();
+
 // The X ids of our overlays, which every screenshot leaves out (ids of windows gone are harmless).
 std::vector<std::uint64_t> overlay_window_numbers();
-
-// Where the latest countdown window was (global points) as it closed, and when, on the overlays'
-// clock. A compositing manager draws that place again a moment after the close, so a screenshot taken
-// meanwhile would still show the countdown, though its window is gone.
-struct ClosedCountdown {
-  geometry::Rect frame;
-  core::MonotonicInstant closed_at;
-};
-LockedSlot<ClosedCountdown>& closed_countdown();
 // How long after its close the countdown's place is painted over in screenshots: far longer than a
 // compositing manager takes to draw it again.
 inline constexpr std::chrono::seconds closed_countdown_linger{3};

@@ -79,8 +79,8 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
 
 void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside) {
   // Nothing is kept; what fails here fails the first click again, which is dropped then.
-  (void)services.windows->list_windows();
   const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);
+  (void)services.windows->list_windows(displays.displays());
   const system::DisplayDescription* largest = nullptr;
   const auto pixel_count = [](const system::DisplayDescription& display) {
     return std::uint64_t{display.pixels.w} * display.pixels.h;
@@ -134,7 +134,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   if (!grabbed) return false;
   auto screenshot = finish_aside(aside, std::move(*grabbed));
 
-  const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window);
+  const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window, displays.displays());
   const ClickDescriptionServices describing{*services.accessibility, *services.app_accessibility, recorder->clock()};
   auto description =
       describe_click(describing, candidates, trusted.get(), click.x, click.y, own_tray_texts(recorder->app()));

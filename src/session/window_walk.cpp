@@ -5,9 +5,10 @@
 namespace tarnwick::session {
 
 std::vector<WindowCandidate> walk_windows_under(system::WindowList& windows, system::Point point,
-                                                std::int64_t border_window) {
+                                                std::int64_t border_window,
+                                                const std::vector<system::DisplayDescription>& displays) {
   std::vector<WindowCandidate> candidates;
-  auto listed = windows.windows_at(point);
+  auto listed = windows.windows_at(point, displays);
   if (!listed) return candidates;
   for (const system::WindowInfo& window : *listed) {
     if (window.alpha <= invisible_alpha) continue;

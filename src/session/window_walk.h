@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "system/display_provider.h"
 #include "system/geometry.h"
 
 namespace tarnwick::system {
@@ -28,8 +29,10 @@ inline constexpr std::size_t max_window_candidates = 5;
 // A window this transparent or more is not looked at.
 inline constexpr double invisible_alpha = 0.01;
 
-// `border_window` is the border's X id, 0 when there is none. A failing window list gives no candidates.
+// `border_window` is the border's X id, 0 when there is none; `displays` is the click's reading of
+// them, which places the windows. A failing window list gives no candidates.
 std::vector<WindowCandidate> walk_windows_under(system::WindowList& windows, system::Point point,
-                                                std::int64_t border_window);
+                                                std::int64_t border_window,
+                                                const std::vector<system::DisplayDescription>& displays);
 
 }  // namespace tarnwick::session

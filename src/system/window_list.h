@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "system/display_provider.h"
 #include "system/geometry.h"
 
 namespace tarnwick::system {
@@ -46,6 +47,12 @@ class WindowList {
   virtual core::Result<std::vector<WindowInfo>> list_windows() = 0;
   // The visible windows whose bounds contain `point` (half-open edges), front to back.
   virtual core::Result<std::vector<WindowInfo>> windows_at(Point point) = 0;
+
+  // As above, with bounds in points by `displays`, a reading the caller has just made, instead of a
+  // reading of the displays of their own: work that reads the displays once sees one layout throughout.
+  virtual core::Result<std::vector<WindowInfo>> list_windows(const std::vector<DisplayDescription>& displays) = 0;
+  virtual core::Result<std::vector<WindowInfo>> windows_at(Point point,
+                                                           const std::vector<DisplayDescription>& displays) = 0;
 };
 
 }  // namespace tarnwick::system

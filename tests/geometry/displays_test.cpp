@@ -119,6 +119,11 @@ TEST(DisplayListing, AnswersEveryQuestionFromItsOneReading) {
   EXPECT_EQ(region->rect, (Rect{0, 0, 800, 600}));
   EXPECT_FALSE(resolve_capture_region(listing, windows, DisplayTarget{2}));
   EXPECT_FALSE(listing.info(2));
+  windows.set_windows({FakeWindowList::window(40, 900, {100, 100, 200, 100})});
+  auto window = resolve_capture_region(listing, windows, WindowTarget{40, {}});
+  ASSERT_TRUE(window) << window.error().message;
+  EXPECT_EQ(window->rect, (Rect{100, 100, 200, 100}));
+  EXPECT_EQ(windows.own_display_readings(), 0) << "the window list placed the window by a reading of its own";
   EXPECT_EQ(displays.reads(), 1);
 }
 

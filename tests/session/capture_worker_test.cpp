@@ -138,8 +138,10 @@ TEST_F(CaptureWorker, CaptureAreaRoundsTheEdgesThenTakesTheSize) {
 TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   start();
   const int reads = fakes.displays->reads();
+  const int walk_reads = fakes.windows->own_display_readings();
   ASSERT_TRUE(click(300, 200));
   EXPECT_EQ(fakes.displays->reads(), reads + 1) << "every question of one click answered by one reading";
+  EXPECT_EQ(fakes.windows->own_display_readings(), walk_reads) << "the window walk read the displays again";
   ASSERT_EQ(fakes.capture->requests().size(), 1u);
   EXPECT_EQ(fakes.capture->requests()[0], (system::PixelRect{0, 0, 1920, 1080})) << "the whole display";
   ASSERT_EQ(jobs.size(), 1u);
@@ -157,7 +159,9 @@ TEST_F(CaptureWorker, GrabsTheTargetAndHandsOnTheUpload) {
   fakes.windows->set_windows({FakeWindowList::window(9, app_pid, {-50, 10, 300, 200})});
   recorder->reset();
   start(geometry::WindowTarget{9, {}});
+  const int window_reads = fakes.windows->own_display_readings();
   ASSERT_TRUE(click(10, 20));
+  EXPECT_EQ(fakes.windows->own_display_readings(), window_reads) << "the window's bounds read the displays again";
   EXPECT_EQ(fakes.capture->requests().back(), (system::PixelRect{0, 10, 250, 200}));
   EXPECT_EQ(jobs.back().x, 60);
   EXPECT_EQ(jobs.back().y, 10);
@@ -205,9 +209,9 @@ TEST_F(CaptureWorker, TheBorderIsLeftOutOfTheScreenshotAndTheWalk) {
   ASSERT_TRUE(click(300, 200)) << "the walk passes over the border to the window beneath";
   EXPECT_EQ(last_text(), "Click on 'Save'");
   // The countdown's window too, which this capture's start opened and closed.
-  ASSERT_NE(overlay::countdown_window_number().load(), 0);
+  ASSERT_NE(overlay::countdown_window().get().window_number, 0);
   EXPECT_EQ(fakes.capture->last_left_out(),
-            (std::vector<std::uint64_t>{border_id, std::uint64_t(overlay::countdown_window_number().load())}));
+            (std::vector<std::uint64_t>{border_id, std::uint64_t(overlay::countdown_window().get().window_number)}));
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(pixel_of(jobs[0].screenshot, 300, 200), system::fake::FakeScreenCapture::pixel_at(300, 200))
       << "the badge is painted over";
@@ -222,7 +226,7 @@ TEST_F(CaptureWorker, TheBorderIsLeftOutOfTheScreenshotAndTheWalk) {
 // until the close reaches it: a click taken then must not have the countdown in its screenshot.
 TEST_F(CaptureWorker, ACountdownOnItsWayOutIsLeftOutOfTheFirstStep) {
   start();
-  const auto countdown_id = static_cast<std::uint64_t>(overlay::countdown_window_number().load());
+  const auto countdown_id = static_cast<std::uint64_t>(overlay::countdown_window().get().window_number);
   ASSERT_NE(countdown_id, 0u) << "the countdown window's id was not kept";
   fakes.capture->show_window(countdown_id, {0, 0, 1920, 1080}, 0xc0120a10u);
 

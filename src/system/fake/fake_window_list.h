@@ -1,6 +1,6 @@
 #pragma once
-// Scripted windows for tests, held front to back. `windows_at` filters them by their bounds exactly as
-// the real list does. Thread-safe.
+// Scripted windows for tests, held front to back, with their bounds in points whatever displays a walk
+// is given. `windows_at` filters them by their bounds exactly as the real list does. Thread-safe.
 
 #include <mutex>
 #include <optional>
@@ -22,13 +22,28 @@ class FakeWindowList final : public WindowList {
     m_failure = std::move(failure);
   }
 
+  // How many walks read the displays themselves, as the real list does when it is given none.
+  int own_display_readings() const {
+    std::lock_guard guard(m_mutex);
+    return m_own_display_readings;
+  }
+
   core::Result<std::vector<WindowInfo>> list_windows() override {
+    count_own_display_reading();
+    return list_windows(std::vector<DisplayDescription>{});
+  }
+  core::Result<std::vector<WindowInfo>> windows_at(Point point) override {
+    count_own_display_reading();
+    return windows_at(point, {});
+  }
+
+  core::Result<std::vector<WindowInfo>> list_windows(const std::vector<DisplayDescription>&) override {
     std::lock_guard guard(m_mutex);
     if (m_failure) return *m_failure;
     return m_windows;
   }
 
-  core::Result<std::vector<WindowInfo>> windows_at(Point point) override {
+  core::Result<std::vector<WindowInfo>> windows_at(Point point, const std::vector<DisplayDescription>&) override {
     std::lock_guard guard(m_mutex);
     if (m_failure) return *m_failure;
     std::vector<WindowInfo> hits;
@@ -52,9 +67,15 @@ class FakeWindowList final : public WindowList {
   }
 
  private:
-  std::mutex m_mutex;
+  void count_own_display_reading() {
+    std::lock_guard guard(m_mutex);
+    ++m_own_display_readings;
+  }
+
+  mutable std::mutex m_mutex;
   std::vector<WindowInfo> m_windows;     // Guarded by m_mutex.
   std::optional<core::Error> m_failure;  // Guarded by m_mutex.
+  int m_own_display_readings = 0;        // Guarded by m_mutex.
 };
 
 }  // namespace tarnwick::system::fake

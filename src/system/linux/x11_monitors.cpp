@@ -81,6 +81,14 @@ ScreenLayout layout_of(const std::vector<X11Monitor>& monitors, double scale) {
   return layout;
 }
 
+ScreenLayout layout_of(const std::vector<DisplayDescription>& displays) {
+  std::vector<X11Monitor> monitors;
+  monitors.reserve(displays.size());
+  for (const DisplayDescription& display : displays)
+    monitors.push_back({display.id, std::nullopt, display.pixels, display.is_primary});
+  return layout_of(monitors, configured_scale());
+}
+
 ScreenLayout read_layout(_XDisplay* display) {
   auto monitors = read_monitors(display, MonitorNames::Skip);
   if (!monitors) return ScreenLayout{0, 0, configured_scale()};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "system/display_provider.h"
 #include "system/geometry.h"
 #include "system/screen_layout.h"
 
@@ -34,5 +35,8 @@ ScreenLayout layout_of(const std::vector<X11Monitor>& monitors, double scale);
 
 // Reads the monitors (one round trip) and answers their layout; the root's top-left at scale 1 when RandR fails.
 ScreenLayout read_layout(_XDisplay* display);
+// The same layout from displays read a moment ago, without a round trip: an empty list gives what a
+// failed reading gives.
+ScreenLayout layout_of(const std::vector<DisplayDescription>& displays);
 
 }  // namespace tarnwick::system::linux_impl

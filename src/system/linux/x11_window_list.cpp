@@ -139,7 +139,8 @@ std::string class_of(const WindowProperty& property) {
 // few round trips, not a few per window.
 class Walker {
  public:
-  Walker(Display* display, const Point* point) : m_display(display), m_atoms(display), m_point(point) {
+  Walker(Display* display, const Point* point, const ScreenLayout& layout)
+      : m_display(display), m_atoms(display), m_point(point), m_layout(layout) {
     m_root = DefaultRootWindow(display);
     m_excluded_from_capture = XInternAtom(display, excluded_from_capture_property, False);
     m_utf8_string = XInternAtom(display, "UTF8_STRING", False);
@@ -172,7 +173,6 @@ class Walker {
     const std::vector<WindowFacts> root = query_window_facts(
         m_display, {static_cast<std::uint32_t>(m_root)},
         {{static_cast<std::uint32_t>(m_atoms.client_list_stacking), XA_WINDOW, 1 << 16}}, WithChildren::Yes);
-    m_layout = read_layout(m_display);  // turns root pixels into points
     const std::vector<std::uint32_t>& children = root.front().children;
     const auto managed = root.front().properties.front().items(XA_WINDOW);
     std::vector<std::uint32_t> asked = children;
@@ -326,18 +326,30 @@ class Walker {
 
 }  // namespace
 
-core::Result<std::vector<WindowInfo>> X11WindowList::list_windows() { return walk(nullptr); }
+core::Result<std::vector<WindowInfo>> X11WindowList::list_windows() { return walk(nullptr, nullptr); }
 
-core::Result<std::vector<WindowInfo>> X11WindowList::windows_at(Point point) { return walk(&point); }
+core::Result<std::vector<WindowInfo>> X11WindowList::windows_at(Point point) { return walk(&point, nullptr); }
 
-core::Result<std::vector<WindowInfo>> X11WindowList::walk(const Point* point) {
+core::Result<std::vector<WindowInfo>> X11WindowList::list_windows(const std::vector<DisplayDescription>& displays) {
+  return walk(nullptr, &displays);
+}
+
+core::Result<std::vector<WindowInfo>> X11WindowList::windows_at(Point point,
+                                                                const std::vector<DisplayDescription>& displays) {
+  return walk(&point, &displays);
+}
+
+core::Result<std::vector<WindowInfo>> X11WindowList::walk(const Point* point,
+                                                          const std::vector<DisplayDescription>* displays) {
   auto display = m_connections.for_this_thread();
   if (!display) return display.error();
+  // Turns root pixels into points.
+  const ScreenLayout layout = displays ? layout_of(*displays) : read_layout(*display);
   // Windows may close while we read them. The requests sent through XCB answer their errors with the
   // replies; the few Xlib ones each wait for an answer, so their errors (only vanished windows, left out
   // as they are met) land in the trap without a round trip of its own.
   XErrorTrap trap(*display, XErrorTrap::SyncOnExit::No);
-  Walker walker(*display, point);
+  Walker walker(*display, point, layout);
   return walker.run();
 }
 

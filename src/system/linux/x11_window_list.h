@@ -16,9 +16,13 @@ class X11WindowList final : public WindowList {
  public:
   core::Result<std::vector<WindowInfo>> list_windows() override;
   core::Result<std::vector<WindowInfo>> windows_at(Point point) override;
+  core::Result<std::vector<WindowInfo>> list_windows(const std::vector<DisplayDescription>& displays) override;
+  core::Result<std::vector<WindowInfo>> windows_at(Point point,
+                                                   const std::vector<DisplayDescription>& displays) override;
 
  private:
-  core::Result<std::vector<WindowInfo>> walk(const Point* point);
+  // Without `displays`, the walk reads the layout itself.
+  core::Result<std::vector<WindowInfo>> walk(const Point* point, const std::vector<DisplayDescription>* displays);
 
   ThreadConnections m_connections;
 };

@@ -42,6 +42,17 @@ std::optional<WindowInfo> wait_for_window_at(X11WindowList& windows, Point point
   return front;
 }
 
+// An override-redirect window at root pixel (900, 100), 120×80, as a popup of this process.
+Window map_popup(Display* display) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window popup = XCreateWindow(display, DefaultRootWindow(display), 900, 100, 120, 80, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(display, popup);
+  XSync(display, False);
+  return popup;
+}
+
 TEST(X11WindowList, NamesTheFixtureWindowAndItsPidAtAPoint) {
   TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   auto app = test::launch_fixture_app();
@@ -96,12 +107,7 @@ TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
   TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
   std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
   ASSERT_NE(display, nullptr);
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
-  const Window popup = XCreateWindow(display.get(), DefaultRootWindow(display.get()), 900, 100, 120, 80, 0,
-                                     CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-  XMapRaised(display.get(), popup);
-  XSync(display.get(), False);
+  const Window popup = map_popup(display.get());
 
   X11WindowList windows;
   auto window = wait_for_window_at(windows, {960, 140}, [&](const WindowInfo& info) { return info.id == popup; });
@@ -113,6 +119,32 @@ TEST(X11WindowList, MarksOurOwnPopupsAsOwnWindowsInFront) {
   EXPECT_EQ(window->layer, window_layer::popup);
   EXPECT_EQ(window->bounds, (Rect{900, 100, 120, 80}));
   EXPECT_FALSE(window->title);
+}
+
+// Work that has just read the displays hands them to the walk, which places the windows by them: the
+// primary display's top-left pixel is where points start.
+TEST(X11WindowList, PlacesWindowsByTheDisplaysItIsGiven) {
+  TARNWICK_NEEDS(::tarnwick::test::has_display(), "an X display");
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_NE(display, nullptr);
+  const Window popup = map_popup(display.get());
+
+  X11WindowList windows;
+  ASSERT_TRUE(wait_for_window_at(windows, {960, 140}, [&](const WindowInfo& info) { return info.id == popup; }));
+  const std::vector<DisplayDescription> displays{{8, std::nullopt, {-300, -50, 300, 700}, {0, 0, 300, 700}, false},
+                                                 {7, std::nullopt, {0, 0, 1000, 700}, {300, 50, 1000, 700}, true}};
+  auto at_point = windows.windows_at({660, 90}, displays);
+  auto listed = windows.list_windows(displays);
+  XDestroyWindow(display.get(), popup);
+  XSync(display.get(), False);
+  for (const auto* found : {&at_point, &listed}) {
+    ASSERT_TRUE(*found) << found->error().message;
+    auto window = std::find_if((*found)->begin(), (*found)->end(), [&](const auto& info) { return info.id == popup; });
+    ASSERT_NE(window, (*found)->end());
+    EXPECT_EQ(window->bounds, (Rect{600, 50, 120, 80}));
+  }
+  ASSERT_TRUE(at_point);
+  EXPECT_EQ(at_point->front().id, popup) << "the front-most window at the point";
 }
 
 // Old X clients name their windows in Latin-1 (STRING) or COMPOUND_TEXT, and any client can set bytes
