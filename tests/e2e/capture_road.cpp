@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 // A busy machine running other builds takes its time to load a page or grab and describe a click.
 constexpr auto step_limit = 20s;
 constexpr const char* selector_title = "Select Area";
+// How long the clicks through the countdown go on after it went: far less than the 500 ms in which a
+// click at one point repeats the step before.
+constexpr auto clicking_after_the_countdown = 150ms;
 // Around the pointer, the part of the screen that must hold still before a click.
 constexpr int patch_half_side = 60;
 
@@ -123,9 +126,10 @@ core::Result<void> CaptureRoad::click_until_the_border_shows() {
   if (!eventually([&] { return selector_gone() && (countdown = countdown_window()).has_value(); }, page_limit))
     return core::Error("no countdown showed:\n" + describe_windows());
   // Clicks made while the countdown shows are held off or fall on it, however late the program reads
-  // them; the last ones, made as it went, lie well within the time in which a click at the same point
-  // repeats the step before: one step.
-  if (auto clicked = click_until_gone(at.x, at.y, *countdown, page_limit); !clicked)
+  // them. Those made as it went and in the moment after (past where the program's reading of their time
+  // can err) lie well within the time in which a click at the same point repeats the step before: one
+  // step.
+  if (auto clicked = click_until_gone(at.x, at.y, *countdown, clicking_after_the_countdown, page_limit); !clicked)
     return core::Error("the countdown did not end:\n" + describe_windows());
   if (!eventually([] { return capture_border_viewable(); }, page_limit))
     return core::Error("the border did not show after the countdown:\n" + describe_windows());

@@ -96,7 +96,8 @@ bool press_at(int x, int y, std::chrono::milliseconds held) {
              std::to_string(std::chrono::duration<double>(held).count()) + " mouseup 1");
 }
 
-core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chrono::milliseconds timeout) {
+core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chrono::milliseconds after_it_went,
+                                    std::chrono::milliseconds timeout) {
   DisplayPtr display = open_display();
   if (!display) return core::Error("the test cannot open the X display");
   Display* const dpy = display.get();
@@ -110,13 +111,18 @@ core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chr
     XWindowAttributes attributes{};
     return XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsViewable;
   };
+  const auto pace = std::chrono::milliseconds(2);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (shown()) {
     if (std::chrono::steady_clock::now() >= deadline) return core::Error("the window did not go");
     click();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(pace);
   }
-  click();
+  const auto gone_at = std::chrono::steady_clock::now();
+  do {
+    click();
+    std::this_thread::sleep_for(pace);
+  } while (std::chrono::steady_clock::now() - gone_at < after_it_went);
   return core::ok();
 }
 

@@ -17,10 +17,11 @@ bool click_at(int x, int y);
 // Presses the left button at (x, y), holds it for `held` as a person's press lasts, and lets go.
 bool press_at(int x, int y, std::chrono::milliseconds held);
 // Clicks at (x, y) again and again, every few milliseconds, as an impatient user does while a countdown
-// runs, until the X server has taken `window` off the screen, and then once more. Each click is carried
-// out before the next look, so only the last two can have come after the window went, moments apart.
-// Fails when the window is still there after `timeout`.
-core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chrono::milliseconds timeout);
+// runs, until the X server has taken `window` off the screen, and on for `after_it_went`. Each click is
+// carried out before the next look, so the clicks made after the window went all lie within moments of
+// its going. Fails when the window is still there after `timeout`.
+core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chrono::milliseconds after_it_went,
+                                    std::chrono::milliseconds timeout);
 // Turns the mouse wheel `notches` notches down (up when negative) with the pointer at (x, y).
 bool scroll_at(int x, int y, int notches);
 // Presses at one point, moves to the other and lets go, as a mouse drag does.
