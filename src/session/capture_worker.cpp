@@ -5,6 +5,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,13 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
   return std::any_of(frames->begin(), frames->end(), [&](const framework::WindowFrame& frame) {
     return frame.label != "border" && frame.outer_bounds.contains({x, y});
   });
+}
+
+// Whether the click was made on the countdown, closed since: a worker busy with earlier clicks reads a
+// click late, and one made while the countdown covered its place was a click on our window then.
+bool on_the_closed_countdown(const listener::ClickEvent& click) {
+  const std::optional<overlay::ClosedCountdown> closed = overlay::closed_countdown().get();
+  return closed && click.at < closed->closed_at && closed->frame.contains({click.x, click.y});
 }
 
 // Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.
@@ -120,6 +128,7 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   std::future<bool> trusted =
       aside.run([permissions = services.permissions] { return permissions->accessibility_granted(); });
   if (on_own_window(recorder->app(), click.x, click.y)) return false;
+  if (on_the_closed_countdown(click)) return false;
 
   // One reading of the displays answers every question of this click, so they all see one layout.
   const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);

@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 // A busy machine running other builds takes its time to load a page or grab and describe a click.
 constexpr auto step_limit = 20s;
 constexpr const char* selector_title = "Select Area";
+// How long the clicks through the countdown go on after it went: far less than the 500 ms in which a
+// click at one point repeats the step before.
+constexpr auto clicking_after_the_countdown = 150ms;
 // Around the pointer, the part of the screen that must hold still before a click.
 constexpr int patch_half_side = 60;
 
@@ -119,15 +122,15 @@ core::Result<void> CaptureRoad::click_until_the_border_shows() {
     auto selector = window_titled(selector_title, 100);
     return !selector || !selector->viewable;
   };
-  if (!eventually([&] { return countdown_viewable() && selector_gone(); }, page_limit))
+  std::optional<unsigned long> countdown;
+  if (!eventually([&] { return selector_gone() && (countdown = countdown_window()).has_value(); }, page_limit))
     return core::Error("no countdown showed:\n" + describe_windows());
-  auto clicking = RapidClicks::start(at.x, at.y);
-  if (!clicking) return clicking.error();
-  // Stopped as soon as the countdown has gone, every click of the run lies within the half second
-  // after the first step's at its point: repeats, dropped. Clicks before then were held off.
-  const bool ended = eventually([] { return !countdown_viewable(); }, page_limit);
-  clicking->stop();
-  if (!ended) return core::Error("the countdown did not end:\n" + describe_windows());
+  // Clicks made while the countdown shows are held off or fall on it, however late the program reads
+  // them. Those made as it went and in the moment after (past where the program's reading of their time
+  // can err) lie well within the time in which a click at the same point repeats the step before: one
+  // step.
+  if (auto clicked = click_until_gone(at.x, at.y, *countdown, clicking_after_the_countdown, page_limit); !clicked)
+    return core::Error("the countdown did not end:\n" + describe_windows());
   if (!eventually([] { return capture_border_viewable(); }, page_limit))
     return core::Error("the border did not show after the countdown:\n" + describe_windows());
   std::size_t counted = 0;

@@ -50,9 +50,9 @@ class CaptureRoad {
  public:
   explicit CaptureRoad(SignedInDesktop& desktop) : m_desktop(desktop) {}
 
-  // For the next start: clicks at (x, y) every few milliseconds from the moment the main window hides
-  // until the border shows, so that the click taken the moment the countdown ends becomes the first
-  // step (or the first few, the border being slow to come); the start then waits for their images.
+  // For the next start: clicks at (x, y) every few milliseconds while the countdown shows, and once
+  // more as it goes, so that the click taken the moment the countdown ends becomes the first step; the
+  // start then waits for its image.
   void click_through_the_countdown(int x, int y) { m_countdown_clicks = ScreenBox{x, y, 1, 1}; }
 
   // Super+Alt+3: a capture of the display under the pointer, once the countdown has passed.

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 // X11 last: its macros (None, Status, ...) clash with other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace tarnwick::test {
 namespace {
@@ -94,18 +96,34 @@ bool press_at(int x, int y, std::chrono::milliseconds held) {
              std::to_string(std::chrono::duration<double>(held).count()) + " mouseup 1");
 }
 
-core::Result<RapidClicks> RapidClicks::start(int x, int y) {
-  // One xdotool for every click would take longer than the pace; this one clicks for a minute at most.
-  auto clicker = SpawnedProcess::start({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
-                                        "--repeat", "30000", "--delay", "2", "1"});
-  if (!clicker) return clicker.error();
-  return RapidClicks(std::move(*clicker));
-}
-
-void RapidClicks::stop() {
-  if (!m_clicker) return;
-  m_clicker.reset();
-  run("xdotool mouseup 1");
+core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chrono::milliseconds after_it_went,
+                                    std::chrono::milliseconds timeout) {
+  DisplayPtr display = open_display();
+  if (!display) return core::Error("the test cannot open the X display");
+  Display* const dpy = display.get();
+  XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+  const auto click = [dpy] {
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);  // carried out before the next look
+  };
+  const auto shown = [dpy, window] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsViewable;
+  };
+  const auto pace = std::chrono::milliseconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (shown()) {
+    if (std::chrono::steady_clock::now() >= deadline) return core::Error("the window did not go");
+    click();
+    std::this_thread::sleep_for(pace);
+  }
+  const auto gone_at = std::chrono::steady_clock::now();
+  do {
+    click();
+    std::this_thread::sleep_for(pace);
+  } while (std::chrono::steady_clock::now() - gone_at < after_it_went);
+  return core::ok();
 }
 
 bool scroll_at(int x, int y, int notches) {
@@ -145,27 +163,30 @@ bool capture_border_viewable() {
   return border && border->viewable;
 }
 
-bool countdown_viewable() {
+std::optional<unsigned long> countdown_window() {
   DisplayPtr display = open_display();
-  if (!display) return false;
+  if (!display) return std::nullopt;
   // An overlay, so a child of the root and no window manager's; the main window shares its title.
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count)) return false;
-  bool viewable = false;
-  for (unsigned index = 0; index < count && !viewable; ++index) {
+  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count))
+    return std::nullopt;
+  std::optional<unsigned long> found;
+  for (unsigned index = 0; index < count && !found; ++index) {
     char* name = nullptr;
     XWindowAttributes attributes{};
     if (XFetchName(display.get(), children[index], &name) && name) {
-      viewable = name == std::string(main_window_title) &&
-                 XGetWindowAttributes(display.get(), children[index], &attributes) && attributes.override_redirect &&
-                 attributes.map_state == IsViewable;
+      if (name == std::string(main_window_title) && XGetWindowAttributes(display.get(), children[index], &attributes) &&
+          attributes.override_redirect && attributes.map_state == IsViewable)
+        found = children[index];
       XFree(name);
     }
   }
   if (children) XFree(children);
-  return viewable;
+  return found;
 }
+
+bool countdown_viewable() { return countdown_window().has_value(); }
 
 bool main_window_viewable() {
   auto window = main_window();

@@ -3,10 +3,8 @@
 // keyboard and a mouse would), and the program's main window as X sees it. One test thread.
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "core/result.h"
 #include "tests/support/spawned_process.h"
@@ -18,21 +16,12 @@ bool press_keys(const std::string& keys);
 bool click_at(int x, int y);
 // Presses the left button at (x, y), holds it for `held` as a person's press lasts, and lets go.
 bool press_at(int x, int y, std::chrono::milliseconds held);
-// Clicks at (x, y) again and again, every few milliseconds, while it lives (as an impatient user does
-// while a countdown runs).
-class RapidClicks {
- public:
-  static core::Result<RapidClicks> start(int x, int y);
-  RapidClicks(RapidClicks&&) = default;
-  RapidClicks& operator=(RapidClicks&&) = default;
-  ~RapidClicks() { stop(); }
-  // Stops, and lets go of the button, which a stop between a press and its release leaves held.
-  void stop();
-
- private:
-  explicit RapidClicks(std::unique_ptr<SpawnedProcess> clicker) : m_clicker(std::move(clicker)) {}
-  std::unique_ptr<SpawnedProcess> m_clicker;
-};
+// Clicks at (x, y) again and again, every few milliseconds, as an impatient user does while a countdown
+// runs, until the X server has taken `window` off the screen, and on for `after_it_went`. Each click is
+// carried out before the next look, so the clicks made after the window went all lie within moments of
+// its going. Fails when the window is still there after `timeout`.
+core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chrono::milliseconds after_it_went,
+                                    std::chrono::milliseconds timeout);
 // Turns the mouse wheel `notches` notches down (up when negative) with the pointer at (x, y).
 bool scroll_at(int x, int y, int notches);
 // Presses at one point, moves to the other and lets go, as a mouse drag does.
@@ -54,7 +43,8 @@ bool main_window_viewable();
 std::string describe_windows();
 // The border the program draws around what it records, once the countdown has passed.
 bool capture_border_viewable();
-// The countdown the program shows over what it is about to record.
+// The countdown the program shows over what it is about to record, while it shows.
+std::optional<unsigned long> countdown_window();
 bool countdown_viewable();
 
 // Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).

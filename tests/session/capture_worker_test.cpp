@@ -260,6 +260,25 @@ TEST_F(CaptureWorker, TheCountdownsPlaceIsPaintedOverForAWhileAfterItCloses) {
   }
 }
 
+// A worker busy with earlier clicks reads a click late: one made while the countdown covered its place
+// was made on our window, though the countdown has closed by the time it is read.
+TEST_F(CaptureWorker, AClickMadeOnTheCountdownIsOursThoughReadAfterItClosed) {
+  auto started = recorder->start(geometry::RegionTarget{1, {100, 100, 400, 300}});
+  ASSERT_TRUE(started) << started.error().message;
+  clock.advance(4s);  // past the hold-off, the countdown still up
+  core::ManualClock& overlay_clock = overlay_threads.clock();
+  overlay_clock.advance(clock.now() - overlay_clock.now());  // the program's overlays and clicks share a clock
+  const core::MonotonicInstant while_it_showed = clock.now() - 1ms;
+  const core::MonotonicInstant as_it_closed = clock.now();
+  overlay::hide_countdown(app);
+  clock.advance(2s);
+
+  EXPECT_FALSE(click(200, 200, while_it_showed));
+  EXPECT_EQ(step_count(), 0u);
+  EXPECT_TRUE(click(200, 200, as_it_closed));
+  EXPECT_EQ(step_count(), 1u);
+}
+
 TEST_F(CaptureWorker, WithoutAccessibilityEveryStepReadsClickHere) {
   start();
   fakes.permissions->set_accessibility(false);
