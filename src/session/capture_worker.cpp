@@ -47,8 +47,8 @@ bool on_own_window(const framework::AppHandle& app, double x, double y) {
 // Whether the click was made on the countdown, closed since: a worker busy with earlier clicks reads a
 // click late, and one made while the countdown covered its place was a click on our window then.
 bool on_the_closed_countdown(const listener::ClickEvent& click) {
-  const std::optional<overlay::ClosedCountdown> closed = overlay::closed_countdown().get();
-  return closed && click.at < closed->closed_at && closed->frame.contains({click.x, click.y});
+  const std::optional<overlay::CountdownWindow::Closed> closed = overlay::countdown_window().get().closed;
+  return closed && click.at < closed->at && closed->frame.contains({click.x, click.y});
 }
 
 // Only the grab: its conversion and the repaint over our overlays are left to `finish` aside.

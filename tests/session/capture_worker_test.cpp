@@ -270,7 +270,7 @@ TEST_F(CaptureWorker, AClickMadeOnTheCountdownIsOursThoughReadAfterItClosed) {
   overlay_clock.advance(clock.now() - overlay_clock.now());  // the program's overlays and clicks share a clock
   const core::MonotonicInstant while_it_showed = clock.now() - 1ms;
   const core::MonotonicInstant as_it_closed = clock.now();
-  overlay::hide_countdown(app);
+  overlay::hide_countdown(overlay_threads.overlays());
   clock.advance(2s);
 
   EXPECT_FALSE(click(200, 200, while_it_showed));
