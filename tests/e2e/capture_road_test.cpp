@@ -184,6 +184,10 @@ TEST_F(CaptureToGuide, WindowCaptureChosenOnTheSelectorBecomesAGuide) {
   // A click on the selector over the fixture takes the fixture's window.
   auto started = road.start_window(client.center_x(), client.y + client.h - 60);
   ASSERT_TRUE(started) << started.error().message;
+  // The window manager gives the focus back once our windows have gone, when it gets to it: the first
+  // click must not be the one that focuses the fixture.
+  auto focused = focus_window("Tarnwick Fixture", 100);
+  ASSERT_TRUE(focused) << focused.error().message;
   std::vector<PlannedClick> clicks = {on_fixture("checkbox", "Toggle 'Remember me'"),
                                       on_fixture("button", "Click on 'Save report'")};
   ASSERT_NO_FATAL_FAILURE(record(road, clicks));

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
+
+#include "tests/e2e/screen_picture.h"
+#include "tests/support/eventually.h"
 
 // X11 last: its macros (None, Status, ...) clash with other headers.
 #include <X11/Xlib.h>
@@ -191,6 +195,45 @@ bool countdown_viewable() { return countdown_window().has_value(); }
 bool main_window_viewable() {
   auto window = main_window();
   return window && window->viewable;
+}
+
+std::optional<ScreenBox> frame_of(unsigned long window) {
+  DisplayPtr display = open_display();
+  if (!display) return std::nullopt;
+  Window frame = window;
+  const Window root = DefaultRootWindow(display.get());
+  for (;;) {
+    Window root_return = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display.get(), frame, &root_return, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display.get(), frame, &attributes) || attributes.map_state != IsViewable)
+    return std::nullopt;
+  return ScreenBox{attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
+core::Result<void> focus_window(const std::string& title, int min_side) {
+  // Taller than the window manager's title bar; a text field's cursor may blink below it.
+  constexpr int title_bar_height = 24;
+  auto window = window_titled(title, min_side);
+  if (!window) return core::Error("no window \"" + title + "\":\n" + describe_windows());
+  if (!run("xdotool windowactivate --sync " + std::to_string(window->id) + " >/dev/null 2>&1"))
+    return core::Error("xdotool did not focus \"" + title + "\"");
+  const auto frame = frame_of(window->id);
+  if (!frame) return core::Error("\"" + title + "\" shows no frame");
+  const ScreenBox title_bar{frame->x, frame->y, frame->w, title_bar_height};
+  std::optional<Picture> last, now;
+  if (!eventually([&] {
+        last = std::move(now);
+        now = grab_screen();
+        return last && now && share_alike(*last, *now, title_bar, 0, 0, 0) == 1.0;
+      }))
+    return core::Error("\"" + title + "\" did not hold still once focused");
+  return core::ok();
 }
 
 bool request_close(unsigned long window) {

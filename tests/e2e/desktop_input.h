@@ -47,6 +47,15 @@ bool capture_border_viewable();
 std::optional<unsigned long> countdown_window();
 bool countdown_viewable();
 
+// The frame the window manager drew around a window (its outermost ancestor below the root), on the
+// root; none unless it shows.
+std::optional<ScreenBox> frame_of(unsigned long window);
+// Gives the window titled `title` the focus and answers once its title bar holds still. The window
+// manager draws a focused window's frame apart from the others: a click that focused the window would
+// have its frame drawn anew while the program grabs the screen, and the step's image would differ there
+// from the screen after the capture.
+core::Result<void> focus_window(const std::string& title, int min_side = 1);
+
 // Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
 bool request_close(unsigned long window);
 

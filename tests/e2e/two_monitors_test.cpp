@@ -50,27 +50,6 @@ std::string text_of(const ScreenBox& box) {
 
 ScreenBox widened(const ScreenBox& box, int by) { return {box.x - by, box.y - by, box.w + 2 * by, box.h + 2 * by}; }
 
-// The frame the window manager drew around a window (its outermost ancestor below the root), on the
-// root; none unless it shows.
-std::optional<ScreenBox> frame_of(unsigned long id) {
-  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!display) return std::nullopt;
-  ::Window window = id;
-  const ::Window root = DefaultRootWindow(display.get());
-  for (;;) {
-    ::Window root_return = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display.get(), window, &root_return, &parent, &children, &count)) return std::nullopt;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) break;
-    window = parent;
-  }
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display.get(), window, &attributes) || attributes.map_state != IsViewable)
-    return std::nullopt;
-  return ScreenBox{attributes.x, attributes.y, attributes.width, attributes.height};
-}
-
 // Moves a window's frame to (x, y) on the root (xdotool places the frame's corner) and raises it;
 // answers the window once it is there.
 core::Result<WindowView> move_window(const std::string& title, int min_side, int x, int y) {
@@ -86,31 +65,6 @@ core::Result<WindowView> move_window(const std::string& title, int min_side, int
   auto moved = window_titled(title, min_side);
   if (!moved) return core::Error("\"" + title + "\" went away");
   return *moved;
-}
-
-// Taller than the window manager's title bar, which it draws anew when the window gains the focus.
-constexpr int title_bar_height = 24;
-
-// Gives a window the focus and answers once its frame holds still. The window manager draws a focused
-// frame apart from the others: a click that focused the window would redraw its frame while the program
-// grabs the screen, and the image would differ there from the screen after the capture.
-core::Result<void> focus_window(const std::string& title, int min_side) {
-  auto window = window_titled(title, min_side);
-  if (!window) return core::Error("no window \"" + title + "\":\n" + describe_windows());
-  if (!run_tool("xdotool windowactivate --sync " + std::to_string(window->id) + " >/dev/null 2>&1"))
-    return core::Error("xdotool did not focus \"" + title + "\"");
-  const auto frame = frame_of(window->id);
-  if (!frame) return core::Error("\"" + title + "\" shows no frame");
-  // Its title bar, not the whole window: a text field's cursor may blink below it.
-  const ScreenBox title_bar{frame->x, frame->y, frame->w, title_bar_height};
-  std::optional<Picture> last, now;
-  if (!eventually([&] {
-        last = std::move(now);
-        now = grab_screen();
-        return last && now && share_alike(*last, *now, title_bar, 0, 0, 0) == 1.0;
-      }))
-    return core::Error("\"" + title + "\" did not hold still once focused");
-  return core::ok();
 }
 
 // A click of the table: where, and what the step must say (none: no step).
