@@ -51,7 +51,11 @@ class TestClock final : public core::Clock {
   core::BootInstant boot_now() override { return m_clock.boot_now(); }
   std::int64_t wall_milliseconds() override { return m_clock.wall_milliseconds(); }
   void sleep_for(core::Duration duration) override {
-    sleeps.push_back(duration);
+    {
+      // Uploads that fail together sleep before their retries at once.
+      std::lock_guard guard(m_sleeps_mutex);
+      sleeps.push_back(duration);
+    }
     m_clock.sleep_for(duration);
     if (on_sleep) on_sleep(duration);
   }
@@ -63,11 +67,12 @@ class TestClock final : public core::Clock {
   // Threads inside `wait_for` now.
   int waiter_count() const { return m_clock.waiter_count(); }
 
-  std::vector<core::Duration> sleeps;
+  std::vector<core::Duration> sleeps;  // Guarded by m_sleeps_mutex while sleepers run; read once they have ended.
   std::function<void(core::Duration)> on_sleep;
 
  private:
   core::ManualClock m_clock;
+  std::mutex m_sleeps_mutex;
 };
 
 struct EmittedEvent {
