@@ -274,6 +274,14 @@ OverlaidPlaces read_overlaid_places(Display* display, const LeftOut& left_out) {
   return overlaid;
 }
 
+core::Result<void> prepare_composing(Display* display, XShmReader& reader, PixelRect area) {
+  if (area.w == 0 || area.h == 0) return core::Error("nothing to compose");
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
+  auto composed = compose(display, reader, DefaultRootWindow(display), box_of(area), RootBackground{}, {});
+  if (!composed) return composed.error();
+  return core::ok();
+}
+
 core::Result<void> repaint_beneath(Display* display, XShmReader& reader, PixelRect grabbed,
                                    const OverlaidPlaces& overlaid, const std::optional<RootBackground>& desktop,
                                    RgbaImage& image) {

@@ -45,4 +45,10 @@ core::Result<void> repaint_beneath(_XDisplay* display, XShmReader& reader, Pixel
                                    const OverlaidPlaces& overlaid, const std::optional<RootBackground>& desktop,
                                    RgbaImage& image);
 
+// Composes an area as large as `area` once, from a plain background alone, and drops it: the segment of
+// `reader` grows to that size, and the memory the conversion writes and the server's canvas of that size
+// have been used once, so that the first repaint of such an area costs what later ones do. Needs no
+// window contents kept.
+core::Result<void> prepare_composing(_XDisplay* display, XShmReader& reader, PixelRect area);
+
 }  // namespace tarnwick::system::linux_impl

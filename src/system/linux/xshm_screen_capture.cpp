@@ -160,6 +160,12 @@ core::Result<std::unique_ptr<GrabbedScreen>> XShmScreenCapture::grab_leaving_out
   return std::unique_ptr<GrabbedScreen>(std::move(*grabbed));
 }
 
+core::Result<void> XShmScreenCapture::prepare_repaint(PixelRect area) {
+  auto connection = connection_for_this_thread();
+  if (!connection) return connection.error();
+  return prepare_composing((*connection)->display.get(), (*connection)->reader, area);
+}
+
 core::Result<XShmScreenCapture::Connection*> XShmScreenCapture::connection_for_this_thread() {
   auto connection = m_connections.for_this_thread([]() -> core::Result<std::unique_ptr<Connection>> {
     DisplayPtr display = open_display();

@@ -1,7 +1,8 @@
 // A screenshot that leaves one of our windows out must show what the screen shows once that window has
 // gone: whatever lies beneath it (the bare desktop in a colour of its own, a wallpaper, another
 // window), without a compositing manager and with xcompmgr; so must one taken while the screen still
-// shows a window of ours that has just gone, also while an unfinished grab holds the pixels it read.
+// shows a window of ours that has just gone, also while an unfinished grab holds the pixels it read, and
+// after the thread was readied for a repaint of the whole screen.
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,20 @@ TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
     auto kept_pixels = (*held)->finish();
     ASSERT_TRUE(kept_pixels) << kept_pixels.error().message;
     EXPECT_EQ(test::image_difference(*kept_pixels, *shown), "") << "the unfinished grab lost its pixels";
+
+    // Readied for a repaint of the whole screen, as a thread is before the first click: that draws
+    // nothing on screen, and the repaints still show what lies beneath.
+    auto prepared = capture.prepare_repaint(screen);
+    ASSERT_TRUE(prepared) << prepared.error().message;
+    auto after = capture.capture(shot_box);
+    ASSERT_TRUE(after) << after.error().message;
+    EXPECT_EQ(test::image_difference(*after, *shown), "") << "preparing drew on the screen";
+    for (const PixelRect& place : {screen, overlay_box}) {
+      auto repainted_after = capture.capture_leaving_out(shot_box, {{}, {place}});
+      ASSERT_TRUE(repainted_after) << repainted_after.error().message;
+      EXPECT_EQ(test::image_difference(*repainted_after, *beneath), "")
+          << "the repaint after preparing differs, " << place.w << "x" << place.h;
+    }
     end_scene();
   }
 }
