@@ -98,10 +98,16 @@ void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside)
   if (!largest) return;
   // Twice: the allocator serves the first frame-sized block from a fresh mapping, and the second
   // frame lies where later frames will. Finished aside, where the frames are made and whose
-  // connection opens on the way.
+  // connection opens on the way. The first click after the countdown repaints the whole display the
+  // countdown covered there, while its frame is held: a repaint of the whole display is prepared
+  // beside each frame too.
   for (int grab_count = 0; grab_count < 2; ++grab_count) {
     auto grabbed = services.capture->grab_leaving_out(largest->pixels, {});
-    if (grabbed) (void)finish_aside(aside, std::move(*grabbed)).get();
+    if (!grabbed) continue;
+    auto frame = finish_aside(aside, std::move(*grabbed));
+    (void)aside.run([capture = services.capture, area = largest->pixels] { return capture->prepare_repaint(area); })
+        .get();
+    (void)frame.get();
   }
 }
 

@@ -35,10 +35,10 @@ void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared
                         StartUpload start_upload);
 
 // Opens the calling thread's and `aside`'s connections to the desktop and warms the memory a
-// click's screenshot of the largest display uses, so that the first click costs what later ones do (a
-// slow first screenshot delays the description until a control that goes away on release is gone).
-// The worker's thread runs it before it takes the first click. Blocking; failures are left for the
-// clicks to meet.
+// click's screenshot of the largest display uses, with a repaint over that whole display, so that the
+// first click costs what later ones do (a slow first screenshot delays the description until a
+// control that goes away on release is gone). The worker's thread runs it before it takes the first
+// click. Blocking; failures are left for the clicks to meet.
 void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside);
 
 // One click, start to end; `aside` asks whether accessibility is granted and finishes its screenshot

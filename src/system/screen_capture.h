@@ -77,6 +77,12 @@ class ScreenCapture {
   // The grab of `capture_leaving_out` alone: its `finish` answers what that would have.
   virtual core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area, const LeftOut& left_out) = 0;
 
+  // Readies the calling thread to finish grabs of `area` (root pixels) with a repaint over the whole
+  // area: its connection, the memory a repaint's pixels are read back and converted into, and the
+  // server's side of composing an area that large. Nothing shows on screen; what fails only leaves the
+  // first repaint slower.
+  virtual core::Result<void> prepare_repaint(PixelRect area) = 0;
+
   // Starts keeping window contents; nesting is fine. Unavailable where the server cannot do it.
   virtual core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() = 0;
 

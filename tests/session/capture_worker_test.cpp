@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "overlay/countdown.h"
@@ -484,6 +485,28 @@ TEST_F(CaptureWorker, TheThreadDrainsTheChannelInOrder) {
   run_capture_worker(std::move(receiver), recorder, [this](UploadJob job) { jobs.push_back(std::move(job)); });
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[1].index, 1u);
+}
+
+// The first click after the countdown repaints a whole display on the aside thread: that thread is
+// readied for the largest display (by pixels, not points) before any click, and the grabs warmed
+// are of that display too.
+TEST_F(CaptureWorker, PreparingReadiesTheAsideThreadToRepaintTheLargestDisplay) {
+  using system::fake::FakeDisplayProvider;
+  // The second has fewer points but more pixels; both fit the fake screen's root.
+  fakes.displays->set_displays({FakeDisplayProvider::display(1, {960, 0, 960, 1080}, 1.0, true),
+                                FakeDisplayProvider::display(2, {0, 0, 960, 540}, 2.0)});
+  const system::PixelRect largest{0, 0, 1920, 1080};
+  prepare_capture_worker(recorder->services(), aside);
+
+  const std::thread::id aside_thread = aside.run([] { return std::this_thread::get_id(); }).get();
+  const auto prepared = fakes.capture->repaint_preparations();
+  ASSERT_FALSE(prepared.empty());
+  for (const auto& preparation : prepared) {
+    EXPECT_EQ(preparation.area, largest);
+    EXPECT_EQ(preparation.thread, aside_thread) << "prepared where the repaints run";
+  }
+  ASSERT_FALSE(fakes.capture->requests().empty());
+  for (const system::PixelRect& request : fakes.capture->requests()) EXPECT_EQ(request, largest);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "system/screen_capture.h"
@@ -55,6 +56,15 @@ class FakeScreenCapture final : public ScreenCapture {
     std::lock_guard guard(m_state->mutex);
     return m_state->last_left_out.vacated;
   }
+  // Every repaint prepared, with the thread that asked.
+  struct RepaintPreparation {
+    PixelRect area;
+    std::thread::id thread;
+  };
+  std::vector<RepaintPreparation> repaint_preparations() const {
+    std::lock_guard guard(m_state->mutex);
+    return m_state->repaint_preparations;
+  }
   int keepers() const {
     std::lock_guard guard(m_state->mutex);
     return m_state->keepers;
@@ -82,6 +92,12 @@ class FakeScreenCapture final : public ScreenCapture {
     return std::unique_ptr<GrabbedScreen>(std::make_unique<FinishedScreen>(std::move(*image)));
   }
 
+  core::Result<void> prepare_repaint(PixelRect area) override {
+    std::lock_guard guard(m_state->mutex);
+    m_state->repaint_preparations.push_back({area, std::this_thread::get_id()});
+    return core::ok();
+  }
+
   // The fake screen has nothing to redraw: every watch is satisfied at once.
   core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t) override {
     return std::unique_ptr<UncoverWatch>(std::make_unique<RedrawnWatch>());
@@ -101,12 +117,13 @@ class FakeScreenCapture final : public ScreenCapture {
   };
   struct State {
     std::mutex mutex;
-    std::vector<PixelRect> requests;            // Guarded by mutex.
-    std::optional<core::Error> failure;         // Guarded by mutex.
-    std::optional<core::Error> finish_failure;  // Guarded by mutex.
-    std::vector<ScriptedWindow> windows;        // Guarded by mutex.
-    LeftOut last_left_out;                      // Guarded by mutex.
-    int keepers = 0;                            // Guarded by mutex.
+    std::vector<PixelRect> requests;                       // Guarded by mutex.
+    std::optional<core::Error> failure;                    // Guarded by mutex.
+    std::optional<core::Error> finish_failure;             // Guarded by mutex.
+    std::vector<ScriptedWindow> windows;                   // Guarded by mutex.
+    LeftOut last_left_out;                                 // Guarded by mutex.
+    int keepers = 0;                                       // Guarded by mutex.
+    std::vector<RepaintPreparation> repaint_preparations;  // Guarded by mutex.
   };
   class FinishedScreen final : public GrabbedScreen {
    public:

@@ -10,6 +10,7 @@
 #include "system/linux/x11_handles.h"
 #include "system/linux/x11_image_conversion.h"
 #include "system/linux/x11_window_facts.h"
+#include "system/linux/xshm_reader.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -180,8 +181,8 @@ void paint_background(Display* display, const RootBackground& background, ::Pixm
 }
 
 // Composes `box` (root pixels) from the root's background and the windows, and answers its pixels.
-core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box, const RootBackground& background,
-                                const std::vector<TopLevel>& windows) {
+core::Result<RgbaImage> compose(Display* display, XShmReader& reader, ::Window root, const Box& box,
+                                const RootBackground& background, const std::vector<TopLevel>& windows) {
   const int screen = DefaultScreen(display);
   Visual* root_visual = DefaultVisual(display, screen);
   XRenderPictFormat* root_format = XRenderFindVisualFormat(display, root_visual);
@@ -213,13 +214,14 @@ core::Result<RgbaImage> compose(Display* display, ::Window root, const Box& box,
   }
   // A window that is not redirected (it appeared in a race) or went away is left as the layers beneath
   // show it: its errors are ignored.
-  ImagePtr pixels(XGetImage(display, canvas.get(), 0, 0, width, height, AllPlanes, ZPixmap));
-  if (!pixels) return core::Error("XGetImage of the composed area failed");
+  auto pixels = reader.read(static_cast<std::uint32_t>(canvas.get()), {0, 0, width, height});
+  if (!pixels) return core::Error("reading the composed area: " + pixels.error().message);
   // An image of a pixmap carries no channel masks (a pixmap has no visual); the canvas has the root's.
-  pixels->red_mask = root_visual->red_mask;
-  pixels->green_mask = root_visual->green_mask;
-  pixels->blue_mask = root_visual->blue_mask;
-  return to_rgba(pixels.get());
+  XImage* image = pixels->image();
+  image->red_mask = root_visual->red_mask;
+  image->green_mask = root_visual->green_mask;
+  image->blue_mask = root_visual->blue_mask;
+  return to_rgba(image);
 }
 
 void paste(const RgbaImage& from, const Box& from_box, const Box& part, RgbaImage& into, const Box& into_box) {
@@ -272,8 +274,17 @@ OverlaidPlaces read_overlaid_places(Display* display, const LeftOut& left_out) {
   return overlaid;
 }
 
-core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const OverlaidPlaces& overlaid,
-                                   const std::optional<RootBackground>& desktop, RgbaImage& image) {
+core::Result<void> prepare_composing(Display* display, XShmReader& reader, PixelRect area) {
+  if (area.w == 0 || area.h == 0) return core::Error("nothing to compose");
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
+  auto composed = compose(display, reader, DefaultRootWindow(display), box_of(area), RootBackground{}, {});
+  if (!composed) return composed.error();
+  return core::ok();
+}
+
+core::Result<void> repaint_beneath(Display* display, XShmReader& reader, PixelRect grabbed,
+                                   const OverlaidPlaces& overlaid, const std::optional<RootBackground>& desktop,
+                                   RgbaImage& image) {
   const ::Window root = DefaultRootWindow(display);
   const Box area = box_of(grabbed);
   XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
@@ -292,7 +303,7 @@ core::Result<void> repaint_beneath(Display* display, PixelRect grabbed, const Ov
   const RootBackground background = find_root_background(display, occupied, desktop);
 
   for (const Box& box : cluster(covered)) {
-    auto composed = compose(display, root, box, background, windows);
+    auto composed = compose(display, reader, root, box, background, windows);
     if (!composed) return composed.error();
     for (const Box& part : covered) {
       const Box inside = intersect(part, box);

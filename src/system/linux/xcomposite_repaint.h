@@ -19,6 +19,8 @@ struct _XDisplay;
 
 namespace tarnwick::system::linux_impl {
 
+class XShmReader;
+
 // Whether the server can compose windows this way (Composite 0.2 and Render).
 bool can_compose_windows(_XDisplay* display);
 
@@ -37,8 +39,16 @@ struct OverlaidPlaces {
 OverlaidPlaces read_overlaid_places(_XDisplay* display, const LeftOut& left_out);
 
 // `image` holds the root pixels of `grabbed`, `overlaid` what was read right after it; `desktop` is the
-// desktop as read before our overlays came.
-core::Result<void> repaint_beneath(_XDisplay* display, PixelRect grabbed, const OverlaidPlaces& overlaid,
-                                   const std::optional<RootBackground>& desktop, RgbaImage& image);
+// desktop as read before our overlays came. The composed parts are read back through `reader`, which
+// belongs to `display`.
+core::Result<void> repaint_beneath(_XDisplay* display, XShmReader& reader, PixelRect grabbed,
+                                   const OverlaidPlaces& overlaid, const std::optional<RootBackground>& desktop,
+                                   RgbaImage& image);
+
+// Composes an area as large as `area` once, from a plain background alone, and drops it: the segment of
+// `reader` grows to that size, and the memory the conversion writes and the server's canvas of that size
+// have been used once, so that the first repaint of such an area costs what later ones do. Needs no
+// window contents kept.
+core::Result<void> prepare_composing(_XDisplay* display, XShmReader& reader, PixelRect area);
 
 }  // namespace tarnwick::system::linux_impl

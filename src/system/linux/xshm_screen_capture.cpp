@@ -1,8 +1,5 @@
 #include "system/linux/xshm_screen_capture.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
@@ -14,25 +11,14 @@
 #include "system/linux/x11_image_conversion.h"
 #include "system/linux/xcomposite_repaint.h"
 #include "system/linux/xdamage_uncover_watch.h"
+#include "system/linux/xshm_reader.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
 
 namespace tarnwick::system::linux_impl {
 namespace {
-
-// An image header over the shared segment: its pixels belong to the segment, so they are detached from
-// the header before XDestroyImage would free them.
-struct ShmImageDestroyer {
-  void operator()(XImage* image) const {
-    if (!image) return;
-    image->data = nullptr;
-    XDestroyImage(image);
-  }
-};
-using ShmImagePtr = std::unique_ptr<XImage, ShmImageDestroyer>;
 
 // The part of `area` that lies on a root window of the given size; empty when none does.
 PixelRect clamp_to_root(PixelRect area, std::uint32_t root_width, std::uint32_t root_height) {
@@ -45,75 +31,16 @@ PixelRect clamp_to_root(PixelRect area, std::uint32_t root_width, std::uint32_t 
           static_cast<std::uint32_t>(bottom - top)};
 }
 
-// A shared-memory segment as this process maps it; the server's attachment is its connection's to undo.
-struct SharedSegment {
-  XShmSegmentInfo info{};
-  std::size_t size = 0;
-
-  SharedSegment() = default;
-  SharedSegment(const SharedSegment&) = delete;
-  SharedSegment& operator=(const SharedSegment&) = delete;
-  ~SharedSegment() {
-    if (info.shmaddr) shmdt(info.shmaddr);
-  }
-};
-
 }  // namespace
 
 struct XShmScreenCapture::Connection {
   DisplayPtr display;
-  bool use_shm = false;
-  // Attached to the server. Shared with the grab whose pixels it holds until that grab is finished.
-  std::shared_ptr<SharedSegment> segment;
+  // Its segment holds a grab's pixels until that grab is finished.
+  XShmReader reader;
 
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
-  explicit Connection(DisplayPtr opened) : display(std::move(opened)) {
-    int major = 0;
-    int minor = 0;
-    Bool pixmaps = False;
-    // Shared memory only works when the server runs on this machine; XShmQueryVersion cannot tell, so
-    // the first attach decides (see ensure_segment).
-    use_shm = XShmQueryVersion(display.get(), &major, &minor, &pixmaps) == True;
-  }
-  ~Connection() { release_segment(); }
-
-  // Whether an unfinished grab still holds the segment.
-  bool segment_held() const { return segment && segment.use_count() > 1; }
-
-  void release_segment() {
-    if (!segment) return;
-    XErrorTrap trap(display.get());
-    XShmDetach(display.get(), &segment->info);
-    XSync(display.get(), False);
-    segment.reset();  // unmapped here, or by the grab that still holds it
-  }
-
-  // A segment of at least `bytes`, attached to the server. False when shared memory is not usable here.
-  bool ensure_segment(std::size_t bytes) {
-    if (segment && segment->size >= bytes) return true;
-    release_segment();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-      shmctl(id, IPC_RMID, nullptr);
-      return false;
-    }
-    auto made = std::make_shared<SharedSegment>();
-    made->info.shmid = id;
-    made->info.shmaddr = static_cast<char*>(address);
-    made->info.readOnly = False;
-    made->size = bytes;
-    XErrorTrap trap(display.get());
-    XShmAttach(display.get(), &made->info);
-    const bool ok = trap.check("XShmAttach").has_value();
-    // Marked for removal at once: the kernel frees it when both sides detach, even if we crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (!ok) return false;  // unmapped with `made`
-    segment = std::move(made);
-    return true;
-  }
+  explicit Connection(DisplayPtr opened) : display(std::move(opened)), reader(display.get()) {}
 };
 
 // The pixels of one grab as the server wrote them, in the grabbing thread's segment or in memory of
@@ -125,25 +52,20 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
   Grab(const Grab&) = delete;
   Grab& operator=(const Grab&) = delete;
 
-  void hold(ShmImagePtr image, std::shared_ptr<SharedSegment> segment) {
-    m_shm_image = std::move(image);
-    m_segment = std::move(segment);
-  }
-  void hold(ImagePtr image) { m_image = std::move(image); }
+  void hold(ReadPixels pixels) { m_pixels = std::move(pixels); }
   // Where our windows showed, read right after the pixels (see `read_overlaid_places`).
   void paint_over(OverlaidPlaces overlaid) { m_overlaid = std::move(overlaid); }
 
   core::Result<RgbaImage> finish() override {
-    RgbaImage image = to_rgba(m_shm_image ? m_shm_image.get() : m_image.get());
-    m_shm_image.reset();
-    m_segment.reset();  // free for the next grab
-    m_image.reset();
+    RgbaImage image = to_rgba(m_pixels->image());
+    m_pixels.reset();  // the segment is free for the repaint and the next grab
     // Asked even when nothing is repainted, so that a thread that finishes grabs has its connection
     // open before the first grab that needs it.
     auto connection = m_capture.connection_for_this_thread();
     if (m_overlaid.places.empty()) return image;
     if (!connection) return connection.error();
-    auto repainted = repaint_beneath((*connection)->display.get(), m_area, m_overlaid, m_desktop, image);
+    auto repainted =
+        repaint_beneath((*connection)->display.get(), (*connection)->reader, m_area, m_overlaid, m_desktop, image);
     if (!repainted) return repainted.error();
     return image;
   }
@@ -153,9 +75,7 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
   const PixelRect m_area;                         // root pixels, clamped to the root
   OverlaidPlaces m_overlaid;                      // what to paint over; nothing when window contents are not kept
   const std::optional<RootBackground> m_desktop;  // the desktop as read before our overlays came
-  ShmImagePtr m_shm_image;
-  std::shared_ptr<SharedSegment> m_segment;
-  ImagePtr m_image;
+  std::optional<ReadPixels> m_pixels;
 };
 
 struct XShmScreenCapture::Redirection {
@@ -240,6 +160,12 @@ core::Result<std::unique_ptr<GrabbedScreen>> XShmScreenCapture::grab_leaving_out
   return std::unique_ptr<GrabbedScreen>(std::move(*grabbed));
 }
 
+core::Result<void> XShmScreenCapture::prepare_repaint(PixelRect area) {
+  auto connection = connection_for_this_thread();
+  if (!connection) return connection.error();
+  return prepare_composing((*connection)->display.get(), (*connection)->reader, area);
+}
+
 core::Result<XShmScreenCapture::Connection*> XShmScreenCapture::connection_for_this_thread() {
   auto connection = m_connections.for_this_thread([]() -> core::Result<std::unique_ptr<Connection>> {
     DisplayPtr display = open_display();
@@ -283,32 +209,10 @@ core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(P
   }
   auto grabbed = std::make_unique<Grab>(*this, clamped, std::move(desktop));
 
-  const int screen = DefaultScreen(display);
-  Visual* visual = DefaultVisual(display, screen);
-  const int screen_depth = DefaultDepth(display, screen);
-
-  if (state.use_shm && !state.segment_held()) {
-    ShmImagePtr image(XShmCreateImage(display, visual, static_cast<unsigned>(screen_depth), ZPixmap, nullptr, nullptr,
-                                      clamped.w, clamped.h));
-    if (image && state.ensure_segment(static_cast<std::size_t>(image->bytes_per_line) * clamped.h)) {
-      // The header was made before the segment was (re)attached: point it at the segment now.
-      image->data = state.segment->info.shmaddr;
-      image->obdata = reinterpret_cast<char*>(&state.segment->info);
-      const Bool got = XShmGetImage(display, root, image.get(), clamped.x, clamped.y, AllPlanes);
-      if (trap.failed()) return trap.check("XShmGetImage").error();
-      if (!got) return core::Error("XShmGetImage failed");
-      grabbed->hold(std::move(image), state.segment);
-      if (keeping) grabbed->paint_over(read_overlaid_places(display, *left_out));
-      return grabbed;
-    }
-    // Not a local server, or no shared memory for us: plain requests from now on.
-    state.use_shm = false;
-  }
-
-  ImagePtr image(XGetImage(display, root, clamped.x, clamped.y, clamped.w, clamped.h, AllPlanes, ZPixmap));
-  if (trap.failed()) return trap.check("XGetImage").error();
-  if (!image) return core::Error("XGetImage failed");
-  grabbed->hold(std::move(image));
+  auto pixels = state.reader.read(static_cast<std::uint32_t>(root), clamped);
+  if (trap.failed()) return trap.check("reading the screen's pixels").error();
+  if (!pixels) return pixels.error();
+  grabbed->hold(std::move(*pixels));
   if (keeping) grabbed->paint_over(read_overlaid_places(display, *left_out));
   return grabbed;
 }

@@ -26,6 +26,7 @@ class XShmScreenCapture final : public ScreenCapture {
   core::Result<RgbaImage> capture(PixelRect area) override;
   core::Result<RgbaImage> capture_leaving_out(PixelRect area, const LeftOut& left_out) override;
   core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area, const LeftOut& left_out) override;
+  core::Result<void> prepare_repaint(PixelRect area) override;
   core::Result<std::unique_ptr<KeptWindowContents>> keep_window_contents() override;
   core::Result<std::unique_ptr<UncoverWatch>> watch_uncovering(std::uint64_t window) override;
 

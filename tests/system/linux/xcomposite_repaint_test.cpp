@@ -1,7 +1,8 @@
 // A screenshot that leaves one of our windows out must show what the screen shows once that window has
 // gone: whatever lies beneath it (the bare desktop in a colour of its own, a wallpaper, another
 // window), without a compositing manager and with xcompmgr; so must one taken while the screen still
-// shows a window of ours that has just gone.
+// shows a window of ours that has just gone, also while an unfinished grab holds the pixels it read, and
+// after the thread was readied for a repaint of the whole screen.
 
 #include <gtest/gtest.h>
 
@@ -213,8 +214,8 @@ TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
     XFillRectangle(display.get(), root, gc, overlay_box.x, overlay_box.y, overlay_box.w, overlay_box.h);
     XFreeGC(display.get(), gc);
     XSync(display.get(), False);
-    ASSERT_TRUE(settled(capture, [](const RgbaImage& image) { return shows_colour(image, overlay_colour); }))
-        << "the screen never showed the window that left";
+    const auto shown = settled(capture, [](const RgbaImage& image) { return shows_colour(image, overlay_colour); });
+    ASSERT_TRUE(shown) << "the screen never showed the window that left";
 
     // Left by a window that covered the whole screen, the place leaves no root pixel to read the
     // desktop's colour from: it is the colour the desktop showed when the capture began.
@@ -225,6 +226,30 @@ TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
       ASSERT_TRUE(repainted) << repainted.error().message;
       EXPECT_EQ(test::image_difference(*repainted, *beneath), "")
           << "the screenshot does not show what lies beneath the place the window left, " << place.w << "x" << place.h;
+    }
+    // While an unfinished grab of this thread holds the pixels it read, the composition is read back
+    // elsewhere: the repaint is the same, and the grab keeps what it read.
+    auto held = capture.grab_leaving_out(shot_box, {});
+    ASSERT_TRUE(held) << held.error().message;
+    auto repainted = capture.capture_leaving_out(shot_box, {{}, {overlay_box}});
+    ASSERT_TRUE(repainted) << repainted.error().message;
+    EXPECT_EQ(test::image_difference(*repainted, *beneath), "") << "repainted while a grab was unfinished";
+    auto kept_pixels = (*held)->finish();
+    ASSERT_TRUE(kept_pixels) << kept_pixels.error().message;
+    EXPECT_EQ(test::image_difference(*kept_pixels, *shown), "") << "the unfinished grab lost its pixels";
+
+    // Readied for a repaint of the whole screen, as a thread is before the first click: that draws
+    // nothing on screen, and the repaints still show what lies beneath.
+    auto prepared = capture.prepare_repaint(screen);
+    ASSERT_TRUE(prepared) << prepared.error().message;
+    auto after = capture.capture(shot_box);
+    ASSERT_TRUE(after) << after.error().message;
+    EXPECT_EQ(test::image_difference(*after, *shown), "") << "preparing drew on the screen";
+    for (const PixelRect& place : {screen, overlay_box}) {
+      auto repainted_after = capture.capture_leaving_out(shot_box, {{}, {place}});
+      ASSERT_TRUE(repainted_after) << repainted_after.error().message;
+      EXPECT_EQ(test::image_difference(*repainted_after, *beneath), "")
+          << "the repaint after preparing differs, " << place.w << "x" << place.h;
     }
     end_scene();
   }
