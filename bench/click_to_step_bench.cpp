@@ -82,7 +82,7 @@ class Recording {
   std::shared_ptr<auth::Account> account;
   bench::BenchApp app;
   std::shared_ptr<session::Recorder> recorder;
-  session::WorkerAside aside;  // as the capture worker's
+  session::WorkerAsides asides;  // as the capture worker's
 
  private:
   std::mutex m_mutex;
@@ -109,7 +109,7 @@ core::Result<double> click_once(Recording& desk) {
   const auto started = std::chrono::steady_clock::now();
   const listener::ClickEvent click{static_cast<double>(control.box.center_x()),
                                    static_cast<double>(control.box.center_y()), desk.recorder->clock().now()};
-  if (!session::handle_click(desk.recorder, click, drop_upload, desk.aside))
+  if (!session::handle_click(desk.recorder, click, drop_upload, desk.asides))
     return core::Error("the click did not become a step");
   if (!desk.wait_published(published + 1, 5000ms)) return core::Error("no \"app:state\" after the step");
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -168,7 +168,7 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
           20s))
     return core::Error("the fixture's controls are not described");
   // This thread takes the clicks: it gets ready as the capture worker's thread does when it starts.
-  session::prepare_capture_worker(made->recorder->services(), made->aside);
+  session::prepare_capture_worker(made->recorder->services(), made->asides);
   auto first_click = click_once(*made);
   if (!first_click) return core::Error("the first click: " + first_click.error().message);
   made->first_click_ms = *first_click;

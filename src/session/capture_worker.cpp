@@ -85,10 +85,12 @@ std::set<std::string> own_tray_texts(const framework::AppHandle& app) {
 
 }  // namespace
 
-void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside) {
+void prepare_capture_worker(const CaptureServices& services, WorkerAsides& asides) {
   // Nothing is kept; what fails here fails the first click again, which is dropped then.
   const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);
+  // The worker asks about windows too, for a window target's bounds.
   (void)services.windows->list_windows(displays.displays());
+  (void)asides.walk.run([&] { (void)services.windows->list_windows(displays.displays()); }).get();
   const system::DisplayDescription* largest = nullptr;
   const auto pixel_count = [](const system::DisplayDescription& display) {
     return std::uint64_t{display.pixels.w} * display.pixels.h;
@@ -104,8 +106,9 @@ void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside)
   for (int grab_count = 0; grab_count < 2; ++grab_count) {
     auto grabbed = services.capture->grab_leaving_out(largest->pixels, {});
     if (!grabbed) continue;
-    auto frame = finish_aside(aside, std::move(*grabbed));
-    (void)aside.run([capture = services.capture, area = largest->pixels] { return capture->prepare_repaint(area); })
+    auto frame = finish_aside(asides.screenshot, std::move(*grabbed));
+    (void)asides.screenshot
+        .run([capture = services.capture, area = largest->pixels] { return capture->prepare_repaint(area); })
         .get();
     (void)frame.get();
   }
@@ -125,34 +128,44 @@ std::optional<CaptureArea> capture_area_within(const geometry::Rect& region, con
 }
 
 bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::ClickEvent& click,
-                  const StartUpload& start_upload, WorkerAside& aside) {
+                  const StartUpload& start_upload, WorkerAsides& asides) {
   const CaptureServices& services = recorder->services();
   auto admission = recorder->admit_click(click);
   if (!admission) return false;
-  // Its answer is needed only after the window walk: the bus round trips are made meanwhile. The work
-  // holds what it uses, so a click dropped before then need not wait for it.
-  std::future<bool> trusted =
-      aside.run([permissions = services.permissions] { return permissions->accessibility_granted(); });
-  if (on_own_window(recorder->app(), click.x, click.y)) return false;
   if (on_the_closed_countdown(click)) return false;
-
   // One reading of the displays answers every question of this click, so they all see one layout.
   const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);
+  // The walk names the application to ask and the probe says whether it may be asked; both are
+  // needed only once the screenshot is taken, so they run meanwhile. The work holds what it uses, so a
+  // click dropped before then need not wait for it.
+  const system::Point point{click.x, click.y};
+  std::future<std::vector<WindowCandidate>> candidates =
+      asides.walk.run([windows = services.windows, point, border_window = overlay::border_window_number().load(),
+                       listed = displays.displays()] { return walk_windows_under(*windows, point, border_window, listed); });
+  std::future<bool> trusted =
+      asides.screenshot.run([permissions = services.permissions] { return permissions->accessibility_granted(); });
+
   // A region resolves only on a listed display, so its display is known to be active.
   auto region = geometry::resolve_capture_region(displays, *services.windows, admission->target);
-  if (!region || !region->rect.contains({click.x, click.y})) return false;
+  if (!region || !region->rect.contains(point)) return false;
   const geometry::Rect display = displays.int_bounds(region->display_id);
   // The grab comes before the accessibility queries, which can take long enough for the screen to
   // change under the click; what is done to its pixels runs beside them.
-  const std::int64_t border_window = overlay::border_window_number().load();
   auto grabbed = grab(services, recorder->overlays().clock, displays, *region, display);
   if (!grabbed) return false;
-  auto screenshot = finish_aside(aside, std::move(*grabbed));
+  auto screenshot = finish_aside(asides.screenshot, std::move(*grabbed));
+  // Our own windows are asked of the main thread, after the grab: a click on one is dropped all the
+  // same, and the screenshot of any other click comes sooner.
+  if (on_own_window(recorder->app(), click.x, click.y)) {
+    (void)screenshot.get();  // its memory is free again for the next click's grab
+    return false;
+  }
+  const OwnTrayTexts own_texts = [app = recorder->app()] { return own_tray_texts(app); };
 
-  const auto candidates = walk_windows_under(*services.windows, {click.x, click.y}, border_window, displays.displays());
+  const std::vector<WindowCandidate> under = candidates.get();
+  const bool is_trusted = trusted.get();
   const ClickDescriptionServices describing{*services.accessibility, *services.app_accessibility, recorder->clock()};
-  auto description =
-      describe_click(describing, candidates, trusted.get(), click.x, click.y, own_tray_texts(recorder->app()));
+  auto description = describe_click(describing, under, is_trusted, click.x, click.y, own_texts);
   auto image = screenshot.get();  // waited for on every path: the grab's memory is free again afterwards
   if (!description || !image) return false;
 
@@ -173,9 +186,9 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
 
 void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
                         StartUpload start_upload) {
-  WorkerAside aside;
-  prepare_capture_worker(recorder->services(), aside);
-  while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload, aside);
+  WorkerAsides asides;
+  prepare_capture_worker(recorder->services(), asides);
+  while (auto click = clicks.receive()) (void)handle_click(recorder, *click, start_upload, asides);
 }
 
 }  // namespace tarnwick::session

@@ -15,11 +15,11 @@
 #include "geometry/displays.h"
 #include "listener/click_event.h"
 #include "session/upload_job.h"
+#include "session/worker_aside.h"
 
 namespace tarnwick::session {
 
 class Recorder;
-class WorkerAside;
 struct CaptureServices;
 
 // Hands a recorded step's upload to the runtime without waiting for it.
@@ -34,17 +34,25 @@ inline constexpr const char* fallback_step_text = "Click here";
 void run_capture_worker(core::Receiver<listener::ClickEvent> clicks, std::shared_ptr<Recorder> recorder,
                         StartUpload start_upload);
 
-// Opens the calling thread's and `aside`'s connections to the desktop and warms the memory a
+// The worker's threads beside its own. A control that goes away when the button is let go must still
+// be there when its application is asked about it, so what the look-up waits for runs side by side:
+// the window walk, which names the application, beside the screenshot, and the permission probe and
+// the screenshot's finishing beside both.
+struct WorkerAsides {
+  WorkerAside screenshot{"capture-aside"};  // finishes screenshots, asks whether accessibility is granted
+  WorkerAside walk{"capture-walk"};         // walks the windows under a click
+};
+
+// Opens the calling thread's and the asides' connections to the desktop and warms the memory a
 // click's screenshot of the largest display uses, with a repaint over that whole display, so that the
 // first click costs what later ones do (a slow first screenshot delays the description until a
 // control that goes away on release is gone). The worker's thread runs it before it takes the first
 // click. Blocking; failures are left for the clicks to meet.
-void prepare_capture_worker(const CaptureServices& services, WorkerAside& aside);
+void prepare_capture_worker(const CaptureServices& services, WorkerAsides& asides);
 
-// One click, start to end; `aside` asks whether accessibility is granted and finishes its screenshot
-// meanwhile. Answers whether it became a step.
+// One click, start to end, its side work on `asides`. Answers whether it became a step.
 bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::ClickEvent& click,
-                  const StartUpload& start_upload, WorkerAside& aside);
+                  const StartUpload& start_upload, WorkerAsides& asides);
 
 // The screenshot area for a region on its display, in whole points relative to the display's corner:
 // the intersection's edges rounded (halves away from zero), the size taken between the rounded edges,

@@ -30,7 +30,7 @@ std::optional<std::string> describe_after_switching_on(const ClickDescriptionSer
 
 std::optional<std::string> describe_click(const ClickDescriptionServices& services,
                                           const std::vector<WindowCandidate>& candidates, bool trusted, double x,
-                                          double y, const std::set<std::string>& own_tray_texts) {
+                                          double y, const OwnTrayTexts& own_tray_texts) {
   if (candidates.empty()) return fallback_step_text;
   if (!trusted) {
     if (candidates.front().kind == WindowCandidate::Kind::OwnWindow) return std::nullopt;

@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "session/own_tray_icon.h"
 #include "session/window_walk.h"
 
 namespace tarnwick::core {
@@ -40,6 +40,6 @@ struct ClickDescriptionServices {
 // or popup of another process described so is our own icon.
 std::optional<std::string> describe_click(const ClickDescriptionServices& services,
                                           const std::vector<WindowCandidate>& candidates, bool trusted, double x,
-                                          double y, const std::set<std::string>& own_tray_texts = {});
+                                          double y, const OwnTrayTexts& own_tray_texts = {});
 
 }  // namespace tarnwick::session

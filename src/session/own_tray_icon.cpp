@@ -31,8 +31,9 @@ std::set<std::string> own_tray_step_texts(const framework::TrayState& tray) {
 }
 
 description::ElementDescription recognise_own_tray_icon(description::ElementDescription found, std::int64_t layer,
-                                                        const std::set<std::string>& own_texts) {
-  if (layer != 0 && found.kind == description::ElementDescription::Kind::Text && own_texts.contains(found.text)) {
+                                                        const OwnTrayTexts& own_texts) {
+  if (layer != 0 && found.kind == description::ElementDescription::Kind::Text && own_texts &&
+      own_texts().contains(found.text)) {
     return description::ElementDescription::own_dock_icon();
   }
   return found;

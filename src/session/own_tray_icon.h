@@ -6,6 +6,7 @@
 // there becomes `OwnDockIcon`, which the step drops like a click on any window of ours. Pure; any thread.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -17,9 +18,13 @@ namespace tarnwick::session {
 // The step texts a click on the tray icon `tray` or on one of its menu items would be given.
 std::set<std::string> own_tray_step_texts(const framework::TrayState& tray);
 
+// What `own_tray_step_texts` answers now; asked only of a click that could be on our icon, since
+// reading the tray waits for the main thread.
+using OwnTrayTexts = std::function<std::set<std::string>()>;
+
 // `found` as read in a window of the layer `layer` (0: normal windows; above: panels and popups, where
 // the tray host draws): our own icon when it reads as one of `own_texts`, else `found` unchanged.
 description::ElementDescription recognise_own_tray_icon(description::ElementDescription found, std::int64_t layer,
-                                                        const std::set<std::string>& own_texts);
+                                                        const OwnTrayTexts& own_texts);
 
 }  // namespace tarnwick::session

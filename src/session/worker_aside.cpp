@@ -4,8 +4,8 @@
 
 namespace tarnwick::session {
 
-WorkerAside::WorkerAside() {
-  auto started = core::spawn_thread("capture-aside", [this] { serve(); });
+WorkerAside::WorkerAside(const std::string& thread_name) {
+  auto started = core::spawn_thread(thread_name, [this] { serve(); });
   // Without the thread the work runs where it is handed over: slower, but the same.
   if (started) m_thread = std::move(*started);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The capture worker's second thread ("capture-aside"): work of a click that need not hold up the
-// accessibility queries runs here, beside them: finishing the screenshot (its conversion and the
-// repaint over our overlays) and asking whether accessibility is granted. Work runs one piece at a
+// A thread of the capture worker's own: work of a click that need not hold up the worker runs here,
+// beside it: finishing the screenshot (its conversion and the repaint over our overlays), asking
+// whether accessibility is granted, walking the windows under the click. Work runs one piece at a
 // time, in the order given. Owned by the thread that hands the work over; the destructor runs what it
 // was given and joins. Where no thread can be started, work runs on the caller's thread.
 
@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <type_traits>
 
 #include "core/thread.h"
@@ -19,7 +20,7 @@ namespace tarnwick::session {
 
 class WorkerAside {
  public:
-  WorkerAside();
+  explicit WorkerAside(const std::string& thread_name = "capture-aside");
   WorkerAside(const WorkerAside&) = delete;
   WorkerAside& operator=(const WorkerAside&) = delete;
   ~WorkerAside();

@@ -49,14 +49,14 @@ class CaptureWorker : public RecorderTest {
   }
   bool click(double x, double y, std::optional<core::MonotonicInstant> at = std::nullopt) {
     return handle_click(
-        recorder, {x, y, at.value_or(clock.now())}, [this](UploadJob job) { jobs.push_back(std::move(job)); }, aside);
+        recorder, {x, y, at.value_or(clock.now())}, [this](UploadJob job) { jobs.push_back(std::move(job)); }, asides);
   }
   std::size_t step_count() { return recorder->snapshot().steps.size(); }
   std::string last_text() { return recorder->snapshot().steps.back().description; }
 
   core::MonotonicInstant hold_off_end;
   std::vector<UploadJob> jobs;
-  WorkerAside aside;
+  WorkerAsides asides;
 };
 
 TEST_F(CaptureWorker, AdmissionEdges) {
@@ -496,9 +496,9 @@ TEST_F(CaptureWorker, PreparingReadiesTheAsideThreadToRepaintTheLargestDisplay) 
   fakes.displays->set_displays({FakeDisplayProvider::display(1, {960, 0, 960, 1080}, 1.0, true),
                                 FakeDisplayProvider::display(2, {0, 0, 960, 540}, 2.0)});
   const system::PixelRect largest{0, 0, 1920, 1080};
-  prepare_capture_worker(recorder->services(), aside);
+  prepare_capture_worker(recorder->services(), asides);
 
-  const std::thread::id aside_thread = aside.run([] { return std::this_thread::get_id(); }).get();
+  const std::thread::id aside_thread = asides.screenshot.run([] { return std::this_thread::get_id(); }).get();
   const auto prepared = fakes.capture->repaint_preparations();
   ASSERT_FALSE(prepared.empty());
   for (const auto& preparation : prepared) {

@@ -67,16 +67,18 @@ class AtspiSession final : public AccessibilitySession {
   AtspiSession(_XDisplay* display, KnownApplications& known)
       : m_display(display), m_known(known), m_layout(display ? read_layout(display) : ScreenLayout{}) {}
 
-  // The application found for the process before, while its connection still belongs to that process
-  // (one call to the bus daemon instead of a walk over the desktop's applications); else the walk.
+  // The application found for the process before, else a walk over the desktop's applications. Whether
+  // the one found before still belongs to the process is asked only when a look-up in it finds nothing:
+  // a control that goes away on release must be looked up before the bus daemon is asked anything.
   Element application(std::int32_t pid) override {
     if (auto known = m_known.by_process.find(pid); known != m_known.by_process.end()) {
-      AtspiAccessible* app = raw(known->second);
-      const auto owner = static_cast<std::int32_t>(guarded(
-          app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
-      if (owner == pid) return known->second;
-      m_known.by_process.erase(known);
+      m_unconfirmed[raw(known->second)] = pid;
+      return known->second;
     }
+    return find_application(pid);
+  }
+
+  Element find_application(std::int32_t pid) {
     GObjectPtr<AtspiAccessible> desktop = adopt_gobject(atspi_get_desktop(0));
     if (!desktop) return nullptr;
     const int count = guarded(
@@ -102,11 +104,30 @@ class AtspiSession final : public AccessibilitySession {
       GObjectPtr<AtspiAccessible> app = child_at(desktop.get(), i);
       if (!app) continue;
       const std::int32_t pid = process_id_of(app.get());
-      if (pid > 0 && !m_known.by_process.contains(pid)) m_known.by_process[pid] = wrap(std::move(app));
+      if (pid <= 0 || m_known.by_process.contains(pid)) continue;
+      (void)is_gtk4(app.get());  // the first look-up in it need not ask
+      m_known.by_process[pid] = wrap(std::move(app));
     }
   }
 
   Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
+    if (Element found = element_in(application, x, y, window)) return found;
+    // Nothing there: the application found before may have left the bus since, its process answering
+    // through another connection now.
+    const auto unconfirmed = m_unconfirmed.find(raw(application));
+    if (unconfirmed == m_unconfirmed.end()) return nullptr;
+    const std::int32_t pid = unconfirmed->second;
+    m_unconfirmed.erase(unconfirmed);
+    AtspiAccessible* app = raw(application);
+    const auto owner = static_cast<std::int32_t>(guarded(
+        app, [&](GError** e) { return atspi_accessible_get_process_id(app, e); }, 0u));
+    if (owner == pid) return nullptr;
+    m_known.by_process.erase(pid);
+    const Element current = find_application(pid);
+    return current ? element_in(current, x, y, window) : nullptr;
+  }
+
+  Element element_in(const Element& application, double x, double y, std::uint64_t window) {
     AtspiAccessible* app = raw(application);
     if (!app) return nullptr;
     const int px = static_cast<int>(std::floor(m_layout.origin_x + x * m_layout.scale));
@@ -252,7 +273,18 @@ class AtspiSession final : public AccessibilitySession {
         static_cast<AtspiAccessible*>(nullptr)));
   }
 
+  // An application's toolkit is that of its connection for good, so the answer is kept by bus name.
   bool is_gtk4(AtspiAccessible* app) {
+    const AtspiApplication* owner = ATSPI_OBJECT(app)->app;
+    const std::string bus_name = owner && owner->bus_name ? owner->bus_name : "";
+    if (auto known = m_known.gtk4.find(bus_name); !bus_name.empty() && known != m_known.gtk4.end())
+      return known->second;
+    const bool gtk4 = asks_as_gtk4(app);
+    if (!bus_name.empty() && !stalled(app)) m_known.gtk4.emplace(bus_name, gtk4);
+    return gtk4;
+  }
+
+  bool asks_as_gtk4(AtspiAccessible* app) {
     if (toolkit_name(wrap(retain_gobject(app))) != "GTK") return false;
     GCharPtr version(guarded(
         app, [&](GError** e) { return atspi_accessible_get_toolkit_version(app, e); }, static_cast<gchar*>(nullptr)));
@@ -724,6 +756,8 @@ class AtspiSession final : public AccessibilitySession {
   KnownApplications& m_known;
   ScreenLayout m_layout;
   std::set<AtspiApplication*> m_stalled;
+  // Applications answered from what was known before, by the process they were asked for.
+  std::map<AtspiAccessible*, std::int32_t> m_unconfirmed;
   // What one look-up read about an element, kept for the session; the reference keeps the object, and
   // so its address, alive.
   template <typename T>

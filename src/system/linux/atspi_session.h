@@ -17,10 +17,12 @@ struct _XDisplay;
 namespace tarnwick::system::linux_impl {
 
 // What the helper keeps across sessions: process ids of applications by their bus connection's unique
-// name, and the application element last found for each process.
+// name, the application element last found for each process, and whether an application's toolkit is
+// GTK 4, by bus name.
 struct KnownApplications {
   std::map<std::string, std::int32_t> process_ids;
   std::map<std::int32_t, Element> by_process;
+  std::map<std::string, bool> gtk4;
 };
 
 // One session: positions are read against the screen layout at its start, an element's role and
@@ -29,8 +31,9 @@ struct KnownApplications {
 // window a look-up is asked within is (an open menu, or which of the application's windows).
 std::unique_ptr<AccessibilitySession> make_atspi_session(_XDisplay* display, KnownApplications& known);
 
-// Learns the process of every application registered now, so that a session finds each of them without
-// a walk over the desktop's applications. On the thread that connected libatspi.
+// Learns the process and toolkit of every application registered now, so that a session finds each of
+// them without a walk over the desktop's applications or a question about its toolkit. On the thread
+// that connected libatspi.
 void learn_applications(KnownApplications& known);
 
 }  // namespace tarnwick::system::linux_impl

@@ -177,7 +177,7 @@ class Walker {
     const auto managed = root.front().properties.front().items(XA_WINDOW);
     std::vector<std::uint32_t> asked = children;
     for (const unsigned long client : managed) asked.push_back(static_cast<std::uint32_t>(client));
-    std::vector<WindowFacts> facts = query_window_facts(m_display, asked, m_properties);
+    std::vector<WindowFacts> facts = query_facts_under_point(asked);
 
     std::vector<std::pair<Stacked, WindowFacts>> order;
     for (std::size_t index = children.size(); index-- > 0;) {
@@ -202,7 +202,7 @@ class Walker {
     for (std::size_t index = 0; index < frames.size(); ++index)
       if (clients[index] && clients[index] != frames[index])
         framed.push_back(static_cast<std::uint32_t>(clients[index]));
-    std::vector<WindowFacts> framed_facts = query_window_facts(m_display, framed, m_properties);
+    std::vector<WindowFacts> framed_facts = query_facts_under_point(framed);
     std::size_t next_framed = 0;
     for (std::size_t index = 0; index < frames.size(); ++index) {
       const bool inside = clients[index] && clients[index] != frames[index];
@@ -210,6 +210,31 @@ class Walker {
                        inside ? std::move(framed_facts[next_framed++]) : facts[frame_facts[index]]});
     }
     return order;
+  }
+
+  // The facts of `windows` with every property the walk reads. Looking for a point, only the windows
+  // whose frame holds it are asked about the rest of their properties: one more round trip, but well
+  // under half the requests on a busy desktop. The others keep their frame extents alone, enough to
+  // pass them over.
+  std::vector<WindowFacts> query_facts_under_point(const std::vector<std::uint32_t>& windows) {
+    if (!m_point) return query_window_facts(m_display, windows, m_properties);
+    std::vector<WindowFacts> facts = query_window_facts(m_display, windows, {m_properties[FrameExtents]});
+    std::vector<std::uint32_t> under;
+    std::vector<std::size_t> places;
+    for (std::size_t index = 0; index < facts.size(); ++index) {
+      WindowFacts& each = facts[index];
+      const WindowProperty extents = std::move(each.properties.front());
+      each.properties.assign(property_count, WindowProperty{});
+      each.properties[FrameExtents] = extents;
+      if (each.known && each.viewable && m_layout.to_points(outer_pixels(each)).contains(*m_point)) {
+        under.push_back(each.id);
+        places.push_back(index);
+      }
+    }
+    std::vector<WindowFacts> complete = query_window_facts(m_display, under, m_properties);
+    // A window gone in between is gone.
+    for (std::size_t index = 0; index < places.size(); ++index) facts[places[index]] = std::move(complete[index]);
+    return facts;
   }
 
   // For each frame that a window manager without EWMH lists made, its client: the first window, the
@@ -265,24 +290,9 @@ class Walker {
     const auto types = facts.properties[WindowType].items(XA_ATOM);
     if (contains_any(types, {m_atoms.type_desktop})) return std::nullopt;
 
-    // A click on the title bar or border belongs to the window, so the frame the manager drew counts.
-    long left = 0, right = 0, top = 0, bottom = 0;
-    const auto extents = facts.properties[FrameExtents].items(XA_CARDINAL);
-    if (extents.size() == 4) {
-      left = static_cast<long>(extents[0]);
-      right = static_cast<long>(extents[1]);
-      top = static_cast<long>(extents[2]);
-      bottom = static_cast<long>(extents[3]);
-    }
-    // The window's own X border lies outside its origin and size, too (its facts' size includes it).
-    const long border = facts.border_width;
-    const PixelRect pixels{static_cast<std::int32_t>(facts.root_x - border - left),
-                           static_cast<std::int32_t>(facts.root_y - border - top),
-                           static_cast<std::uint32_t>(facts.width + left + right),
-                           static_cast<std::uint32_t>(facts.height + top + bottom)};
     WindowInfo info;
     info.id = static_cast<std::uint32_t>(entry.client);
-    info.bounds = m_layout.to_points(pixels);
+    info.bounds = m_layout.to_points(outer_pixels(facts));
     if (m_point && !info.bounds.contains(*m_point)) return std::nullopt;
 
     const auto pids = facts.properties[WmPid].items(XA_CARDINAL);
@@ -310,6 +320,24 @@ class Walker {
     else if (contains_any(states, {m_atoms.state_below}))
       info.layer = window_layer::below;
     return info;
+  }
+
+  // A click on the title bar or border belongs to the window, so the frame the manager drew counts.
+  static PixelRect outer_pixels(const WindowFacts& facts) {
+    long left = 0, right = 0, top = 0, bottom = 0;
+    const auto extents = facts.properties[FrameExtents].items(XA_CARDINAL);
+    if (extents.size() == 4) {
+      left = static_cast<long>(extents[0]);
+      right = static_cast<long>(extents[1]);
+      top = static_cast<long>(extents[2]);
+      bottom = static_cast<long>(extents[3]);
+    }
+    // The window's own X border lies outside its origin and size, too (its facts' size includes it).
+    const long border = facts.border_width;
+    return PixelRect{static_cast<std::int32_t>(facts.root_x - border - left),
+                     static_cast<std::int32_t>(facts.root_y - border - top),
+                     static_cast<std::uint32_t>(facts.width + left + right),
+                     static_cast<std::uint32_t>(facts.height + top + bottom)};
   }
 
   static constexpr int max_frame_depth = 3;
