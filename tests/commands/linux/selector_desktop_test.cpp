@@ -120,7 +120,7 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
     context.assets = std::make_shared<framework::bridge_testing::MapAssets>(
         std::map<std::string, std::string>{{"/index.html", dimming_page}});
     framework::bridge_testing::run_on_gtk(std::move(context), [&](const framework::AppHandle& app) {
-      session::Recorder recorder(app, session::CaptureServices::from(desktop, core::system_clock(), account),
+      session::Recorder recorder(session::CaptureServices::from(desktop, core::system_clock(), account),
                                  overlay::Overlays{app, core::system_clock(), desktop.windows, nullptr});
       body(app, recorder);
       recorder.reset();

@@ -340,7 +340,7 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
   };
   with_app([&](const framework::AppHandle& app) {
     const overlay::testing::ParkedOverlayThreads overlay_threads(app, services.windows);
-    auto recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(services, clock, account),
+    auto recorder = std::make_shared<session::Recorder>(session::CaptureServices::from(services, clock, account),
                                                         overlay_threads.overlays());
     std::mutex jobs_mutex;
     std::vector<session::UploadJob> jobs;  // Guarded by jobs_mutex.
