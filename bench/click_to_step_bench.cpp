@@ -140,7 +140,7 @@ core::Result<std::unique_ptr<Recording>> start_recording() {
   Recording* recording = made.get();
   (void)handle->listen("app:state", [recording](const core::json::Value&) { recording->count_publication(); });
   made->recorder =
-      std::make_shared<session::Recorder>(*handle, session::CaptureServices::from(made->services, clock, made->account),
+      std::make_shared<session::Recorder>(session::CaptureServices::from(made->services, clock, made->account),
                                           overlay::Overlays{*handle, clock, made->services.windows, nullptr});
 
   // The clicks go to the worker's code directly; the desktop's click source only has to run, since a

@@ -126,9 +126,8 @@ int main(int argc, char** argv) {
   account->current_session().install(session);
   api::BackendClient backend(http, fakes.environment, crypto);
   auto app = framework::bridge_testing::BridgeApp::build();
-  auto recorder =
-      std::make_shared<session::Recorder>(app.handle(), session::CaptureServices::from(fakes.services, clock, account),
-                                          overlay::Overlays{app.handle(), clock, fakes.windows, nullptr});
+  auto recorder = std::make_shared<session::Recorder>(session::CaptureServices::from(fakes.services, clock, account),
+                                                      overlay::Overlays{app.handle(), clock, fakes.windows, nullptr});
   const session::BackendServices services{*account, backend, runtime, *fakes.url_opener};
 
   const double before = resident_megabytes("VmRSS:");

@@ -23,6 +23,7 @@
 #include "commands/start_commands.h"
 #include "commands/translocation.h"
 #include "overlay/window_switching.h"
+#include "session/backend_services.h"
 #include "session/recorder.h"
 #include "session/recorder_snapshot.h"
 
@@ -71,6 +72,13 @@ Answer countdown_begin(const CommandCall& call) {
   return core::json::Value(*deadline);
 }
 
+// What the save reaches the back end and the browser through, once all of it is set up.
+core::Result<session::BackendServices> backend_services(const ShellServices& services) {
+  if (!services.account || !services.backend || !services.runtime || !services.system.url_opener)
+    return core::Error("the back end is not set up");
+  return session::BackendServices{*services.account, *services.backend, *services.runtime, *services.system.url_opener};
+}
+
 Answer save_guide(const CommandCall& call) {
   auto recorder = call.state<Recorder>(recorder_key);
   if (!recorder) return recorder.error();
@@ -82,7 +90,9 @@ Answer save_guide(const CommandCall& call) {
   if (!team_access) return team_access.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  auto address = commands::save_guide(*recorder, **services, *title, *is_public, *team_access);
+  auto backend = backend_services(**services);
+  if (!backend) return backend.error();
+  auto address = commands::save_guide(*recorder, *backend, *title, *is_public, *team_access);
   if (!address) return address.error();
   return core::json::Value(*address);
 }
@@ -132,7 +142,9 @@ Answer open_region_selector(const CommandCall& call) {
   if (!display_id) return display_id.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  return null_answer(commands::open_region_selector(call.app(), **services, *display_id));
+  const system::Services& system = (*services)->system;
+  return null_answer(commands::open_region_selector(call.app(), *(*services)->account, *system.permissions,
+                                                    *system.displays, *system.pointer, *system.capture, *display_id));
 }
 
 Answer selector_context(const CommandCall& call) {
@@ -140,7 +152,8 @@ Answer selector_context(const CommandCall& call) {
   if (!state) return state.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  return commands::selector_context(call.app(), **state, **services);
+  const system::Services& system = (*services)->system;
+  return commands::selector_context(call.app(), **state, *system.displays, *system.windows);
 }
 
 Answer selector_confirm(const CommandCall& call) {
@@ -152,7 +165,9 @@ Answer selector_confirm(const CommandCall& call) {
   if (!choice) return choice.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  return null_answer(commands::selector_confirm(call.app(), **recorder, **state, **services, *choice));
+  const system::Services& system = (*services)->system;
+  return null_answer(
+      commands::selector_confirm(call.app(), **recorder, **state, *system.displays, *system.windows, *choice));
 }
 
 Answer selector_cancel(const CommandCall& call) { return null_answer(commands::selector_cancel(call.app())); }
@@ -168,7 +183,8 @@ Answer home_context(const CommandCall& call) {
   if (!state) return state.error();
   auto services = call.state<ShellServices>(services_key);
   if (!services) return services.error();
-  return commands::home_context(call.app(), **state, **services);
+  const system::Services& system = (*services)->system;
+  return commands::home_context(call.app(), **state, *(*services)->account, *system.displays, *system.permissions);
 }
 
 Answer get_permissions(const CommandCall& call) {

@@ -111,7 +111,7 @@ core::Result<void> setup(framework::AppHandle& app, const SetupServices& service
   if (capture.app_accessibility) capture.app_accessibility->put_back_left_setting();
   // Nothing waits for the overlays' threads: the clock they sleep on lives as long as the process.
   overlay::Overlays overlays{app, *services.clock, services.system.windows, nullptr};
-  auto recorder = std::make_shared<session::Recorder>(app, std::move(capture), std::move(overlays));
+  auto recorder = std::make_shared<session::Recorder>(std::move(capture), std::move(overlays));
   app.manage(recorder);
   session::tell_new_state_listeners(app, recorder);
   start_capture_engine(app, services, recorder, backend);

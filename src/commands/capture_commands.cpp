@@ -21,12 +21,9 @@ core::Result<std::uint64_t> countdown_begin(session::Recorder& recorder, std::ui
                                   [&recorder](std::uint64_t milliseconds) { recorder.hold_off(milliseconds); });
 }
 
-core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder, const ShellServices& services,
-                                     const std::string& title, bool is_public, std::int64_t team_access) {
-  if (!services.account || !services.backend || !services.runtime || !services.system.url_opener)
-    return core::Error("the back end is not set up");
-  const session::BackendServices backend{*services.account, *services.backend, *services.runtime,
-                                         *services.system.url_opener};
+core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder,
+                                     const session::BackendServices& backend, const std::string& title, bool is_public,
+                                     std::int64_t team_access) {
   return recorder->save(backend, session::GuideChoices{title, is_public, team_access});
 }
 core::Result<bool> armed_record() { return session::record_armed(); }

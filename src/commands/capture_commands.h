@@ -1,14 +1,14 @@
 #pragma once
 // The capture commands that do more than call the `Recorder`: the resume's hold-off, the countdown, the
-// save with the shell's services, the "record" link's mark. Any thread; the recorder's own rules decide
+// save through the back end, the "record" link's mark. Any thread; the recorder's own rules decide
 // what each does in each phase.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "commands/shell_services.h"
 #include "core/result.h"
+#include "session/backend_services.h"
 #include "session/recorder.h"
 
 namespace tarnwick::commands {
@@ -21,8 +21,9 @@ void resume_capture(session::Recorder& recorder);
 core::Result<std::uint64_t> countdown_begin(session::Recorder& recorder, std::uint64_t secs);
 // Saves the capture waiting for it as a guide; answers the guide's address. Waits up to minutes: an
 // asynchronous command.
-core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder, const ShellServices& services,
-                                     const std::string& title, bool is_public, std::int64_t team_access);
+core::Result<std::string> save_guide(const std::shared_ptr<session::Recorder>& recorder,
+                                     const session::BackendServices& backend, const std::string& title, bool is_public,
+                                     std::int64_t team_access);
 // Whether a "record" link arrived since the last start; and its clearing.
 core::Result<bool> armed_record();
 core::Result<void> clear_armed_record();

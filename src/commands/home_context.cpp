@@ -9,19 +9,20 @@
 
 namespace tarnwick::commands {
 
-core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, const ShellServices& services) {
+core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, auth::Account& account,
+                               system::DisplayProvider& display_provider, system::PermissionProbe& permission_probe) {
   const Settings settings = state.copy();
-  const std::vector<geometry::DisplayInfo> displays = geometry::list_displays(*services.system.displays);
+  const std::vector<geometry::DisplayInfo> displays = geometry::list_displays(display_provider);
   // A remembered display that is unplugged now is not offered, but stays stored for when it returns.
   const bool selected_connected =
       settings.selectedDisplay && std::any_of(displays.begin(), displays.end(), [&](const geometry::DisplayInfo& d) {
         return d.id == *settings.selectedDisplay;
       });
   const std::optional<auth::Profile> profile =
-      services.account->current_session().with_lock([](auth::SessionSlot::Contents& contents) {
+      account.current_session().with_lock([](auth::SessionSlot::Contents& contents) {
         return contents.session() ? contents.session()->profile : std::nullopt;
       });
-  const commands::Permissions permissions = commands::read_permissions(*services.system.permissions);
+  const commands::Permissions permissions = commands::read_permissions(permission_probe);
 
   core::json::Value display_list = core::json::Value::array();
   for (const auto& display : displays) display_list.push_back(geometry::write_display_info(display));

@@ -3,9 +3,16 @@
 // once (settings, then the session). Any thread; never fails.
 
 #include "commands/settings_state.h"
-#include "commands/shell_services.h"
 #include "core/json.h"
 #include "framework/app_handle.h"
+
+namespace tarnwick::auth {
+class Account;
+}
+namespace tarnwick::system {
+class DisplayProvider;
+class PermissionProbe;
+}  // namespace tarnwick::system
 
 namespace tarnwick::commands {
 
@@ -14,6 +21,7 @@ inline constexpr const char* platform_name = "linux";
 
 // {"account","permissions","displays","savedRegions","hasLastRegion","selectedDisplay","defaultIsPublic",
 // "defaultTeamAccess","showTrayIcon","version","platform"}.
-core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, const ShellServices& services);
+core::json::Value home_context(const framework::AppHandle& app, SettingsState& state, auth::Account& account,
+                               system::DisplayProvider& display_provider, system::PermissionProbe& permission_probe);
 
 }  // namespace tarnwick::commands

@@ -8,13 +8,23 @@
 
 #include "commands/selector_choice.h"
 #include "commands/settings_state.h"
-#include "commands/shell_services.h"
 #include "core/json.h"
 #include "core/result.h"
 #include "framework/app_handle.h"
 #include "framework/window_settings.h"
 #include "geometry/displays.h"
 #include "session/recorder.h"
+
+namespace tarnwick::auth {
+class Account;
+}
+namespace tarnwick::system {
+class DisplayProvider;
+class PermissionProbe;
+class PointerPosition;
+class ScreenCapture;
+class WindowList;
+}  // namespace tarnwick::system
 
 namespace tarnwick::commands {
 
@@ -29,12 +39,17 @@ framework::WindowSettings selector_window_settings(const geometry::DisplayInfo& 
 // Asks a window "selector", if there is one, to close; a failure is dropped.
 void close_selector_window(const framework::AppHandle& app);
 
-core::Result<void> open_region_selector(const framework::AppHandle& app, const ShellServices& services,
+// Opens over `display_id`, or over the display under the pointer, once `account` is signed in and both
+// permissions are granted; the backdrop is a grab of that display taken after the main window has gone.
+core::Result<void> open_region_selector(const framework::AppHandle& app, auth::Account& account,
+                                        system::PermissionProbe& permissions, system::DisplayProvider& displays,
+                                        system::PointerPosition& pointer, system::ScreenCapture& capture,
                                         std::optional<std::uint32_t> display_id);
 core::Result<core::json::Value> selector_context(const framework::AppHandle& app, SettingsState& state,
-                                                 const ShellServices& services);
+                                                 system::DisplayProvider& displays, system::WindowList& windows);
 core::Result<void> selector_confirm(const framework::AppHandle& app, session::Recorder& recorder, SettingsState& state,
-                                    const ShellServices& services, const SelectorChoice& choice);
+                                    system::DisplayProvider& displays, system::WindowList& windows,
+                                    const SelectorChoice& choice);
 core::Result<void> selector_cancel(const framework::AppHandle& app);
 
 }  // namespace tarnwick::commands

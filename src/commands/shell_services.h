@@ -1,8 +1,9 @@
 #pragma once
 // What the commands work through besides the application handle and the two managed states: the
 // account (its `current_session`), the operating-system services, the task runtime of the
-// asynchronous commands and the process's one back-end client. Made once at start and managed by type, so a command
-// finds it like the other states. Thread-safe like its parts.
+// asynchronous commands and the process's one back-end client. Made once at start and managed by type, so the
+// command table finds it like the other states and hands each command the parts it uses. Thread-safe like
+// its parts.
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // What the overlays work through: the application whose windows they are, the clock their timers
 // sleep on, the window list the border tracker reads, and the count of their detached threads still
 // running (so that the owner of the clock can wait for them before it goes). Setup builds one for the
-// program's life and hands it to the Recorder; the overlay threads carry copies. A cheap copyable
-// value, usable from any thread.
+// program's life and hands it to the Recorder, which reaches the application through it too; the
+// overlay threads carry copies. A cheap copyable value, usable from any thread.
 
 #include <memory>
 

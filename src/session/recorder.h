@@ -39,8 +39,9 @@ namespace tarnwick::session {
 
 class Recorder {
  public:
-  // `overlays` are the countdown's and the border's way to `app`'s windows.
-  Recorder(framework::AppHandle app, CaptureServices services, overlay::Overlays overlays);
+  // `overlays` carry the application: the Recorder's way to its windows, events and tray, and the
+  // countdown's and the border's.
+  Recorder(CaptureServices services, overlay::Overlays overlays);
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
@@ -110,7 +111,7 @@ class Recorder {
   // Raised after every recorded upload result; the save flow waits on it.
   UploadsChanged& uploads_changed() { return m_uploads_changed; }
 
-  const framework::AppHandle& app() const { return m_app; }
+  const framework::AppHandle& app() const { return m_overlays.app; }
   const CaptureServices& services() const { return m_services; }
   const overlay::Overlays& overlays() const { return m_overlays; }
   core::Clock& clock() const { return *m_services.clock; }
@@ -159,7 +160,6 @@ class Recorder {
   // one is shown.
   bool claim_publication(std::uint64_t sequence, const core::json::Value& payload);
 
-  const framework::AppHandle m_app;
   const CaptureServices m_services;
   const overlay::Overlays m_overlays;
   mutable std::mutex m_mutex;

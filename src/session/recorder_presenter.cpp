@@ -27,9 +27,9 @@ EffectHandlers(Handlers...) -> EffectHandlers<Handlers...>;
 
 }  // namespace
 
-RecorderPresenter::RecorderPresenter(Recorder& recorder, framework::AppHandle app, const CaptureServices& services,
+RecorderPresenter::RecorderPresenter(Recorder& recorder, const CaptureServices& services,
                                      const overlay::Overlays& overlays)
-    : m_recorder(recorder), m_app(std::move(app)), m_services(services), m_overlays(overlays) {}
+    : m_recorder(recorder), m_services(services), m_overlays(overlays) {}
 
 RecorderPresenter::~RecorderPresenter() = default;
 
@@ -40,10 +40,10 @@ void RecorderPresenter::carry_out(const std::vector<Effect>& effects) {
 void RecorderPresenter::carry_out_one(const Effect& effect) {
   std::visit(
       EffectHandlers{
-          [&](const effect::ShowMainWindow&) { overlay::show_main_window(m_app); },
-          [&](const effect::HideMainShowBorder&) { overlay::hide_main_show_border(m_app); },
+          [&](const effect::ShowMainWindow&) { overlay::show_main_window(m_overlays.app); },
+          [&](const effect::HideMainShowBorder&) { overlay::hide_main_show_border(m_overlays.app); },
           [&](const effect::CloseOverlays&) {
-            overlay::hide_border(m_app);
+            overlay::hide_border(m_overlays.app);
             overlay::hide_countdown(m_overlays);
           },
           [&](const effect::PrepareAccessibility&) {
@@ -62,15 +62,15 @@ void RecorderPresenter::carry_out_one(const Effect& effect) {
           [&](const effect::HoldOff& hold) { m_recorder.hold_off(hold.milliseconds); },
           [&](const effect::PublishState&) { m_recorder.publish_state(); },
           [&](const effect::EmitSaveRequested&) {
-            (void)m_app.emit(save_requested_event, nullptr);  // a page that misses it still sees the phase
+            (void)m_overlays.app.emit(save_requested_event, nullptr);  // a page that misses it still sees the phase
           },
           [&](const effect::EmitError& error) {
-            (void)emit_error(m_app, error.message);  // no page to tell: nothing else to do
+            (void)emit_error(m_overlays.app, error.message);  // no page to tell: nothing else to do
           },
           [&](const effect::AnnounceUploadResult&) {
             m_recorder.uploads_changed().raise();
             // Nobody is told when the pages miss this one.
-            (void)m_app.emit(uploads_event, static_cast<std::uint64_t>(m_recorder.snapshot().pending_uploads));
+            (void)m_overlays.app.emit(uploads_event, static_cast<std::uint64_t>(m_recorder.snapshot().pending_uploads));
           },
       },
       effect);

@@ -24,9 +24,9 @@ class Recorder;
 
 class RecorderPresenter {
  public:
-  // `recorder` is the owner: it publishes, holds clicks off and counts the uploads left.
-  RecorderPresenter(Recorder& recorder, framework::AppHandle app, const CaptureServices& services,
-                    const overlay::Overlays& overlays);
+  // `recorder` is the owner: it publishes, holds clicks off and counts the uploads left. Windows and
+  // events go to the application of `overlays`.
+  RecorderPresenter(Recorder& recorder, const CaptureServices& services, const overlay::Overlays& overlays);
   ~RecorderPresenter();
   RecorderPresenter(const RecorderPresenter&) = delete;
   RecorderPresenter& operator=(const RecorderPresenter&) = delete;
@@ -40,7 +40,6 @@ class RecorderPresenter {
   void release_window_contents();
 
   Recorder& m_recorder;
-  const framework::AppHandle m_app;
   const CaptureServices& m_services;
   const overlay::Overlays& m_overlays;
   std::mutex m_kept_mutex;

@@ -42,11 +42,11 @@ void Recorder::publish_state() {
   // starts listening later is told, so that page never goes back either.
   auto show = [this, snapshot = std::move(snapshot), payload = std::move(payload), sequence]() mutable {
     if (!claim_publication(sequence, payload)) return;
-    if (auto tray = find_tray(m_app)) show_in_tray(*tray, snapshot);
-    (void)m_app.emit(state_event, std::move(payload));  // the next publication carries the whole state again
+    if (auto tray = find_tray(app())) show_in_tray(*tray, snapshot);
+    (void)app().emit(state_event, std::move(payload));  // the next publication carries the whole state again
   };
   // After the main loop has ended there is nobody left to show anything to.
-  (void)m_app.run_on_main(std::move(show));
+  (void)app().run_on_main(std::move(show));
 }
 
 void tell_new_state_listeners(const framework::AppHandle& app, const std::shared_ptr<Recorder>& recorder) {

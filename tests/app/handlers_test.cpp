@@ -56,7 +56,7 @@ struct ProgramHandlers : ::testing::Test {
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, nullptr, &clock});
   session::CaptureServices capture = session::CaptureServices::from(fakes.services, clock, account);
   std::shared_ptr<session::Recorder> recorder =
-      std::make_shared<session::Recorder>(app, capture, overlay::Overlays{app, clock, fakes.windows, nullptr});
+      std::make_shared<session::Recorder>(capture, overlay::Overlays{app, clock, fakes.windows, nullptr});
   std::vector<std::string> events;
 };
 

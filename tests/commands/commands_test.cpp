@@ -33,6 +33,8 @@ struct Commands : ShellFixture {
   void store_regions(std::vector<SavedRegion> regions) {
     settings->with_settings([&](Settings& s) { s.savedRegions = std::move(regions); });
   }
+
+  core::json::Value home() { return home_context(app, *settings, *account, *fakes.displays, *fakes.permissions); }
 };
 
 TEST_F(Commands, GuideDefaultsKeepTheThreeLevelsAndStoreAnyOtherAsTwenty) {
@@ -88,7 +90,7 @@ TEST_F(Commands, HomeContextGathersEverythingInItsOrder) {
   });
   fakes.permissions->set_screen_recording(false);
   sign_in();
-  EXPECT_EQ(core::json::write(home_context(app, *settings, *services)),
+  EXPECT_EQ(core::json::write(home()),
             "{\"account\":{\"uid\":\"user-1\",\"email\":\"ada@example.com\",\"displayName\":\"Ada\",\"photoUrl\":null},"
             "\"permissions\":{\"accessibility\":true,\"screenRecording\":false},"
             "\"displays\":[{\"id\":1,\"name\":\"Display 1\",\"rect\":{\"x\":0.0,\"y\":0.0,\"w\":1920.0,\"h\":1080.0},"
@@ -103,14 +105,14 @@ TEST_F(Commands, HomeContextGathersEverythingInItsOrder) {
 
 TEST_F(Commands, HomeContextSignedOutWithAnUnpluggedDisplayLeavesTheStoredChoiceAlone) {
   settings->with_settings([](Settings& s) { s.selectedDisplay = 9; });
-  const core::json::Value context = home_context(app, *settings, *services);
+  const core::json::Value context = home();
   EXPECT_TRUE(context["account"].is_null());
   EXPECT_TRUE(context["selectedDisplay"].is_null());
   EXPECT_FALSE(context["hasLastRegion"].get<bool>());
   EXPECT_EQ(settings->copy().selectedDisplay, 9u);
 
   fakes.displays->set_failure(core::Error("no display server"));
-  EXPECT_EQ(home_context(app, *settings, *services)["displays"], core::json::Value::array());
+  EXPECT_EQ(home()["displays"], core::json::Value::array());
 }
 
 TEST_F(Commands, SigningOutClearsMemoryAndKeyringEvenWhenNobodyIsSignedIn) {
@@ -260,7 +262,9 @@ TEST_F(Commands, SaveGuideCreatesTheGuideOnTheBackEnd) {
     return core::Result<system::HttpResponse>(response);
   });
 
-  auto address = save_guide(recorder, *services, "Guide", false, 10);
+  auto address =
+      save_guide(recorder, session::BackendServices{*account, *services->backend, *runtime, *fakes.url_opener}, "Guide",
+                 false, 10);
   ASSERT_TRUE(address) << address.error().message;
   EXPECT_EQ(*address, "https://guides.test/g-1");
   const auto requests = fakes.http->requests();

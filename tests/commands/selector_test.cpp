@@ -35,8 +35,16 @@ struct Selector : ShellFixture {
   }
   bool main_visible() { return test.backend->window("main")->visible; }
 
+  core::Result<void> open_selector(std::optional<std::uint32_t> display_id) {
+    return open_region_selector(app, *account, *fakes.permissions, *fakes.displays, *fakes.pointer, *fakes.capture,
+                                display_id);
+  }
+  core::Result<core::json::Value> page_context() {
+    return selector_context(app, *settings, *fakes.displays, *fakes.windows);
+  }
+
   std::string confirm_error(SelectorChoice choice) {
-    auto confirmed = selector_confirm(app, *recorder, *settings, *services, choice);
+    auto confirmed = selector_confirm(app, *recorder, *settings, *fakes.displays, *fakes.windows, choice);
     test.backend->drain();
     return confirmed ? "" : confirmed.error().message;
   }
@@ -103,7 +111,7 @@ TEST(SelectorWindows, KeepTheListOrderAndMakeRectanglesRelativeToTheDisplay) {
 TEST_F(Selector, OpensOnTheDisplayUnderThePointerWithItsOriginAndSize) {
   ready_to_open();
   fakes.pointer->move_to({2500, 300});
-  ASSERT_TRUE(open_region_selector(app, *services, std::nullopt));
+  ASSERT_TRUE(open_selector(std::nullopt));
   test.backend->drain();
   ASSERT_TRUE(selector_open());
   const framework::WindowSettings& shown = selector_window()->settings;
@@ -121,7 +129,7 @@ TEST_F(Selector, OpensOnTheDisplayUnderThePointerWithItsOriginAndSize) {
   EXPECT_EQ(selector_display(), 2u);
 
   // A given display wins over the pointer, and the earlier selector goes first.
-  ASSERT_TRUE(open_region_selector(app, *services, 1));
+  ASSERT_TRUE(open_selector(1));
   test.backend->drain();
   EXPECT_EQ(selector_window()->settings.x, 0);
   EXPECT_EQ(selector_window()->settings.width, 1920);
@@ -130,7 +138,7 @@ TEST_F(Selector, OpensOnTheDisplayUnderThePointerWithItsOriginAndSize) {
 
 TEST_F(Selector, TheBackdropIsWhatTheDisplayShowedOnceTheMainWindowWasHidden) {
   ready_to_open();
-  ASSERT_TRUE(open_region_selector(app, *services, 1));
+  ASSERT_TRUE(open_selector(1));
   test.backend->drain();
   ASSERT_TRUE(selector_open());
   const auto backdrop = selector_window()->settings.backdrop;
@@ -145,42 +153,42 @@ TEST_F(Selector, TheBackdropIsWhatTheDisplayShowedOnceTheMainWindowWasHidden) {
 }
 
 TEST_F(Selector, OpeningChecksTheSessionThePermissionsAndTheDisplay) {
-  EXPECT_EQ(open_region_selector(app, *services, 1).error().message, "not_signed_in");
+  EXPECT_EQ(open_selector(1).error().message, "not_signed_in");
   sign_in();
   fakes.permissions->set_accessibility(true);
   fakes.permissions->set_screen_recording(false);
-  EXPECT_EQ(open_region_selector(app, *services, 1).error().message, "missing_permissions");
+  EXPECT_EQ(open_selector(1).error().message, "missing_permissions");
   fakes.permissions->set_accessibility(false);
   fakes.permissions->set_screen_recording(true);
-  EXPECT_EQ(open_region_selector(app, *services, 1).error().message, "missing_permissions");
+  EXPECT_EQ(open_selector(1).error().message, "missing_permissions");
   fakes.permissions->set_accessibility(true);
   EXPECT_FALSE(selector_display());
 
-  ASSERT_TRUE(open_region_selector(app, *services, 1));
+  ASSERT_TRUE(open_selector(1));
   test.backend->drain();
   ASSERT_TRUE(app.get_window("main")->show());
-  EXPECT_EQ(open_region_selector(app, *services, 3).error().message, "Display not found");
+  EXPECT_EQ(open_selector(3).error().message, "Display not found");
   test.backend->drain();
   EXPECT_FALSE(selector_open()) << "the earlier selector stays open";
   EXPECT_TRUE(main_visible());
   EXPECT_EQ(selector_display(), 1u);
 
   fakes.displays->set_displays({});
-  EXPECT_EQ(open_region_selector(app, *services, std::nullopt).error().message, "No display found");
+  EXPECT_EQ(open_selector(std::nullopt).error().message, "No display found");
 }
 
 TEST_F(Selector, AWindowThatCannotBeCreatedBringsTheMainWindowBack) {
   ready_to_open();
   test.backend->fail_next_window_creation("no window today");
-  EXPECT_EQ(open_region_selector(app, *services, 2).error().message, "no window today");
+  EXPECT_EQ(open_selector(2).error().message, "no window today");
   test.backend->drain();
   EXPECT_TRUE(main_visible());
 }
 
 TEST_F(Selector, TheContextOffersTheDisplaysWindowsAndRegionsRelativeToIt) {
-  EXPECT_EQ(selector_context(app, *settings, *services).error().message, "Selector is not open");
+  EXPECT_EQ(page_context().error().message, "Selector is not open");
   ready_to_open();
-  ASSERT_TRUE(open_region_selector(app, *services, 2));
+  ASSERT_TRUE(open_selector(2));
   ASSERT_TRUE(selector_cancel(app));
   test.backend->drain();
   EXPECT_FALSE(selector_open());
@@ -192,7 +200,7 @@ TEST_F(Selector, TheContextOffersTheDisplaysWindowsAndRegionsRelativeToIt) {
         {"Left", 1, {0, 0, 100, 100}}, {"__last", 2, {1920, 0, 50, 50}}, {"Right", 2, {2020, 30, 90, 80}}};
     s.lastRegion = SavedRegion{"__last", 2, {1930, 10, 200, 100}};
   });
-  auto context = selector_context(app, *settings, *services);  // still answers after the cancel
+  auto context = page_context();  // still answers after the cancel
   ASSERT_TRUE(context);
   EXPECT_EQ(
       core::json::write(*context),
@@ -203,15 +211,15 @@ TEST_F(Selector, TheContextOffersTheDisplaysWindowsAndRegionsRelativeToIt) {
       R"("lastRegion":{"name":"__last","displayId":2,"rect":{"x":10.0,"y":10.0,"w":200.0,"h":100.0}}})");
 
   settings->with_settings([](Settings& s) { s.lastRegion = SavedRegion{"__last", 1, {10, 10, 200, 100}}; });
-  EXPECT_EQ((*selector_context(app, *settings, *services))["lastRegion"], nullptr);
+  EXPECT_EQ((*page_context())["lastRegion"], nullptr);
   fakes.displays->set_displays({system::fake::FakeDisplayProvider::display(1, {0, 0, 1920, 1080}, 1.0, true)});
-  EXPECT_EQ(selector_context(app, *settings, *services).error().message, "Display not found");
+  EXPECT_EQ(page_context().error().message, "Display not found");
 }
 
 TEST_F(Selector, ASelectionUnder40By40IsRefusedAndTheSelectorStaysOpen) {
   EXPECT_EQ(confirm_error({{0, 0, 100, 100}, std::nullopt, std::nullopt}), "Selector is not open");
   ready_to_open();
-  ASSERT_TRUE(open_region_selector(app, *services, 2));
+  ASSERT_TRUE(open_selector(2));
   test.backend->drain();
   for (const Rect rect : {Rect{10, 10, 39.9, 200}, Rect{10, 10, 200, 39.9}, Rect{10, 10, 0, 0}}) {
     EXPECT_EQ(confirm_error({rect, std::nullopt, "Kept"}), "Selection is too small") << rect.w << " x " << rect.h;
@@ -232,7 +240,7 @@ TEST_F(Selector, ANameIsTrimmedReplacesItsNamesakesAndGoesLast) {
   settings->with_settings([](Settings& s) {
     s.savedRegions = {{"Form", 1, {0, 0, 50, 50}}, {"Other", 1, {5, 5, 50, 50}}, {"Form", 2, {1920, 0, 60, 60}}};
   });
-  ASSERT_TRUE(open_region_selector(app, *services, 1));
+  ASSERT_TRUE(open_selector(1));
   fakes.windows->set_windows({window_with(5, {300, 200, 640, 480})});
   EXPECT_EQ(confirm_error({{100, 100, 200, 150}, 5u, "\u00a0 Form \n"}), "");
   const Settings stored = settings->copy();
@@ -245,7 +253,7 @@ TEST_F(Selector, ANameIsTrimmedReplacesItsNamesakesAndGoesLast) {
 
 TEST_F(Selector, ABlankNameOnlyUpdatesTheLastRegionAndAGoneWindowFallsBackOnTheSelection) {
   ready_to_open();
-  ASSERT_TRUE(open_region_selector(app, *services, 1));
+  ASSERT_TRUE(open_selector(1));
   EXPECT_EQ(confirm_error({{100, 100, 200, 150}, 9u, " \t "}), "");
   EXPECT_TRUE(settings->copy().savedRegions.empty());
   EXPECT_EQ(settings->copy().lastRegion, (SavedRegion{"__last", 1, {100, 100, 200, 150}}));
@@ -257,7 +265,7 @@ TEST_F(Selector, AFailedStartStillSavesClosesAndReportsTheError) {
   app.listen("app:error", [&](const core::json::Value& payload) { errors.push_back(payload); });
   ready_to_open();
   ASSERT_TRUE(recorder->start(geometry::DisplayTarget{1}));
-  ASSERT_TRUE(open_region_selector(app, *services, 1));
+  ASSERT_TRUE(open_selector(1));
   test.backend->drain();
   EXPECT_EQ(confirm_error({{0, 0, 100, 100}, std::nullopt, "Top"}), "A capture is already running");
   EXPECT_FALSE(selector_open());

@@ -45,7 +45,7 @@ class ShellFixture : public ::testing::Test {
     fakes.services.crypto = std::make_shared<system::linux_impl::OpensslCrypto>();
     // The click monitor works: captures may start.
     EXPECT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));
-    recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(fakes.services, clock, account),
+    recorder = std::make_shared<session::Recorder>(session::CaptureServices::from(fakes.services, clock, account),
                                                    overlay_threads.overlays());
     app.manage(recorder);
     app.manage(settings);

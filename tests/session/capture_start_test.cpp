@@ -104,7 +104,7 @@ TEST_F(CaptureStart, WithoutAWorkingClickMonitorTheStartFailsAndChangesNothing) 
     CaptureServices built = services();
     built.clicks = source;
     if (c.monitor == Monitor::NoSource) built.clicks.reset();
-    auto unmonitored = std::make_shared<Recorder>(app, built, overlay_threads.overlays());
+    auto unmonitored = std::make_shared<Recorder>(built, overlay_threads.overlays());
     if (c.signed_in)
       account->current_session().install(auth::AuthSession{});
     else

@@ -135,7 +135,7 @@ class RecorderTest : public ::testing::Test {
   std::shared_ptr<auth::Account> account = std::make_shared<auth::Account>(
       auth::AccountServices{fakes.secrets, fakes.http, fakes.url_opener, fakes.environment, crypto, &clock});
   std::vector<EmittedEvent> events;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>(app, services(), overlay_threads.overlays());
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>(services(), overlay_threads.overlays());
 };
 
 }  // namespace tarnwick::session::testing

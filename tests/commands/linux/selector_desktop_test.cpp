@@ -16,7 +16,6 @@
 #include "commands/selector_commands.h"
 #include "commands/selector_display.h"
 #include "commands/settings_state.h"
-#include "commands/shell_services.h"
 #include "core/clock.h"
 #include "geometry/displays.h"
 #include "overlay/overlays.h"
@@ -107,8 +106,6 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
     fakes.permissions->set_accessibility(true);
     fakes.permissions->set_screen_recording(true);
     ASSERT_TRUE(fakes.clicks->start([](const system::ClickPress&) {}));  // clicks can be recorded
-    shell.account = account;
-    shell.system = desktop;
   }
 
   void TearDown() override {
@@ -123,7 +120,7 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
     context.assets = std::make_shared<framework::bridge_testing::MapAssets>(
         std::map<std::string, std::string>{{"/index.html", dimming_page}});
     framework::bridge_testing::run_on_gtk(std::move(context), [&](const framework::AppHandle& app) {
-      session::Recorder recorder(app, session::CaptureServices::from(desktop, core::system_clock(), account),
+      session::Recorder recorder(session::CaptureServices::from(desktop, core::system_clock(), account),
                                  overlay::Overlays{app, core::system_clock(), desktop.windows, nullptr});
       body(app, recorder);
       recorder.reset();
@@ -155,7 +152,6 @@ class SelectorDesktop : public ::testing::TestWithParam<Compositor> {
   system::fake::FakeServices fakes = system::fake::make_fake_services();
   system::Services desktop = fakes.services;
   std::shared_ptr<auth::Account> account;
-  ShellServices shell;
   test::TempFolder folder;
   SettingsState settings{Settings{}, folder / "settings.json"};
   system::linux_impl::XShmScreenCapture capture;
@@ -178,7 +174,8 @@ TEST_P(SelectorDesktop, CoversTheDisplayUnderThePointerAndShowsTheScreenBeneathD
     if (d.id == under_pointer->id) expected_area = d.pixels;
 
   with_app([&](const framework::AppHandle& app, session::Recorder& recorder) {
-    auto opened = open_region_selector(app, shell, std::nullopt);
+    auto opened = open_region_selector(app, *account, *desktop.permissions, *desktop.displays, *desktop.pointer,
+                                       *desktop.capture, std::nullopt);
     ASSERT_TRUE(opened) << opened.error().message;
     EXPECT_EQ(selector_display(), under_pointer->id);
     ASSERT_TRUE(poll([&] { return window_geometry(app) == expected_area; }, 10s))
@@ -193,7 +190,8 @@ TEST_P(SelectorDesktop, CoversTheDisplayUnderThePointerAndShowsTheScreenBeneathD
     EXPECT_TRUE(dimmed) << "the screen does not show through the selector: " << why;
 
     const system::Rect chosen{100, 80, 300, 200};
-    auto confirmed = selector_confirm(app, recorder, settings, shell, SelectorChoice{chosen, std::nullopt, "Desk"});
+    auto confirmed = selector_confirm(app, recorder, settings, *desktop.displays, *desktop.windows,
+                                      SelectorChoice{chosen, std::nullopt, "Desk"});
     ASSERT_TRUE(confirmed) << confirmed.error().message;
     const system::Rect global{under_pointer->rect.x + 100, under_pointer->rect.y + 80, 300, 200};
     EXPECT_EQ(recorder.snapshot().target, geometry::CaptureTarget(geometry::RegionTarget{under_pointer->id, global}));

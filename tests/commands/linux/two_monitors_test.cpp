@@ -21,7 +21,6 @@
 #include "auth/account.h"
 #include "commands/selector_commands.h"
 #include "commands/selector_display.h"
-#include "commands/shell_services.h"
 #include "core/channel.h"
 #include "core/manual_clock.h"
 #include "core/thread.h"
@@ -151,8 +150,6 @@ class TwoMonitors : public testing::Test {
     services.accessibility = std::make_shared<system::linux_impl::AtspiAccessibility>(TARNWICK_ACCESSIBILITY_HELPER);
     account = std::make_shared<auth::Account>(auth::AccountServices::from(services, clock));
     account->current_session().install(auth::AuthSession{});
-    shell.account = account;
-    shell.system = services;
   }
 
   // Runs `body` on a thread of its own while the GTK loop runs here; the main window is there, hidden.
@@ -233,7 +230,6 @@ class TwoMonitors : public testing::Test {
   core::ManualClock clock;
   system::Services services = system::linux_impl::make_linux_services();
   std::shared_ptr<auth::Account> account;
-  ShellServices shell;
   std::uint32_t main_id = 0;
   std::uint32_t other_id = 0;
   std::unique_ptr<test::SpawnedProcess> left_fixture;
@@ -344,7 +340,7 @@ TEST_F(TwoMonitors, ClicksOnEitherDisplayBecomeStepsAndThoseOnTheMainWindowAreDr
   };
   with_app([&](const framework::AppHandle& app) {
     const overlay::testing::ParkedOverlayThreads overlay_threads(app, services.windows);
-    auto recorder = std::make_shared<session::Recorder>(app, session::CaptureServices::from(services, clock, account),
+    auto recorder = std::make_shared<session::Recorder>(session::CaptureServices::from(services, clock, account),
                                                         overlay_threads.overlays());
     std::mutex jobs_mutex;
     std::vector<session::UploadJob> jobs;  // Guarded by jobs_mutex.
@@ -476,7 +472,8 @@ TEST_F(TwoMonitors, TheRegionSelectorOpensOnTheDisplayUnderThePointer) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       ASSERT_TRUE(run_tool("xdotool mousemove " + std::to_string(c.pointer_x) + " " + std::to_string(c.pointer_y)));
-      auto opened = open_region_selector(app, shell, std::nullopt);
+      auto opened = open_region_selector(app, *account, *services.permissions, *services.displays, *services.pointer,
+                                         *services.capture, std::nullopt);
       ASSERT_TRUE(opened) << opened.error().message;
       EXPECT_EQ(selector_display(), c.display == main_display ? main_id : other_id);
       std::optional<system::PixelRect> shown;

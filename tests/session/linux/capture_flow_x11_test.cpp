@@ -56,8 +56,8 @@ TEST(CaptureFlowX11, ClicksOnTheFixtureBecomeStepsInOrder) {
   account->current_session().install(auth::AuthSession{});
   auto app_under_test = framework::bridge_testing::BridgeApp::build();
   const overlay::testing::ParkedOverlayThreads overlay_threads(app_under_test.handle(), services.windows);
-  auto recorder = std::make_shared<Recorder>(app_under_test.handle(), CaptureServices::from(services, clock, account),
-                                             overlay_threads.overlays());
+  auto recorder =
+      std::make_shared<Recorder>(CaptureServices::from(services, clock, account), overlay_threads.overlays());
 
   auto displays = services.displays->list_displays();
   ASSERT_TRUE(displays && !displays->empty());

@@ -51,7 +51,7 @@ TEST(CaptureStartWithoutRecord, TheClickSourceCannotStartAndTheStartSaysWhy) {
     auto account = std::make_shared<auth::Account>(auth::AccountServices::from(services, clock));
     account->current_session().install(auth::AuthSession{});
     auto app = framework::bridge_testing::BridgeApp::build();
-    Recorder recorder(app.handle(), CaptureServices::from(services, clock, account),
+    Recorder recorder(CaptureServices::from(services, clock, account),
                       overlay::Overlays{app.handle(), clock, services.windows, nullptr});
     auto started = recorder.start(geometry::DisplayTarget{1});
     ASSERT_FALSE(started);
