@@ -139,9 +139,9 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   // needed only once the screenshot is taken, so they run meanwhile. The work holds what it uses, so a
   // click dropped before then need not wait for it.
   const system::Point point{click.x, click.y};
-  std::future<std::vector<WindowCandidate>> candidates =
-      asides.walk.run([windows = services.windows, point, border_window = overlay::border_window_number().load(),
-                       listed = displays.displays()] { return walk_windows_under(*windows, point, border_window, listed); });
+  std::future<std::vector<WindowCandidate>> candidates = asides.walk.run(
+      [windows = services.windows, point, border_window = overlay::border_window_number().load(),
+       listed = displays.displays()] { return walk_windows_under(*windows, point, border_window, listed); });
   std::future<bool> trusted =
       asides.screenshot.run([permissions = services.permissions] { return permissions->accessibility_granted(); });
 
