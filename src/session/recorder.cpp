@@ -10,7 +10,7 @@
 namespace tarnwick::session {
 
 Recorder::Recorder(CaptureServices services, overlay::Overlays overlays)
-    : m_services(std::move(services)), m_overlays(std::move(overlays)), m_presenter(*this, m_services, m_overlays) {
+    : m_overlays(std::move(overlays)), m_services(std::move(services)), m_presenter(*this, m_services, m_overlays) {
   if (m_services.clock == nullptr) core::panic("the Recorder needs a clock");
   m_state = RecorderState::cleared(m_services.clock->now());
   m_shown_payload = snapshot_json(snapshot());  // what setup's first tray menu shows, as publication 0

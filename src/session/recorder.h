@@ -160,8 +160,10 @@ class Recorder {
   // one is shown.
   bool claim_publication(std::uint64_t sequence, const core::json::Value& payload);
 
-  const CaptureServices m_services;
+  // First, so that it goes last: the application's last release lets the main thread end the
+  // program, which must find the rest of the Recorder gone.
   const overlay::Overlays m_overlays;
+  const CaptureServices m_services;
   mutable std::mutex m_mutex;
   RecorderState m_state;             // Guarded by m_mutex.
   std::uint64_t m_publications = 0;  // Guarded by m_mutex: numbers snapshots taken for publication.
