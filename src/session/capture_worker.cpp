@@ -132,7 +132,6 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   const CaptureServices& services = recorder->services();
   auto admission = recorder->admit_click(click);
   if (!admission) return false;
-  if (on_the_closed_countdown(click)) return false;
   // One reading of the displays answers every question of this click, so they all see one layout.
   const geometry::DisplayListing displays = geometry::DisplayListing::read(*services.displays);
   // The walk names the application to ask and the probe says whether it may be asked; both are
@@ -155,8 +154,10 @@ bool handle_click(const std::shared_ptr<Recorder>& recorder, const listener::Cli
   if (!grabbed) return false;
   auto screenshot = finish_aside(asides.screenshot, std::move(*grabbed));
   // Our own windows are asked of the main thread, after the grab: a click on one is dropped all the
-  // same, and the screenshot of any other click comes sooner.
-  if (on_own_window(recorder->app(), click.x, click.y)) {
+  // same, and the screenshot of any other click comes sooner. The countdown's closed place is asked
+  // only then: the main thread notes it before it closes the window, so a countdown that was still
+  // open when the click was read and is gone from our windows now is found there.
+  if (on_own_window(recorder->app(), click.x, click.y) || on_the_closed_countdown(click)) {
     (void)screenshot.get();  // its memory is free again for the next click's grab
     return false;
   }

@@ -280,6 +280,26 @@ TEST_F(CaptureWorker, AClickMadeOnTheCountdownIsOursThoughReadAfterItClosed) {
   EXPECT_EQ(step_count(), 1u);
 }
 
+// The countdown can close while a click made on it is on its way: after the click was read, before
+// our windows are asked about. The click stays ours.
+TEST_F(CaptureWorker, AClickOnTheCountdownThatClosesDuringItsScreenshotIsOurs) {
+  auto started = recorder->start(geometry::RegionTarget{1, {100, 100, 400, 300}});
+  ASSERT_TRUE(started) << started.error().message;
+  clock.advance(4s);  // past the hold-off, the countdown still up
+  core::ManualClock& overlay_clock = overlay_threads.clock();
+  overlay_clock.advance(clock.now() - overlay_clock.now());
+  const core::MonotonicInstant while_it_showed = clock.now();
+  clock.advance(1ms);
+  overlay_clock.advance(1ms);
+  fakes.capture->set_after_grab([&] {
+    overlay::hide_countdown(overlay_threads.overlays());
+    fakes.capture->set_after_grab({});
+  });
+
+  EXPECT_FALSE(click(200, 200, while_it_showed));
+  EXPECT_EQ(step_count(), 0u);
+}
+
 TEST_F(CaptureWorker, WithoutAccessibilityEveryStepReadsClickHere) {
   start();
   fakes.permissions->set_accessibility(false);

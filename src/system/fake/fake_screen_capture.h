@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,11 @@ class FakeScreenCapture final : public ScreenCapture {
   void set_failure(std::optional<core::Error> failure) {
     std::lock_guard guard(m_state->mutex);
     m_state->failure = std::move(failure);
+  }
+  // Runs after each grab's pixels are taken, on the grabbing thread.
+  void set_after_grab(std::function<void()> after_grab) {
+    std::lock_guard guard(m_state->mutex);
+    m_state->after_grab = std::move(after_grab);
   }
   // Grabs still succeed, but finishing them fails (as a failed repaint over a window does).
   void set_finish_failure(std::optional<core::Error> failure) {
@@ -85,6 +91,12 @@ class FakeScreenCapture final : public ScreenCapture {
   // The fake's pixels are ready at the grab.
   core::Result<std::unique_ptr<GrabbedScreen>> grab_leaving_out(PixelRect area, const LeftOut& left_out) override {
     auto image = capture_leaving_out(area, left_out);
+    std::function<void()> after_grab;
+    {
+      std::lock_guard guard(m_state->mutex);
+      after_grab = m_state->after_grab;
+    }
+    if (after_grab) after_grab();  // the desktop changes while the click is still on its way
     if (!image) return image.error();
     std::lock_guard guard(m_state->mutex);
     if (m_state->finish_failure)
@@ -124,6 +136,7 @@ class FakeScreenCapture final : public ScreenCapture {
     LeftOut last_left_out;                                 // Guarded by mutex.
     int keepers = 0;                                       // Guarded by mutex.
     std::vector<RepaintPreparation> repaint_preparations;  // Guarded by mutex.
+    std::function<void()> after_grab;                      // Guarded by mutex.
   };
   class FinishedScreen final : public GrabbedScreen {
    public:
