@@ -3,7 +3,8 @@
 // window walk finds the host's panel or popup under such a click, not a window of ours. A click there
 // whose step text would name our icon (by the indicator's title) or an item of our menu (which can be
 // clicked only while that menu is open) is a click on our own icon: the description of the element
-// there becomes `OwnDockIcon`, which the step drops like a click on any window of ours. Pure; any thread.
+// there becomes `OwnDockIcon`, which the step drops like a click on any window of ours. Any thread;
+// `recognise_own_tray_icon` blocks only in `own_texts`, asked only of a panel or popup.
 
 #include <cstdint>
 #include <functional>

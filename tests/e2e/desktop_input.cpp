@@ -115,6 +115,8 @@ core::Result<void> click_until_gone(int x, int y, unsigned long window, std::chr
     XWindowAttributes attributes{};
     return XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsViewable;
   };
+  // The clicks' rhythm, not a wait: the loops look at the window between clicks, and a program fed
+  // clicks as fast as the server takes them would be measured under a load no person makes.
   const auto pace = std::chrono::milliseconds(2);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (shown()) {
