@@ -292,14 +292,7 @@ core::Result<void> CaptureRoad::check_no_overlays(const GuideOnBackend& guide) {
   if (main_shown && !request_close(main->id)) return core::Error("the main window could not be asked to close");
   if (!eventually([] { return !main_window_viewable() && !capture_border_viewable(); }, page_limit))
     return core::Error("our windows did not go:\n" + describe_windows());
-  std::optional<Picture> last, beneath;
-  eventually(
-      [&] {
-        last = std::move(beneath);
-        beneath = grab_screen();
-        return last && beneath && last->rgba == beneath->rgba;
-      },
-      5s);
+  const std::optional<Picture> beneath = grab_screen_when_still(5s).picture;
   if (!beneath) return core::Error("the test could not see the screen");
   if (main_shown) {
     auto launched = m_desktop.home().launch_again({});
@@ -324,15 +317,7 @@ std::optional<Picture> screen_under_pointer(int x, int y) {
   if (std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)).c_str()) != 0)
     return std::nullopt;
   const ScreenBox patch{x - patch_half_side, y - patch_half_side, 2 * patch_half_side, 2 * patch_half_side};
-  std::optional<Picture> last, now;
-  eventually(
-      [&] {
-        last = std::move(now);
-        now = grab_screen();
-        return last && now && share_alike(*last, *now, patch, 0, 0, 0) == 1.0;
-      },
-      5s);
-  return now;
+  return grab_screen_when_still(5s, patch).picture;
 }
 
 std::size_t uploaded_images(const std::filesystem::path& backend_data) {

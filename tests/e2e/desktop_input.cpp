@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "tests/e2e/screen_picture.h"
-#include "tests/support/eventually.h"
 
 // X11 last: its macros (None, Status, ...) clash with other headers.
 #include <X11/Xlib.h>
@@ -228,12 +227,7 @@ core::Result<void> focus_window(const std::string& title, int min_side) {
   const auto frame = frame_of(window->id);
   if (!frame) return core::Error("\"" + title + "\" shows no frame");
   const ScreenBox title_bar{frame->x, frame->y, frame->w, title_bar_height};
-  std::optional<Picture> last, now;
-  if (!eventually([&] {
-        last = std::move(now);
-        now = grab_screen();
-        return last && now && share_alike(*last, *now, title_bar, 0, 0, 0) == 1.0;
-      }))
+  if (!grab_screen_when_still(std::chrono::seconds(10), title_bar).held_still)
     return core::Error("\"" + title + "\" did not hold still once focused");
   return core::ok();
 }

@@ -69,19 +69,6 @@ double correlation(const Picture& before, const Picture& shown) {
   return (sum_xy - sum_x * sum_y / count) / std::sqrt(spread_x * spread_y);
 }
 
-// The screen in `box` once two grabs in a row agree.
-std::optional<Picture> still_screen(ScreenBox box) {
-  std::optional<Picture> last, now;
-  eventually(
-      [&] {
-        last = std::move(now);
-        now = grab_screen(box);
-        return last && now && last->rgba == now->rgba;
-      },
-      5s);
-  return now;
-}
-
 class RegionSelectorOnScreen : public SignedInOnEitherDesktopTest {};
 
 TEST_P(RegionSelectorOnScreen, CoversTheDisplayShowsTheScreenBeneathDimmedAndStartsTheCaptureDrawn) {
@@ -93,7 +80,7 @@ TEST_P(RegionSelectorOnScreen, CoversTheDisplayShowsTheScreenBeneathDimmedAndSta
   // The fixture from its first control down, below the page's hints along the top of the display.
   const ScreenBox client = fixture_window->box;
   const ScreenBox beneath{client.x, first_control->y, client.w, client.y + client.h - first_control->y};
-  const auto before = still_screen(beneath);
+  const auto before = grab_screen_when_still(beneath, 5s).picture;
   ASSERT_TRUE(before) << "the test could not see the screen";
   const Picture expected = dimmed_by_the_page(*before);
   // The main window in front of the fixture's right half: the selector must show what it covered until

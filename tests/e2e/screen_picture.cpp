@@ -2,10 +2,13 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include "tests/support/eventually.h"
 
 // X11 last: its macros (None, Status, ...) clash with other headers.
 #include <X11/Xlib.h>
@@ -40,6 +43,37 @@ bool alike(const std::uint8_t* a, const std::uint8_t* b, int tolerance) {
   return true;
 }
 
+// Whether two grabs of one area hold the same pixels over `box` (in the grabs' coordinates, clipped to
+// them); false when none of the box lies in them. Grabs are opaque, so bytes compare as colours.
+bool agree_over(const Picture& a, const Picture& b, ScreenBox box) {
+  if (a.width != b.width || a.height != b.height) return false;
+  const int left = std::max(box.x, 0), right = std::min(box.x + box.w, a.width);
+  const int top = std::max(box.y, 0), bottom = std::min(box.y + box.h, a.height);
+  if (left >= right || top >= bottom) return false;
+  for (int y = top; y < bottom; ++y)
+    if (!std::equal(a.rgba.begin() + static_cast<std::ptrdiff_t>(a.offset(left, y)),
+                    a.rgba.begin() + static_cast<std::ptrdiff_t>(a.offset(right, y)),
+                    b.rgba.begin() + static_cast<std::ptrdiff_t>(b.offset(left, y))))
+      return false;
+  return true;
+}
+
+// `grab` again and again until two grabs in a row agree over `watched` (in the grabs' coordinates).
+template <class Grab>
+StillScreen grab_until_still(Grab&& grab, std::chrono::milliseconds patience, std::optional<ScreenBox> watched) {
+  StillScreen still;
+  std::optional<Picture> last;
+  still.held_still = eventually(
+      [&] {
+        last = std::move(still.picture);
+        still.picture = grab();
+        if (!last || !still.picture) return false;
+        return agree_over(*last, *still.picture, watched.value_or(ScreenBox{0, 0, last->width, last->height}));
+      },
+      patience);
+  return still;
+}
+
 }  // namespace
 
 std::optional<Picture> grab_screen(ScreenBox area) {
@@ -72,6 +106,16 @@ std::optional<Picture> grab_screen() {
   const ScreenBox whole{0, 0, DisplayWidth(display.get(), screen), DisplayHeight(display.get(), screen)};
   display.reset();
   return grab_screen(whole);
+}
+
+StillScreen grab_screen_when_still(ScreenBox area, std::chrono::milliseconds patience,
+                                   std::optional<ScreenBox> watched) {
+  if (watched) watched = ScreenBox{watched->x - area.x, watched->y - area.y, watched->w, watched->h};
+  return grab_until_still([&] { return grab_screen(area); }, patience, watched);
+}
+
+StillScreen grab_screen_when_still(std::chrono::milliseconds patience, std::optional<ScreenBox> watched) {
+  return grab_until_still([] { return grab_screen(); }, patience, watched);
 }
 
 core::Result<Picture> decode_png_file(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 // server's root window, read with XGetImage, not through the program's capture code) and PNG files
 // decoded with libspng (which the program's encoder does not use). One test thread.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,17 @@ struct Picture {
 std::optional<Picture> grab_screen(ScreenBox area);
 // The whole root window.
 std::optional<Picture> grab_screen();
+// The screen as it came to hold still: the last grab of a run that ended when two grabs in a row agreed.
+struct StillScreen {
+  std::optional<Picture> picture;  // the last grab; none when the screen could not be read
+  bool held_still = false;         // whether two grabs in a row agreed before the patience ran out
+};
+// Grabs `area` (root coordinates) again and again until two grabs in a row agree over `watched` (root
+// coordinates; all of the grab when none is given), or `patience` runs out.
+StillScreen grab_screen_when_still(ScreenBox area, std::chrono::milliseconds patience,
+                                   std::optional<ScreenBox> watched = std::nullopt);
+// The same for the whole root window.
+StillScreen grab_screen_when_still(std::chrono::milliseconds patience, std::optional<ScreenBox> watched = std::nullopt);
 // A PNG file's pixels as RGBA; an error when the file is missing or is no valid PNG.
 core::Result<Picture> decode_png_file(const std::filesystem::path& file);
 
