@@ -19,6 +19,7 @@
 #include "description/app_accessibility.h"
 #include "description/element_description.h"
 #include "tests/support/eventually.h"
+#include "tests/support/sockets_between.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_desktop.h"
@@ -207,19 +208,41 @@ TEST_F(FixtureApp, StoppedApplicationCostsOneTimeout) {
       << "answers again once the application runs";
 }
 
-// A busy application answers late but answers: it is described, not given up on.
+// A busy application answers late but answers: it is described, not given up on. The application is
+// stopped, and goes on once the look-up's request has reached it and waited there half the 0.6 s
+// timeout: slow, while a loaded machine keeps the other half to answer in. libatspi sets up a
+// connection of its own to the application during the first look-ups, and from then on asks it there,
+// where no bus sees the request: the kernel tells that it waits unread.
 TEST_F(FixtureApp, SlowApplicationIsStillDescribed) {
+  constexpr auto held = 300ms;
   const test::ScreenBox button = box("button");
   ASSERT_EQ(describe_when_registered(ax, app->pid(), button).kind, ElementDescription::Kind::Text);
+  const std::optional<pid_t> helper = ax.helper_process_id();
+  ASSERT_TRUE(helper);
+  const auto direct = [&] { return test::sockets_between(*helper, app->pid()).value_or(test::SocketsBetween{}); };
+  ASSERT_TRUE(test::eventually([&] {
+    const ElementDescription described = describe_when_registered(ax, app->pid(), button);
+    const test::SocketsBetween sockets = direct();
+    return described.kind == ElementDescription::Kind::Text && sockets.connections > 0 && sockets.unread == 0;
+  })) << "the helper did not connect to the application directly";
+
   app->suspend();
-  // Slower than two thirds of the 0.6 s timeout, well within it.
+  std::optional<std::chrono::steady_clock::time_point> reached;
   std::thread wake([&] {
-    std::this_thread::sleep_for(480ms);
+    if (test::eventually([&] { return direct().unread > 0; }, 10s)) {
+      reached = std::chrono::steady_clock::now();
+      std::this_thread::sleep_until(*reached + held);
+    }
     app->resume();
   });
+  const auto start = std::chrono::steady_clock::now();
   const ElementDescription slow =
       description::describe_element_at(ax, app->pid(), button.center_x(), button.center_y());
+  const double elapsed = milliseconds_since(start);
   wake.join();
+  ASSERT_TRUE(reached) << "no request of the look-up reached the application";
+  std::cout << "describe_element_at on an application that answers late: " << elapsed << " ms\n";
+  EXPECT_GE(elapsed, static_cast<double>(held.count())) << "the application was not slow";
   EXPECT_EQ(slow, ElementDescription::step_text("Click on 'Save report'"));
 }
 
