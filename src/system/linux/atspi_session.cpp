@@ -145,9 +145,10 @@ class AtspiSession final : public AccessibilitySession {
       if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py, shown_area))
         return wrap(deepest_at(std::move(item), px, py));
     }
-    GObjectPtr<AtspiAccessible> found = window_at(app, px, py, shown_area);
-    if (!found) return nullptr;
-    return wrap(deepest_at(std::move(found), px, py));
+    ShowingWindow found = window_at(app, px, py, shown_area);
+    if (!found.window) return nullptr;
+    return wrap(found.hit ? deepest_at(std::move(found.window), std::move(*found.hit), px, py)
+                          : deepest_at(std::move(found.window), px, py));
   }
 
   AxValue attribute(const Element& element, std::string_view name) override {
@@ -384,13 +385,17 @@ class AtspiSession final : public AccessibilitySession {
   enum class WindowExtents { OnScreen, WindowRelative };
   struct ShowingWindow {
     GObjectPtr<AtspiAccessible> window;
-    std::optional<AtspiRect> extents;  // as `extents_of` reads them, or relative to the window itself
+    std::optional<AtspiRect> extents;                // as `extents_of` reads them, or relative to the window itself
+    std::optional<GObjectPtr<AtspiAccessible>> hit;  // the hit test at `hit_point`, when asked
   };
 
   // The application's showing windows with their extents. Their states and extents are asked all at
   // once, each window's as soon as it is known, and the application's first window together with their
-  // count: the walk waits for a few round trips, not for three per window.
-  std::vector<ShowingWindow> showing_windows_of(AtspiAccessible* app, WindowExtents extents) {
+  // count: the walk waits for a few round trips, not for three per window. An application with a single
+  // window is most often asked about it: its hit test at `hit_point` goes out while its state and
+  // extents are on their way.
+  std::vector<ShowingWindow> showing_windows_of(AtspiAccessible* app, WindowExtents extents,
+                                                std::optional<std::pair<int, int>> hit_point = std::nullopt) {
     AtspiPendingCall count_call = ask_property(app, "ChildCount");
     GObjectPtr<AtspiAccessible> first = child_at(app, 0);
     const DBusMessagePtr count_reply = answer_of(app, count_call);
@@ -399,6 +404,7 @@ class AtspiSession final : public AccessibilitySession {
       GObjectPtr<AtspiAccessible> window;
       AtspiPendingCall states;
       AtspiPendingCall extents;
+      std::optional<GObjectPtr<AtspiAccessible>> hit;
     };
     std::vector<Asked> asked;
     for (int i = 0; i < count; ++i) {
@@ -408,8 +414,10 @@ class AtspiSession final : public AccessibilitySession {
       AtspiPendingCall rect = extents == WindowExtents::OnScreen
                                   ? ask_extents(window.get())
                                   : ask_raw_extents(window.get(), ATSPI_COORD_TYPE_WINDOW);
-      asked.push_back({std::move(window), std::move(states), std::move(rect)});
+      asked.push_back({std::move(window), std::move(states), std::move(rect), std::nullopt});
     }
+    if (hit_point && count == 1 && asked.size() == 1)
+      asked.front().hit = hit_test(asked.front().window.get(), hit_point->first, hit_point->second);
     std::vector<ShowingWindow> shown;
     for (Asked& each : asked) {
       AtspiAccessible* window = each.window.get();
@@ -420,7 +428,7 @@ class AtspiSession final : public AccessibilitySession {
         continue;
       std::optional<AtspiRect> rect = extents == WindowExtents::OnScreen ? extents_answer(window, each.extents)
                                                                          : raw_extents_answer(window, each.extents);
-      shown.push_back({std::move(each.window), rect});
+      shown.push_back({std::move(each.window), rect, std::move(each.hit)});
     }
     return shown;
   }
@@ -436,16 +444,17 @@ class AtspiSession final : public AccessibilitySession {
 
   // The application's window under the point, of the showing windows that hold it: the one that fits
   // the window shown there (`shown`, when known) best. AT-SPI knows no stacking order between them, so
-  // without it the smallest wins (dialogs lie over their parents).
-  GObjectPtr<AtspiAccessible> window_at(AtspiAccessible* app, int x, int y, const PixelRect* shown) {
-    GObjectPtr<AtspiAccessible> best;
+  // without it the smallest wins (dialogs lie over their parents). It comes with its hit test at the
+  // point when that was asked ahead.
+  ShowingWindow window_at(AtspiAccessible* app, int x, int y, const PixelRect* shown) {
+    ShowingWindow best;
     double best_score = 0;
-    for (ShowingWindow& window : showing_windows_of(app, WindowExtents::OnScreen)) {
+    for (ShowingWindow& window : showing_windows_of(app, WindowExtents::OnScreen, std::pair{x, y})) {
       const std::optional<AtspiRect>& rect = window.extents;
       if (!rect || !contains(*rect, x, y)) continue;
       const double score = shown ? misfit(*rect, *shown) : static_cast<double>(rect->width) * rect->height;
-      if (!best || score < best_score) {
-        best = std::move(window.window);
+      if (!best.window || score < best_score) {
+        best = std::move(window);
         best_score = score;
       }
     }
@@ -595,6 +604,12 @@ class AtspiSession final : public AccessibilitySession {
   // children together with the name, which the description reads first of the element found.
   GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, int x, int y) {
     GObjectPtr<AtspiAccessible> hit = hit_test(current.get(), x, y);
+    return deepest_at(std::move(current), std::move(hit), x, y);
+  }
+
+  // The descent from `current`, whose hit test at the point was asked already.
+  GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, GObjectPtr<AtspiAccessible> hit, int x,
+                                         int y) {
     for (int depth = 0; depth < max_hit_depth && !stalled(current.get()); ++depth) {
       GObjectPtr<AtspiAccessible> next = std::move(hit);
       if (next.get() == current.get()) next.reset();
