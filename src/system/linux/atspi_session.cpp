@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/linux/atspi_pending_call.h"
 #include "system/linux/atspi_roles.h"
 #include "system/linux/glib_handles.h"
 #include "system/linux/x11_client_window.h"
@@ -144,9 +145,10 @@ class AtspiSession final : public AccessibilitySession {
       if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py, shown_area))
         return wrap(deepest_at(std::move(item), px, py));
     }
-    GObjectPtr<AtspiAccessible> found = window_at(app, px, py, shown_area);
-    if (!found) return nullptr;
-    return wrap(deepest_at(std::move(found), px, py));
+    ShowingWindow found = window_at(app, px, py, shown_area);
+    if (!found.window) return nullptr;
+    return wrap(found.hit ? deepest_at(std::move(found.window), std::move(*found.hit), px, py)
+                          : deepest_at(std::move(found.window), px, py));
   }
 
   AxValue attribute(const Element& element, std::string_view name) override {
@@ -219,6 +221,18 @@ class AtspiSession final : public AccessibilitySession {
     return error ? fallback : result;
   }
 
+  // Waits for an answer asked ahead, as `guarded` runs a call: one that timed out marks the object's
+  // application as stalled, and the answers of an application that stalled are not waited for.
+  DBusMessagePtr answer_of(AtspiAccessible* object, AtspiPendingCall& call) {
+    if (stalled(object)) {
+      call.cancel();
+      return nullptr;
+    }
+    AtspiPendingCall::Answer answer = call.wait();
+    if (answer.timed_out) m_stalled.insert(ATSPI_OBJECT(object)->app);
+    return std::move(answer.reply);
+  }
+
   GObjectPtr<AtspiAccessible> child_at(AtspiAccessible* parent, int index) {
     return adopt_gobject(guarded(
         parent, [&](GError** e) { return atspi_accessible_get_child_at_index(parent, index, e); },
@@ -235,6 +249,26 @@ class AtspiSession final : public AccessibilitySession {
     return role;
   }
 
+  // A property of the element's Accessible interface, asked ahead; nothing is asked of an application
+  // that stalled.
+  AtspiPendingCall ask_property(AtspiAccessible* object, const char* name) {
+    if (stalled(object)) return {};
+    return AtspiPendingCall::accessible_property(object, name, timeout_ms);
+  }
+
+  // `role_of`, asked ahead (nothing is asked when the role is known) and kept by `take_role`.
+  AtspiPendingCall ask_role(AtspiAccessible* object) {
+    if (m_roles.contains(object) || stalled(object)) return {};
+    return AtspiPendingCall::role(object, timeout_ms);
+  }
+
+  void take_role(AtspiAccessible* object, AtspiPendingCall& call) {
+    if (!call.asked()) return;
+    DBusMessagePtr reply = answer_of(object, call);
+    const std::optional<AtspiRole> role = role_in(reply.get());
+    if (role && *role != ATSPI_ROLE_INVALID) m_roles.emplace(object, Known<AtspiRole>{retain_gobject(object), *role});
+  }
+
   // Extents in root pixels, also for applications that only know window-relative positions.
   std::optional<AtspiRect> extents_of(AtspiAccessible* object) {
     const auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app);
@@ -245,6 +279,34 @@ class AtspiSession final : public AccessibilitySession {
       rect->y += origin->second.second;
     }
     return rect;
+  }
+
+  // `extents_of`, asked ahead and answered by `extents_answer`.
+  AtspiPendingCall ask_extents(AtspiAccessible* object) {
+    const bool relative = m_window_origins.contains(ATSPI_OBJECT(object)->app);
+    return ask_raw_extents(object, relative ? ATSPI_COORD_TYPE_WINDOW : ATSPI_COORD_TYPE_SCREEN);
+  }
+
+  std::optional<AtspiRect> extents_answer(AtspiAccessible* object, AtspiPendingCall& call) {
+    std::optional<AtspiRect> rect = raw_extents_answer(object, call);
+    const auto origin = m_window_origins.find(ATSPI_OBJECT(object)->app);
+    if (rect && origin != m_window_origins.end()) {
+      rect->x += origin->second.first;
+      rect->y += origin->second.second;
+    }
+    return rect;
+  }
+
+  AtspiPendingCall ask_raw_extents(AtspiAccessible* object, AtspiCoordType type) {
+    if (stalled(object)) return {};
+    GObjectPtr<AtspiComponent> component = adopt_gobject(atspi_accessible_get_component_iface(object));
+    if (!component) return {};
+    return AtspiPendingCall::extents(object, type, timeout_ms);
+  }
+
+  std::optional<AtspiRect> raw_extents_answer(AtspiAccessible* object, AtspiPendingCall& call) {
+    DBusMessagePtr reply = answer_of(object, call);
+    return extents_in(reply.get());
   }
 
   std::optional<AtspiRect> raw_extents(AtspiAccessible* object, AtspiCoordType type) {
@@ -303,16 +365,12 @@ class AtspiSession final : public AccessibilitySession {
     GObjectPtr<AtspiAccessible> best;
     AtspiRect best_rect{};
     long best_misfit = 0;
-    const int count = guarded(
-        app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
-    for (int i = 0; i < count && i < max_children; ++i) {
-      GObjectPtr<AtspiAccessible> window = child_at(app, i);
-      if (!window || !is_on_screen(window.get())) continue;
-      std::optional<AtspiRect> rect = raw_extents(window.get(), ATSPI_COORD_TYPE_WINDOW);
+    for (ShowingWindow& shown : showing_windows_of(app, WindowExtents::WindowRelative)) {
+      const std::optional<AtspiRect>& rect = shown.extents;
       if (!rect || rect->width > static_cast<int>(client->w) || rect->height > static_cast<int>(client->h)) continue;
       const long misfit = (static_cast<long>(client->w) - rect->width) + (static_cast<long>(client->h) - rect->height);
       if (!best || misfit < best_misfit) {
-        best = std::move(window);
+        best = std::move(shown.window);
         best_rect = *rect;
         best_misfit = misfit;
       }
@@ -322,6 +380,57 @@ class AtspiSession final : public AccessibilitySession {
         client->x + (static_cast<int>(client->w) - best_rect.width) / 2 - best_rect.x,
         client->y + (static_cast<int>(client->h) - best_rect.height) / 2 - best_rect.y};
     return best;
+  }
+
+  enum class WindowExtents { OnScreen, WindowRelative };
+  struct ShowingWindow {
+    GObjectPtr<AtspiAccessible> window;
+    std::optional<AtspiRect> extents;                // as `extents_of` reads them, or relative to the window itself
+    std::optional<GObjectPtr<AtspiAccessible>> hit;  // the hit test at `hit_point`, when asked
+  };
+
+  // The application's showing windows with their extents. Their states and extents are asked all at
+  // once, each window's as soon as it is known, and the application's first window together with their
+  // count: the walk waits for a few round trips, not for three per window. An application with a single
+  // window is most often asked about it: its hit test at `hit_point` goes out while its state and
+  // extents are on their way.
+  std::vector<ShowingWindow> showing_windows_of(AtspiAccessible* app, WindowExtents extents,
+                                                std::optional<std::pair<int, int>> hit_point = std::nullopt) {
+    AtspiPendingCall count_call = ask_property(app, "ChildCount");
+    GObjectPtr<AtspiAccessible> first = child_at(app, 0);
+    const DBusMessagePtr count_reply = answer_of(app, count_call);
+    const int count = std::min(int_property_in(count_reply.get()).value_or(0), max_children);
+    struct Asked {
+      GObjectPtr<AtspiAccessible> window;
+      AtspiPendingCall states;
+      AtspiPendingCall extents;
+      std::optional<GObjectPtr<AtspiAccessible>> hit;
+    };
+    std::vector<Asked> asked;
+    for (int i = 0; i < count; ++i) {
+      GObjectPtr<AtspiAccessible> window = i == 0 ? std::move(first) : child_at(app, i);
+      if (!window || stalled(window.get())) continue;
+      AtspiPendingCall states = AtspiPendingCall::state_set(window.get(), timeout_ms);
+      AtspiPendingCall rect = extents == WindowExtents::OnScreen
+                                  ? ask_extents(window.get())
+                                  : ask_raw_extents(window.get(), ATSPI_COORD_TYPE_WINDOW);
+      asked.push_back({std::move(window), std::move(states), std::move(rect), std::nullopt});
+    }
+    if (hit_point && count == 1 && asked.size() == 1)
+      asked.front().hit = hit_test(asked.front().window.get(), hit_point->first, hit_point->second);
+    std::vector<ShowingWindow> shown;
+    for (Asked& each : asked) {
+      AtspiAccessible* window = each.window.get();
+      // A state set that did not come reads as no states.
+      const DBusMessagePtr states = answer_of(window, each.states);
+      const std::uint64_t bits = states_in(states.get()).value_or(0);
+      if (!(bits & (std::uint64_t{1} << ATSPI_STATE_SHOWING)) || !(bits & (std::uint64_t{1} << ATSPI_STATE_VISIBLE)))
+        continue;
+      std::optional<AtspiRect> rect = extents == WindowExtents::OnScreen ? extents_answer(window, each.extents)
+                                                                         : raw_extents_answer(window, each.extents);
+      shown.push_back({std::move(each.window), rect, std::move(each.hit)});
+    }
+    return shown;
   }
 
   // The state set comes without an error: a timeout reads as no states, and marks the application.
@@ -335,19 +444,16 @@ class AtspiSession final : public AccessibilitySession {
 
   // The application's window under the point, of the showing windows that hold it: the one that fits
   // the window shown there (`shown`, when known) best. AT-SPI knows no stacking order between them, so
-  // without it the smallest wins (dialogs lie over their parents).
-  GObjectPtr<AtspiAccessible> window_at(AtspiAccessible* app, int x, int y, const PixelRect* shown) {
-    GObjectPtr<AtspiAccessible> best;
+  // without it the smallest wins (dialogs lie over their parents). It comes with its hit test at the
+  // point when that was asked ahead.
+  ShowingWindow window_at(AtspiAccessible* app, int x, int y, const PixelRect* shown) {
+    ShowingWindow best;
     double best_score = 0;
-    const int count = guarded(
-        app, [&](GError** e) { return atspi_accessible_get_child_count(app, e); }, 0);
-    for (int i = 0; i < count && i < max_children; ++i) {
-      GObjectPtr<AtspiAccessible> window = child_at(app, i);
-      if (!window || !is_on_screen(window.get())) continue;
-      std::optional<AtspiRect> rect = extents_of(window.get());
+    for (ShowingWindow& window : showing_windows_of(app, WindowExtents::OnScreen, std::pair{x, y})) {
+      const std::optional<AtspiRect>& rect = window.extents;
       if (!rect || !contains(*rect, x, y)) continue;
       const double score = shown ? misfit(*rect, *shown) : static_cast<double>(rect->width) * rect->height;
-      if (!best || score < best_score) {
+      if (!best.window || score < best_score) {
         best = std::move(window);
         best_score = score;
       }
@@ -492,15 +598,32 @@ class AtspiSession final : public AccessibilitySession {
   }
 
   // Descends by hit tests; where a hit test finds nothing (the border of an embedded web-content
-  // process), the children whose extents hold the point are tried instead, topmost (last) first.
+  // process), the children whose extents hold the point are tried instead, topmost (last) first. Each
+  // level's hit test goes out together with the question of the role of the element it descends to,
+  // so that a level costs one round trip; a level where the hit test finds nothing asks the number of
+  // children together with the name, which the description reads first of the element found.
   GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, int x, int y) {
+    GObjectPtr<AtspiAccessible> hit = hit_test(current.get(), x, y);
+    return deepest_at(std::move(current), std::move(hit), x, y);
+  }
+
+  // The descent from `current`, whose hit test at the point was asked already.
+  GObjectPtr<AtspiAccessible> deepest_at(GObjectPtr<AtspiAccessible> current, GObjectPtr<AtspiAccessible> hit, int x,
+                                         int y) {
     for (int depth = 0; depth < max_hit_depth && !stalled(current.get()); ++depth) {
-      GObjectPtr<AtspiAccessible> next = hit_test(current.get(), x, y);
+      GObjectPtr<AtspiAccessible> next = std::move(hit);
       if (next.get() == current.get()) next.reset();
-      if (!next) next = link_at(current.get(), x, y);
       if (!next) {
-        const int count = guarded(
-            current.get(), [&](GError** e) { return atspi_accessible_get_child_count(current.get(), e); }, 0);
+        AtspiPendingCall count_call = ask_property(current.get(), "ChildCount");
+        ask_name(current.get());
+        next = link_at(current.get(), x, y);
+        int count = 0;
+        if (next) {
+          count_call.cancel();
+        } else {
+          const DBusMessagePtr count_reply = answer_of(current.get(), count_call);
+          count = int_property_in(count_reply.get()).value_or(0);
+        }
         for (int i = std::min(count, max_children) - 1; i >= 0 && !next; --i) {
           GObjectPtr<AtspiAccessible> child = child_at(current.get(), i);
           if (!child) continue;
@@ -508,7 +631,11 @@ class AtspiSession final : public AccessibilitySession {
           if (rect && contains(*rect, x, y)) next = std::move(child);
         }
       }
-      if (!next || is_caption_of(current.get(), next.get())) break;
+      if (!next) break;
+      AtspiPendingCall role = ask_role(next.get());
+      if (depth + 1 < max_hit_depth) hit = hit_test(next.get(), x, y);
+      take_role(next.get(), role);
+      if (is_caption_of(current.get(), next.get())) break;
       current = std::move(next);
     }
     // Some toolkits (GTK 4) answer the innermost label at once, past the control it belongs to. Only a
@@ -600,10 +727,27 @@ class AtspiSession final : public AccessibilitySession {
     return title;
   }
 
+  // The accessible name asked ahead, for the next `name_of` of the object.
+  void ask_name(AtspiAccessible* object) {
+    if (m_titles.contains(object) || m_names.contains(object)) return;
+    AtspiPendingCall call = ask_property(object, "Name");
+    if (call.asked()) m_names.emplace(object, Known<AtspiPendingCall>{retain_gobject(object), std::move(call)});
+  }
+
+  AxValue name_of(AtspiAccessible* object) {
+    auto asked = m_names.find(object);
+    if (asked == m_names.end()) return string_of(object, atspi_accessible_get_name);
+    const DBusMessagePtr reply = answer_of(object, asked->second.value);
+    m_names.erase(asked);
+    std::optional<std::string> name = string_property_in(reply.get());
+    if (!name) return {};
+    return std::move(*name);
+  }
+
   // The accessible name, else the name of the label it is labelled by (an entry next to its label).
   // GTK 4 names unlabelled widgets after their class ("GtkEntry"): that is no name.
   AxValue read_title(AtspiAccessible* object) {
-    AxValue name = string_of(object, atspi_accessible_get_name);
+    AxValue name = name_of(object);
     if (auto* text = std::get_if<std::string>(&name); text && !text->empty() && !is_class_name(*text))
       return shown_caption(object, std::move(*text));
     if (role_of(object) == ATSPI_ROLE_LINK) return link_text(object);
@@ -767,6 +911,8 @@ class AtspiSession final : public AccessibilitySession {
   };
   std::map<AtspiAccessible*, Known<AtspiRole>> m_roles;
   std::map<AtspiAccessible*, Known<AxValue>> m_titles;
+  // Names asked ahead and not read yet.
+  std::map<AtspiAccessible*, Known<AtspiPendingCall>> m_names;
   // Applications that know only window-relative positions: where their window's origin lies.
   std::map<AtspiApplication*, std::pair<int, int>> m_window_origins;
 };
