@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/clock.h"
@@ -44,7 +45,12 @@ TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
   xdotool("click 3");  // right button: ignored
   xdotool("mousemove " + std::to_string(check->center_x()) + " " + std::to_string(check->center_y()) +
           " mousedown 2 mouseup 2 click 1");
-  xdotool("mousemove 5 5 click --repeat 2 --delay 30 1");  // a double click is two presses
+  // A double click is two presses. xdotool waits for the server as it ends, so the first press has
+  // its time before the pause begins, however late a busy server carries it out.
+  constexpr auto pause = 30ms;
+  xdotool("mousemove 5 5 click 1");
+  std::this_thread::sleep_for(pause);
+  xdotool("click 1");
 
   std::vector<ClickEvent> events;
   while (events.size() < 4) {
@@ -61,9 +67,9 @@ TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
   EXPECT_EQ(events[3].y, 5);
   EXPECT_GE(events[0].at, before);
   for (std::size_t index = 1; index < events.size(); ++index) EXPECT_GT(events[index].at, events[index - 1].at);
-  // Stamped as the server saw them, whenever they were read: the double click's presses lie its delay
-  // apart (whole milliseconds on the server's clock).
-  EXPECT_GE(events[3].at - events[2].at, 29ms);
+  // Stamped as the server saw them, whenever they were read: the double click's presses lie at least
+  // the pause apart (whole milliseconds on the server's clock).
+  EXPECT_GE(events[3].at - events[2].at, pause - 1ms);
   // Nothing else arrives: the right and middle presses and every release were filtered out.
   EXPECT_FALSE(receiver.receive_for(core::system_clock(), 300ms));
 }
