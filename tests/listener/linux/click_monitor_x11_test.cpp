@@ -45,19 +45,24 @@ TEST(ClickMonitorX11, LeftPressesAtTheirGlobalPositionsInOrder) {
   xdotool("click 3");  // right button: ignored
   xdotool("mousemove " + std::to_string(check->center_x()) + " " + std::to_string(check->center_y()) +
           " mousedown 2 mouseup 2 click 1");
-  // A double click is two presses. xdotool waits for the server as it ends, so the first press has
-  // its time before the pause begins, however late a busy server carries it out.
+  std::vector<ClickEvent> events;
+  const auto receive_until = [&](std::size_t count) {
+    while (events.size() < count) {
+      auto event = receiver.receive_for(core::system_clock(), 5s);
+      if (!event) return;
+      events.push_back(*event);
+    }
+  };
+  // A double click is two presses. The second is made a pause after the first has reached the channel,
+  // so after the server stamped it, however late a busy server carried it out; the pause is the double
+  // click's own rhythm, not a wait.
   constexpr auto pause = 30ms;
   xdotool("mousemove 5 5 click 1");
+  receive_until(3);
+  ASSERT_EQ(events.size(), 3u);
   std::this_thread::sleep_for(pause);
   xdotool("click 1");
-
-  std::vector<ClickEvent> events;
-  while (events.size() < 4) {
-    auto event = receiver.receive_for(core::system_clock(), 5s);
-    if (!event) break;
-    events.push_back(*event);
-  }
+  receive_until(4);
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].x, button->center_x());
   EXPECT_EQ(events[0].y, button->center_y());
