@@ -8,7 +8,8 @@
 // those windows cover again from the windows beneath them. That needs every window's contents kept
 // off screen too, from before the windows to leave out appear: hold a `KeptWindowContents` for as long
 // as a recording runs. A window of ours that has just closed can still show for a moment, until a
-// compositing manager draws its place again: that place is painted over the same way.
+// compositing manager draws its place again: that place is painted over the same way. Without a
+// compositing manager the server draws it again itself, from the kept contents, as the window goes.
 //
 // Without a compositing manager a window taken off the screen leaves its pixels there until the windows
 // beneath draw themselves again: a grab meant to show the screen beneath it waits for an `UncoverWatch`.

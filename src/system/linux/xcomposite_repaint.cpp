@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 #include "system/linux/x11_error_trap.h"
@@ -224,6 +225,22 @@ core::Result<RgbaImage> compose(Display* display, XShmReader& reader, ::Window r
   return to_rgba(image);
 }
 
+// What a composition paints over our windows: every other viewable top-level, bottom to top, on what
+// the root shows beneath everything, read where neither our windows nor the others cover it.
+struct Layers {
+  std::vector<TopLevel> windows;
+  RootBackground background;
+};
+
+Layers layers_beneath(Display* display, const OverlaidPlaces& overlaid, const std::optional<RootBackground>& desktop) {
+  const std::unordered_set<::Window> skipped(overlaid.ours.begin(), overlaid.ours.end());
+  Layers layers{viewable_top_levels(display, skipped), {}};
+  std::vector<PixelRect> occupied = overlaid.places;
+  for (const TopLevel& window : layers.windows) occupied.push_back(pixels_of(window.bounds));
+  layers.background = find_root_background(display, occupied, desktop);
+  return layers;
+}
+
 void paste(const RgbaImage& from, const Box& from_box, const Box& part, RgbaImage& into, const Box& into_box) {
   const std::size_t row_bytes = static_cast<std::size_t>(part.right - part.left) * 4;
   for (std::int64_t y = part.top; y < part.bottom; ++y) {
@@ -252,6 +269,11 @@ RootBackground read_desktop_background(Display* display) {
   return find_root_background(display, occupied);
 }
 
+bool compositing_manager_runs(Display* display) {
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
 OverlaidPlaces read_overlaid_places(Display* display, const LeftOut& left_out) {
   const ::Window root = DefaultRootWindow(display);
   std::vector<std::uint32_t> ids;
@@ -269,8 +291,11 @@ OverlaidPlaces read_overlaid_places(Display* display, const LeftOut& left_out) {
     overlaid.ours.push_back(static_cast<std::uint32_t>(window.id));
     for (const Box& box : shown) overlaid.places.push_back(pixels_of(box));
   }
-  // The root there may still hold the window that left: it is no place to read the background from.
-  overlaid.places.insert(overlaid.places.end(), left_out.vacated.begin(), left_out.vacated.end());
+  // Without a compositing manager the server draws a place one of ours left again itself, from the
+  // contents it keeps, as the window goes: only a compositing manager can still show the window there.
+  // The root there may still hold it: it is no place to read the background from.
+  if (!left_out.vacated.empty() && compositing_manager_runs(display))
+    overlaid.places.insert(overlaid.places.end(), left_out.vacated.begin(), left_out.vacated.end());
   return overlaid;
 }
 
@@ -282,28 +307,37 @@ core::Result<void> prepare_composing(Display* display, XShmReader& reader, Pixel
   return core::ok();
 }
 
+bool paints_over_all(const OverlaidPlaces& overlaid, PixelRect grabbed) {
+  const Box area = box_of(grabbed);
+  return !area.empty() && std::any_of(overlaid.places.begin(), overlaid.places.end(), [&](const PixelRect& place) {
+    return intersect(box_of(place), area).area() == area.area();
+  });
+}
+
+core::Result<RgbaImage> compose_all_beneath(Display* display, XShmReader& reader, PixelRect grabbed,
+                                            const OverlaidPlaces& overlaid,
+                                            const std::optional<RootBackground>& desktop) {
+  XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
+  const Layers layers = layers_beneath(display, overlaid, desktop);
+  return compose(display, reader, DefaultRootWindow(display), box_of(grabbed), layers.background, layers.windows);
+}
+
 core::Result<void> repaint_beneath(Display* display, XShmReader& reader, PixelRect grabbed,
                                    const OverlaidPlaces& overlaid, const std::optional<RootBackground>& desktop,
                                    RgbaImage& image) {
   const ::Window root = DefaultRootWindow(display);
   const Box area = box_of(grabbed);
   XErrorTrap trap(display, XErrorTrap::SyncOnExit::No);
-  const std::unordered_set<::Window> skipped(overlaid.ours.begin(), overlaid.ours.end());
   std::vector<Box> covered;
-  std::vector<PixelRect> occupied = overlaid.places;
   for (const PixelRect& place : overlaid.places) {
     const Box inside = intersect(box_of(place), area);
     if (!inside.empty()) covered.push_back(inside);
   }
   if (covered.empty()) return core::ok();
 
-  // What the root shows beneath everything is read where neither our windows nor the others cover it.
-  const std::vector<TopLevel> windows = viewable_top_levels(display, skipped);
-  for (const TopLevel& window : windows) occupied.push_back(pixels_of(window.bounds));
-  const RootBackground background = find_root_background(display, occupied, desktop);
-
+  const Layers layers = layers_beneath(display, overlaid, desktop);
   for (const Box& box : cluster(covered)) {
-    auto composed = compose(display, reader, root, box, background, windows);
+    auto composed = compose(display, reader, root, box, layers.background, layers.windows);
     if (!composed) return composed.error();
     for (const Box& part : covered) {
       const Box inside = intersect(part, box);

@@ -53,15 +53,28 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
   Grab& operator=(const Grab&) = delete;
 
   void hold(ReadPixels pixels) { m_pixels = std::move(pixels); }
-  // Where our windows showed, read right after the pixels (see `read_overlaid_places`).
-  void paint_over(OverlaidPlaces overlaid) { m_overlaid = std::move(overlaid); }
+  // What to paint over: where these windows show is read as the grab is finished (see `finish`).
+  void paint_over(LeftOut left_out) { m_left_out = std::move(left_out); }
 
   core::Result<RgbaImage> finish() override {
-    RgbaImage image = to_rgba(m_pixels->image());
-    m_pixels.reset();  // the segment is free for the repaint and the next grab
     // Asked even when nothing is repainted, so that a thread that finishes grabs has its connection
     // open before the first grab that needs it.
     auto connection = m_capture.connection_for_this_thread();
+    // Where our windows show is read first thing, through this thread's connection: the worker hands
+    // the grab over as soon as its pixels have come, so a border that follows its window is read where
+    // the grab saw it, and the thread that grabbed goes on with the click meanwhile.
+    if (m_left_out) {
+      if (!connection) return connection.error();
+      m_overlaid = read_overlaid_places((*connection)->display.get(), *m_left_out);
+    }
+    if (paints_over_all(m_overlaid, m_area)) {
+      // None of the grab's own pixels would be kept: they are not converted.
+      m_pixels.reset();
+      if (!connection) return connection.error();
+      return compose_all_beneath((*connection)->display.get(), (*connection)->reader, m_area, m_overlaid, m_desktop);
+    }
+    RgbaImage image = to_rgba(m_pixels->image());
+    m_pixels.reset();  // the segment is free for the repaint and the next grab
     if (m_overlaid.places.empty()) return image;
     if (!connection) return connection.error();
     auto repainted =
@@ -73,7 +86,8 @@ class XShmScreenCapture::Grab final : public GrabbedScreen {
  private:
   XShmScreenCapture& m_capture;
   const PixelRect m_area;                         // root pixels, clamped to the root
-  OverlaidPlaces m_overlaid;                      // what to paint over; nothing when window contents are not kept
+  std::optional<LeftOut> m_left_out;              // what to paint over; none when window contents are not kept
+  OverlaidPlaces m_overlaid;                      // where it shows, read by `finish`
   const std::optional<RootBackground> m_desktop;  // the desktop as read before our overlays came
   std::optional<ReadPixels> m_pixels;
 };
@@ -213,7 +227,7 @@ core::Result<std::unique_ptr<XShmScreenCapture::Grab>> XShmScreenCapture::grab(P
   if (trap.failed()) return trap.check("reading the screen's pixels").error();
   if (!pixels) return pixels.error();
   grabbed->hold(std::move(*pixels));
-  if (keeping) grabbed->paint_over(read_overlaid_places(display, *left_out));
+  if (keeping) grabbed->paint_over(*left_out);
   return grabbed;
 }
 

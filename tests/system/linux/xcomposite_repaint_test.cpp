@@ -198,8 +198,11 @@ TEST_P(LeavingOurWindowOut, TheScreenshotShowsWhatLiesBeneathIt) {
 }
 
 // Our window has gone, but the screen still shows it where it was, as it does until a compositing
-// manager draws the place again: painted onto the screen itself, in no window's contents.
+// manager draws the place again: painted onto the screen itself, in no window's contents. Without a
+// compositing manager the server has drawn the place again as the window went: the screenshot is the
+// screen as it is.
 TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
+  const bool managed = GetParam() != Compositor::Absent;
   for (const Scene& scene : scenes) {
     SCOPED_TRACE(scene.name);
     ASSERT_NO_FATAL_FAILURE(begin_scene(scene.beneath));
@@ -224,8 +227,14 @@ TEST_P(LeavingOurWindowOut, APlaceOurWindowJustLeftShowsWhatLiesBeneathIt) {
     for (const PixelRect& place : {overlay_box, screen}) {
       auto repainted = capture.capture_leaving_out(shot_box, {{}, {place}});
       ASSERT_TRUE(repainted) << repainted.error().message;
-      EXPECT_EQ(test::image_difference(*repainted, *beneath), "")
-          << "the screenshot does not show what lies beneath the place the window left, " << place.w << "x" << place.h;
+      EXPECT_EQ(test::image_difference(*repainted, managed ? *beneath : *shown), "")
+          << (managed ? "the screenshot does not show what lies beneath the place the window left, "
+                      : "the place was painted over without a compositing manager, ")
+          << place.w << "x" << place.h;
+    }
+    if (!managed) {
+      end_scene();
+      continue;
     }
     // While an unfinished grab of this thread holds the pixels it read, the composition is read back
     // elsewhere: the repaint is the same, and the grab keeps what it read.
