@@ -28,7 +28,7 @@ ElementDescription walk_ancestors(system::AccessibilitySession& session, system:
 }  // namespace
 
 ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y,
-                                       std::uint64_t window) {
+                                       const system::ShownWindow& window) {
   ElementDescription result = ElementDescription::no_label();
   // Without an accessibility bus nothing can be described; the answer stays NoLabel.
   (void)accessibility.run(
@@ -37,7 +37,7 @@ ElementDescription describe_element_at(system::Accessibility& accessibility, std
 }
 
 ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y,
-                                       std::uint64_t window) {
+                                       const system::ShownWindow& window) {
   const system::Element application = session.application(pid);
   if (!application) return ElementDescription::no_label();
   const system::Element hit = session.element_at_position(application, x, y, window);

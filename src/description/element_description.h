@@ -27,12 +27,12 @@ struct ElementDescription {
 };
 
 // The element under the global point (x, y) in the application of process `pid`, within its window
-// `window` (the native id of the window found at the point; 0 when unknown).
+// `window` (the window found at the point; id 0 when unknown).
 ElementDescription describe_element_at(system::Accessibility& accessibility, std::int32_t pid, double x, double y,
-                                       std::uint64_t window = 0);
+                                       const system::ShownWindow& window = {});
 // The same inside a session that is already running, on the thread that called `run`.
 ElementDescription describe_element_at(system::AccessibilitySession& session, std::int32_t pid, double x, double y,
-                                       std::uint64_t window = 0);
+                                       const system::ShownWindow& window = {});
 
 // The ancestor walk looks at the hit element and at most this many ancestors above it.
 inline constexpr int max_ancestors = 5;

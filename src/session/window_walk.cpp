@@ -15,10 +15,11 @@ std::vector<WindowCandidate> walk_windows_under(system::WindowList& windows, sys
     if (!window.bounds.contains(point)) continue;
     if (window.own_window) {
       if (window.id != 0 && static_cast<std::int64_t>(window.id) == border_window) continue;
-      candidates.push_back({WindowCandidate::Kind::OwnWindow, 0, 0, 0});
+      candidates.push_back({WindowCandidate::Kind::OwnWindow, 0, 0, {}});
       break;
     }
-    candidates.push_back({WindowCandidate::Kind::OtherWindow, window.owner_pid, window.layer, window.id});
+    candidates.push_back(
+        {WindowCandidate::Kind::OtherWindow, window.owner_pid, window.layer, system::shown_window_of(window)});
     if (window.layer == 0 || candidates.size() == max_window_candidates) break;
   }
   return candidates;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "system/accessibility.h"
 #include "system/display_provider.h"
 #include "system/geometry.h"
 
@@ -18,9 +19,9 @@ namespace tarnwick::session {
 struct WindowCandidate {
   enum class Kind { OtherWindow, OwnWindow };
   Kind kind = Kind::OtherWindow;
-  std::int32_t pid = 0;      // OtherWindow only
-  std::int64_t layer = 0;    // OtherWindow only
-  std::uint64_t window = 0;  // OtherWindow only: its native id, where its application is asked
+  std::int32_t pid = 0;        // OtherWindow only
+  std::int64_t layer = 0;      // OtherWindow only
+  system::ShownWindow window;  // OtherWindow only: where its application is asked
 
   bool operator==(const WindowCandidate&) const = default;
 };

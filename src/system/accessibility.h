@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,16 @@ inline constexpr std::string_view frame = "AXFrame";
 inline constexpr std::string_view parent = "AXParent";
 inline constexpr std::string_view url = "AXURL";
 }  // namespace ax
+
+// The top-level window that shows at a point, as the window walk read it from the X server: the
+// look-up finds its place there without asking the server again.
+struct ShownWindow {
+  std::uint64_t id = 0;            // native id; 0: unknown
+  std::optional<PixelRect> area;   // inside its border, in root pixels; absent when not read
+  bool override_redirect = false;  // read with `area`: the window manager leaves it alone (an open menu)
+
+  bool operator==(const ShownWindow&) const = default;
+};
 
 // An element of some application. Opaque: only the backend that made it can read it.
 class AccessibleHandle {
@@ -56,11 +67,11 @@ class AccessibilitySession {
   // The application element of the process, null when it has none registered.
   virtual Element application(std::int32_t pid) = 0;
   // The deepest element of the application at a global point, descending into processes that the
-  // application embeds (web content); null when there is none. `window` is the native id of the
-  // application's window that shows at the point (0: unknown): the element is looked for in what that
-  // window shows (an open menu, one of the application's windows), not in another window of the
-  // application that holds the point beneath it.
-  virtual Element element_at_position(const Element& application, double x, double y, std::uint64_t window) = 0;
+  // application embeds (web content); null when there is none. `window` is the application's window
+  // that shows at the point (id 0: unknown): the element is looked for in what that window shows (an
+  // open menu, one of the application's windows), not in another window of the application that holds
+  // the point beneath it.
+  virtual Element element_at_position(const Element& application, double x, double y, const ShownWindow& window) = 0;
   virtual AxValue attribute(const Element& element, std::string_view name) = 0;
   // The children one at a time, for searches that visit only some of them ("AXChildren" reads them
   // all). A failed query reads as no children, and as a null child.

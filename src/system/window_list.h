@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "system/accessibility.h"
 #include "system/display_provider.h"
 #include "system/geometry.h"
 
@@ -30,6 +31,10 @@ struct WindowInfo {
   std::string app_class;             // WM_CLASS class (e.g. "chromium"); may be empty
   std::optional<std::string> title;  // absent when the window has no name property
   Rect bounds;                       // global points, window-manager frame included
+  // Where the client window itself shows, inside its border, in root pixels (absent when the list
+  // does not read it), and whether it is override-redirect.
+  std::optional<PixelRect> client_area;
+  bool override_redirect = false;
   std::int64_t layer = window_layer::normal;
   double alpha = 1.0;       // 0 transparent .. 1 opaque
   bool own_window = false;  // owned by this process
@@ -38,6 +43,11 @@ struct WindowInfo {
 
   bool operator==(const WindowInfo&) const = default;
 };
+
+// The window as the accessibility look-up is asked within it.
+inline ShownWindow shown_window_of(const WindowInfo& window) {
+  return {window.id, window.client_area, window.override_redirect};
+}
 
 class WindowList {
  public:

@@ -45,9 +45,10 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
                 window.own_window ? " (own)" : "");
     if (window.own_window || window.owner_pid == 0) break;
 
+    const system::ShownWindow window_shown = system::shown_window_of(window);
     const auto started = std::chrono::steady_clock::now();
     const description::ElementDescription description =
-        description::describe_element_at(accessibility, window.owner_pid, x, y, window.id);
+        description::describe_element_at(accessibility, window.owner_pid, x, y, window_shown);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     auto shown = accessibility.run([&](system::AccessibilitySession& session) {
@@ -57,7 +58,7 @@ void describe_point(system::WindowList& windows, system::Accessibility& accessib
         return;
       }
       std::printf("  application toolkit '%s'\n", session.toolkit_name(app).c_str());
-      system::Element hit = session.element_at_position(app, x, y, window.id);
+      system::Element hit = session.element_at_position(app, x, y, window_shown);
       if (!hit) {
         std::printf("  no element under the point\n");
         return;

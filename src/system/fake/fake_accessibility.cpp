@@ -41,12 +41,12 @@ class FakeAccessibility::Session final : public AccessibilitySession {
     return it == m_owner.m_apps.end() ? nullptr : wrap(it->second.root);
   }
 
-  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
+  Element element_at_position(const Element& application, double x, double y, const ShownWindow& window) override {
     const Node* root = unwrap(application);
     if (!root) return nullptr;
     for (auto& [pid, app] : m_owner.m_apps) {
       if (app.root != root) continue;
-      if (auto shown = app.window_hits.find(window); shown != app.window_hits.end()) return wrap(shown->second);
+      if (auto shown = app.window_hits.find(window.id); shown != app.window_hits.end()) return wrap(shown->second);
       if (app.hit) return wrap(*app.hit);
       const Node* deepest = nullptr;
       for (const Node* node = root; node;) {

@@ -196,6 +196,27 @@ AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_
   return value;
 }
 
+void write_window(Writer& out, const ShownWindow& window) {
+  out.u64(window.id).u8(window.area ? 1 : 0);
+  if (!window.area) return;
+  out.i32(window.area->x).i32(window.area->y).u32(window.area->w).u32(window.area->h);
+  out.u8(window.override_redirect ? 1 : 0);
+}
+
+ShownWindow read_window(Reader& in) {
+  ShownWindow window;
+  window.id = in.u64();
+  if (in.u8() == 0) return window;
+  PixelRect area;
+  area.x = in.i32();
+  area.y = in.i32();
+  area.w = in.u32();
+  area.h = in.u32();
+  window.override_redirect = in.u8() != 0;
+  if (!in.failed()) window.area = area;
+  return window;
+}
+
 std::string hello_message(std::uint32_t version) {
   return Writer().u8(static_cast<std::uint8_t>(Operation::Hello)).u32(hello_magic).u32(version).bytes();
 }

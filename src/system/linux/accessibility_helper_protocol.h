@@ -27,14 +27,15 @@ namespace tarnwick::system::linux_impl::helper {
 // ends when the two differ. Nothing else is asked or answered before it.
 inline constexpr std::uint32_t hello_magic = 0x48415754;  // "TWAH"
 // Changes with any change to the messages below (operations, their fields, the value tags).
-inline constexpr std::uint32_t protocol_version = 4;
+inline constexpr std::uint32_t protocol_version = 5;
 
 enum class Operation : std::uint8_t {
   Hello = 0,    // u32 hello_magic, u32 version -> Hello, u32 hello_magic, u32 version
   Begin = 1,    // -> u8 status (BeginStatus)
   End = 2,      // no answer: the helper forgets the session's elements
   Application,  // i32 pid -> element
-  ElementAt,    // element application, f64 x, f64 y, u64 window -> element [, its AXRole and AXTitle values]
+  // element application, f64 x, f64 y, window (see `write_window`) -> element [, its AXRole and AXTitle values]
+  ElementAt,
   Attributes,   // element, u32 count, count x string name -> count x value
   ToolkitName,  // element application -> string
   ChildCount,   // element -> u32 count
@@ -92,6 +93,11 @@ class Reader {
 enum class ValueTag : std::uint8_t { Absent = 0, Text, Number, Frame, Element, Elements, Url };
 void write_value(Writer& out, const AxValue& value, const std::function<ElementId(const Element&)>& id_of);
 AxValue read_value(Reader& in, const std::function<Element(ElementId)>& element_of);
+
+// A window at a point: u64 id, u8 1 when its area follows (i32 x, i32 y, u32 width, u32 height, u8
+// override-redirect), else 0.
+void write_window(Writer& out, const ShownWindow& window);
+ShownWindow read_window(Reader& in);
 
 // A Hello message with `version`, and the version a Hello message carries (none for anything else).
 std::string hello_message(std::uint32_t version);

@@ -70,7 +70,7 @@ class Server {
         const Element application = element_of(in.u32());
         const double x = in.f64();
         const double y = in.f64();
-        const std::uint64_t window = in.u64();
+        const ShownWindow window = read_window(in);
         const Element hit =
             m_session && !in.failed() ? m_session->element_at_position(application, x, y, window) : nullptr;
         const ElementId id = id_of(hit);

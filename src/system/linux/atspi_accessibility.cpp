@@ -85,9 +85,11 @@ class RemoteSession final : public AccessibilitySession {
   }
 
   // The hit element comes with its role and title, which are kept for the rest of the run.
-  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
-    auto answer = exchange(
-        Writer().u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y).u64(window));
+  Element element_at_position(const Element& application, double x, double y, const ShownWindow& window) override {
+    Writer request;
+    request.u8(static_cast<std::uint8_t>(Operation::ElementAt)).u32(id_of(application)).f64(x).f64(y);
+    write_window(request, window);
+    auto answer = exchange(request);
     if (!answer) return nullptr;
     Reader in(*answer);
     const ElementId id = in.u32();

@@ -111,7 +111,7 @@ class AtspiSession final : public AccessibilitySession {
     }
   }
 
-  Element element_at_position(const Element& application, double x, double y, std::uint64_t window) override {
+  Element element_at_position(const Element& application, double x, double y, const ShownWindow& window) override {
     if (Element found = element_in(application, x, y, window)) return found;
     // Nothing there: the application found before may have left the bus since, its process answering
     // through another connection now.
@@ -128,7 +128,7 @@ class AtspiSession final : public AccessibilitySession {
     return current ? element_in(current, x, y, window) : nullptr;
   }
 
-  Element element_in(const Element& application, double x, double y, std::uint64_t window) {
+  Element element_in(const Element& application, double x, double y, const ShownWindow& window) {
     AtspiAccessible* app = raw(application);
     if (!app) return nullptr;
     const int px = static_cast<int>(std::floor(m_layout.origin_x + x * m_layout.scale));
@@ -137,11 +137,12 @@ class AtspiSession final : public AccessibilitySession {
       GObjectPtr<AtspiAccessible> found = gtk4_window_at(app, px, py);
       return found ? wrap(deepest_at(std::move(found), px, py)) : nullptr;
     }
-    const std::optional<ShownWindow> shown = shown_window(m_display, window);
-    const PixelRect* shown_area = shown ? &shown->area : nullptr;
+    // The walk that found the window read where it shows; only a window it did not read is asked about.
+    const std::optional<ShownWindow> shown = window.area ? window : shown_window(m_display, window.id);
+    const PixelRect* shown_area = shown ? &*shown->area : nullptr;
     // An open menu is a window of its own on screen, but in the tree it hangs below the item that
     // opened it, outside every window's extents: where a popup shows, its items are looked for first.
-    if (shown ? shown->popup : popup_window_at(m_display, px, py)) {
+    if (shown ? shown->override_redirect : popup_window_at(m_display, px, py)) {
       if (GObjectPtr<AtspiAccessible> item = open_menu_item_at(app, px, py, shown_area))
         return wrap(deepest_at(std::move(item), px, py));
     }

@@ -31,9 +31,10 @@ std::optional<ShownWindow> shown_window(_XDisplay* display, std::uint64_t window
   if (!XTranslateCoordinates(display, static_cast<Window>(window), attributes.root, 0, 0, &root_x, &root_y, &child) ||
       trap.failed())
     return std::nullopt;
-  return ShownWindow{
-      {root_x, root_y, static_cast<std::uint32_t>(attributes.width), static_cast<std::uint32_t>(attributes.height)},
-      attributes.override_redirect != False};
+  return ShownWindow{window,
+                     PixelRect{root_x, root_y, static_cast<std::uint32_t>(attributes.width),
+                               static_cast<std::uint32_t>(attributes.height)},
+                     attributes.override_redirect != False};
 }
 
 }  // namespace tarnwick::system::linux_impl

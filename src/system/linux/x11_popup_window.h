@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "system/geometry.h"
+#include "system/accessibility.h"
 
 struct _XDisplay;
 
@@ -16,12 +16,7 @@ namespace tarnwick::system::linux_impl {
 // it cannot be told, so that a caller looking for menus looks.
 bool popup_window_at(_XDisplay* display, int x, int y);
 
-struct ShownWindow {
-  PixelRect area;      // inside its border, in root pixels
-  bool popup = false;  // override-redirect
-};
-
-// The window `window` (a native id); none when it is gone or the connection is null.
+// The window `window` (a native id) with its area; none when it is gone or the connection is null.
 std::optional<ShownWindow> shown_window(_XDisplay* display, std::uint64_t window);
 
 }  // namespace tarnwick::system::linux_impl

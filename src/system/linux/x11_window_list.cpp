@@ -294,6 +294,9 @@ class Walker {
     info.id = static_cast<std::uint32_t>(entry.client);
     info.bounds = m_layout.to_points(outer_pixels(facts));
     if (m_point && !info.bounds.contains(*m_point)) return std::nullopt;
+    info.client_area = PixelRect{facts.root_x, facts.root_y, facts.width - 2 * facts.border_width,
+                                 facts.height - 2 * facts.border_width};
+    info.override_redirect = facts.override_redirect;
 
     const auto pids = facts.properties[WmPid].items(XA_CARDINAL);
     info.owner_pid = !pids.empty() && pids[0] > 0 ? static_cast<std::int32_t>(pids[0]) : 0;

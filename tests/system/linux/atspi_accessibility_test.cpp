@@ -119,7 +119,7 @@ TEST_F(FixtureApp, PasswordContentIsNeverRead) {
   AxValue value;
   ASSERT_TRUE(ax.run([&](AccessibilitySession& session) {
     Element element =
-        session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y(), 0);
+        session.element_at_position(session.application(app->pid()), field.center_x(), field.center_y(), {});
     ASSERT_TRUE(element);
     value = session.attribute(element, ax::value);
   }));

@@ -62,8 +62,13 @@ std::optional<WindowInfo> normal_window_at(pid_t pid, int x, int y) {
   return std::nullopt;
 }
 
-ElementDescription describe(Accessibility& ax, pid_t pid, int x, int y, std::uint64_t window) {
-  return description::describe_element_at(ax, pid, x, y, window);
+// The element at a point within `window`, as a click finds it (where the walk saw the window show), which
+// must be what the window's id alone finds.
+ElementDescription describe(Accessibility& ax, pid_t pid, int x, int y, const WindowInfo& window) {
+  const ElementDescription walked = description::describe_element_at(ax, pid, x, y, shown_window_of(window));
+  EXPECT_EQ(walked, description::describe_element_at(ax, pid, x, y, ShownWindow{window.id, std::nullopt, false}))
+      << "the walk's reading of the window and the helper's own disagree";
+  return walked;
 }
 
 struct Item {
@@ -115,7 +120,8 @@ TEST(OpenMenu, Gtk3ItemsAreDescribedWithinTheirPopup) {
   ASSERT_TRUE(file);
   ASSERT_TRUE(test::eventually(
       [&] {
-        return describe(ax, app->pid(), file->center_x(), file->center_y(), 0).kind == ElementDescription::Kind::Text;
+        return description::describe_element_at(ax, app->pid(), file->center_x(), file->center_y()).kind ==
+               ElementDescription::Kind::Text;
       },
       10s))
       << "the fixture does not show on the accessibility bus";
@@ -134,9 +140,9 @@ TEST(OpenMenu, Gtk3ItemsAreDescribedWithinTheirPopup) {
     ASSERT_TRUE(popup) << "no menu of the fixture in front at its item";
     const auto beneath = normal_window_at(app->pid(), item->center_x(), item->center_y());
     ASSERT_TRUE(beneath) << "the menu does not lie over the fixture's window";
-    EXPECT_EQ(describe(ax, app->pid(), item->center_x(), item->center_y(), popup->id),
+    EXPECT_EQ(describe(ax, app->pid(), item->center_x(), item->center_y(), *popup),
               ElementDescription::step_text(c.text));
-    EXPECT_EQ(describe(ax, app->pid(), item->center_x(), item->center_y(), beneath->id),
+    EXPECT_EQ(describe(ax, app->pid(), item->center_x(), item->center_y(), *beneath),
               ElementDescription::step_text("Click on 'Save report'"))
         << "within the window beneath, the point is the button the menu covers";
   }
@@ -185,13 +191,13 @@ TEST(OpenMenu, Qt5ItemsAreDescribedWithinTheirPopup) {
     const int x = center_x(item.frame), y = center_y(item.frame);
     const auto front = popup_at(app->pid(), x, y);
     ASSERT_TRUE(front) << "the menu is not in front at its item";
-    EXPECT_EQ(describe(ax, app->pid(), x, y, front->id),
+    EXPECT_EQ(describe(ax, app->pid(), x, y, *front),
               ElementDescription::step_text("Click on '" + item.title + "' menu"));
   }
   const int x = center_x(items[0].frame), y = center_y(items[0].frame);
   const auto beneath = normal_window_at(app->pid(), x, y);
   ASSERT_TRUE(beneath);
-  EXPECT_EQ(describe(ax, app->pid(), x, y, beneath->id), ElementDescription::step_text("Select 'Address Book'"))
+  EXPECT_EQ(describe(ax, app->pid(), x, y, *beneath), ElementDescription::step_text("Select 'Address Book'"))
       << "within the window beneath, the point is the tab the menu covers";
 }
 
