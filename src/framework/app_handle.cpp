@@ -1,5 +1,7 @@
 #include "framework/app_handle.h"
 
+#include <algorithm>
+
 #include "framework/app_core.h"
 
 namespace tarnwick::framework {
@@ -13,11 +15,12 @@ std::optional<Window> AppHandle::get_window(const std::string& label) const {
 
 std::vector<std::string> AppHandle::window_labels() const { return m_core->window_labels(); }
 
-core::Result<std::vector<WindowFrame>> AppHandle::shown_window_frames() const {
+core::Result<std::vector<WindowFrame>> AppHandle::shown_window_frames(std::vector<std::string> passed_over) const {
   auto core = m_core;
-  return run_on_main([core] {
+  return run_on_main([core, passed_over = std::move(passed_over)] {
     std::vector<WindowFrame> frames;
     for (const std::string& label : core->window_labels()) {
+      if (std::find(passed_over.begin(), passed_over.end(), label) != passed_over.end()) continue;
       auto window = core->find_window(label);
       if (!window) continue;  // closed since it was listed
       auto visible = window->is_visible();

@@ -45,8 +45,9 @@ class AppHandle {
   std::optional<Window> get_window(const std::string& label) const;
   std::vector<std::string> window_labels() const;
   // Every window shown now (visible and not minimised) with its frame, read in one main-thread call
-  // rather than one per window and question; a window whose state cannot be read is left out.
-  core::Result<std::vector<WindowFrame>> shown_window_frames() const;
+  // rather than one per window and question; a window whose state cannot be read is left out, and so
+  // are the windows labelled `passed_over`, unread (reading a frame asks the X server).
+  core::Result<std::vector<WindowFrame>> shown_window_frames(std::vector<std::string> passed_over = {}) const;
   // Creates a window; fails when the label is taken or the address is not a local page.
   core::Result<Window> create_window(WindowSettings settings) const;
 

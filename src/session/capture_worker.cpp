@@ -14,6 +14,7 @@
 #include "geometry/display_capture.h"
 #include "geometry/displays.h"
 #include "geometry/saturating_round.h"
+#include "overlay/border.h"
 #include "overlay/overlay_slots.h"
 #include "session/click_description.h"
 #include "session/own_tray_icon.h"
@@ -34,13 +35,13 @@ namespace {
 constexpr double min_overlap = 2.0;
 
 // Whether the click fell on one of the program's own shown windows, frame included; their bounds are
-// global points like the click's. The border lets clicks through. When the windows cannot be read
-// (the main loop has ended), none is in the way.
+// global points like the click's. The border lets clicks through, so its frame is not read. When the
+// windows cannot be read (the main loop has ended), none is in the way.
 bool on_own_window(const framework::AppHandle& app, double x, double y) {
-  auto frames = app.shown_window_frames();
+  auto frames = app.shown_window_frames({overlay::border_label});
   if (!frames) return false;
   return std::any_of(frames->begin(), frames->end(), [&](const framework::WindowFrame& frame) {
-    return frame.label != "border" && frame.outer_bounds.contains({x, y});
+    return frame.outer_bounds.contains({x, y});
   });
 }
 

@@ -350,6 +350,9 @@ TEST(Windows, ShownFramesLeaveOutHiddenMinimisedAndClosedWindows) {
   auto frames = test.handle().shown_window_frames();
   ASSERT_TRUE(frames) << frames.error().message;
   EXPECT_EQ(*frames, (std::vector<WindowFrame>{{"main", {10, 20, 300, 200}}}));
+  auto passing_over_main = test.handle().shown_window_frames({"main"});
+  ASSERT_TRUE(passing_over_main) << passing_over_main.error().message;
+  EXPECT_EQ(*passing_over_main, std::vector<WindowFrame>{}) << "a window passed over was read";
 }
 
 TEST(MainThread, RunOnMainIsInlineOnMainQueuedElsewhereAndFailsAfterTheLoop) {
