@@ -1,5 +1,6 @@
 #include "overlay/window_switching.h"
 
+#include "overlay/border.h"
 #include "overlay/main_thread.h"
 
 namespace tarnwick::overlay {
@@ -9,7 +10,7 @@ namespace tarnwick::overlay {
 
 void show_main_window(const framework::AppHandle& app) {
   run_or_post(app, [app] {
-    if (auto border = app.get_window(border_window_label)) (void)border->hide();
+    if (auto border = app.get_window(border_label)) (void)border->hide();
     if (auto main = app.get_window(main_window_label)) {
       (void)main->show();
       (void)main->unminimize();
@@ -21,7 +22,7 @@ void show_main_window(const framework::AppHandle& app) {
 void hide_main_show_border(const framework::AppHandle& app) {
   run_or_post(app, [app] {
     if (auto main = app.get_window(main_window_label)) (void)main->hide();
-    if (auto border = app.get_window(border_window_label)) (void)border->show();
+    if (auto border = app.get_window(border_label)) (void)border->show();
   });
 }
 

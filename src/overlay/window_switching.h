@@ -1,5 +1,5 @@
 #pragma once
-// The main window and the border overlay take turns while a capture runs: `show_main_window` hides the
+// The main window and the border overlay (`border_label`) take turns while a capture runs: `show_main_window` hides the
 // border (it keeps running) and brings the main window forward; `hide_main_show_border` does the
 // opposite. Any thread: the requests are queued for the main thread and the caller does not wait for
 // them (on the main thread they run at once). Windows are looked up when the requests run; a
@@ -10,7 +10,6 @@
 namespace tarnwick::overlay {
 
 inline constexpr const char* main_window_label = "main";
-inline constexpr const char* border_window_label = "border";
 
 void show_main_window(const framework::AppHandle& app);
 void hide_main_show_border(const framework::AppHandle& app);

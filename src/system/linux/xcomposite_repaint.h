@@ -1,9 +1,10 @@
 #pragma once
 // Paints over our own windows in a screen grab: the parts of the grab that the windows `left_out`
 // names cover, and, where a compositing manager runs, the places it says one of ours has just left
-// (which the manager may not have drawn again yet), are composed again from the root's background and every other
-// window, bottom to top, out of the contents the server keeps off screen (Composite redirection, which must be on),
-// then pasted into the grab. Only those parts are composed: a whole screen would take far too long.
+// (which the manager may not have drawn again yet), are composed again from the root's background and
+// every other window, bottom to top, out of the contents the server keeps off screen (Composite
+// redirection, which must be on), then pasted into the grab. Only those parts are composed, as a whole
+// screen costs several milliseconds; a place that holds the whole grab is composed alone, instead of it.
 // Runs on the thread that owns `display`; X errors are values.
 
 #include <cstdint>
